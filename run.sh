@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Lexarium with the data that ships with it.
+set -euo pipefail
+source "$(dirname "$0")/tools/build-common.sh"
+
+lex_install_packages
+lex_build -DLEX_BUILD_TESTS=OFF -DLEX_BUILD_BENCH=OFF
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display found (DISPLAY is not set); start it from a desktop session or under xvfb-run." >&2
+  exit 1
+fi
+exec "$LEX_BUILD_DIR/Lexarium"

@@ -1,0 +1,110 @@
+#pragma once
+// The growable lists that carry nearly every collection of the program. Any index may be
+// written at any time; the list grows to cover it and every slot never written reads as the
+// element's zero value. `capacity` is the logical number of slots (index + 10 after a growth);
+// the storage underneath grows geometrically, so appending costs amortised O(1).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using intArray = std::vector<int32_t>;
+using boolArray = std::vector<uint8_t>;
+using stringArray = std::vector<std::string>;
+using byteArray = std::vector<uint8_t>;
+
+// The largest index + 10 that a list may reach.
+inline constexpr uint64_t kVectorIndexLimit = 4294967285u;
+
+template <typename E>
+class TSlotVector {
+public:
+    TSlotVector() { clear(); }
+
+    bool setAt(uint32_t index, E value) {
+        if (!ensureCapacity(index))
+            return false;
+        items[index] = std::move(value);
+        if (index >= itemCount)
+            itemCount = index + 1;
+        return true;
+    }
+    bool add(E value) { return setAt(itemCount, std::move(value)); }
+
+    // The slot's value, or the zero value beyond the last slot written.
+    const E& getAt(uint32_t index) const { return index < itemCount ? items[index] : zero(); }
+    uint32_t count() const { return itemCount; }
+    uint32_t getCapacity() const { return capacity; }
+
+    void clear() {
+        items.clear();
+        items.resize(10);
+        capacity = 10;
+        itemCount = 0;
+    }
+
+protected:
+    bool ensureCapacity(uint32_t index) {
+        if (index < capacity)
+            return true;
+        if (uint64_t(index) + 10 > kVectorIndexLimit)
+            return false;
+        items.resize(size_t(index) + 10);
+        capacity = index + 10;
+        return true;
+    }
+    static const E& zero() {
+        static const E value{};
+        return value;
+    }
+
+    uint32_t itemCount = 0;
+    uint32_t capacity = 0;
+    std::vector<E> items;
+};
+
+class TIntVector : public TSlotVector<int32_t> {
+public:
+    int32_t getAt(uint32_t index) const { return TSlotVector::getAt(index); }
+};
+
+class TBoolVector : public TSlotVector<uint8_t> {
+public:
+    bool setAt(uint32_t index, bool value) { return TSlotVector::setAt(index, value ? 1 : 0); }
+    bool add(bool value) { return setAt(itemCount, value); }
+    bool getAt(uint32_t index) const { return TSlotVector::getAt(index) != 0; }
+};
+
+class TByteVector : public TSlotVector<uint8_t> {
+public:
+    // The first count() bytes.
+    byteArray toArray() const { return byteArray(items.begin(), items.begin() + itemCount); }
+};
+
+// A list of references. Ptr is the smart pointer through which the list holds its objects:
+// std::shared_ptr where others may hold the same objects, std::unique_ptr where the list's
+// owner owns them. Clearing or overwriting a slot only lets go of the list's hold.
+template <typename Ptr>
+class TVector : public TSlotVector<Ptr> {
+public:
+    using Object = typename Ptr::element_type;
+    // The object in the slot, or none.
+    Object* getAt(uint32_t index) const { return TSlotVector<Ptr>::getAt(index).get(); }
+    // The slot's own pointer (empty beyond the last slot), for sharing the object.
+    const Ptr& slot(uint32_t index) const { return TSlotVector<Ptr>::getAt(index); }
+};
+
+class TStrVector : public TSlotVector<std::string> {
+public:
+    // Adds the bytes up to the first zero byte (at most 65,536) as one string; a string that
+    // holds a double quote loses its last character, as the coded files have always read.
+    bool addBytes(const uint8_t* bytes, size_t length);
+    bool addBytes(const byteArray& bytes) { return addBytes(bytes.data(), bytes.size()); }
+    // Splits the bytes at CR LF into lines and adds each through addBytes.
+    bool addLines(const byteArray& bytes);
+    // The slot's string as bytes, up to its first zero byte.
+    byteArray getBytes(uint32_t index) const;
+    // The non-empty strings among the first count() slots, in slot order.
+    stringArray nonEmptyItems() const;
+};
