@@ -1,0 +1,68 @@
+#pragma once
+// All settings of the program, read from and written to Lexarium.Ini in the program folder.
+// The windows read and write the fields directly; the file is read at start and written once,
+// when the main window closes.
+
+#include "FileUtil.h"
+#include "IniFileHandler.h"
+#include "Vector.h"
+#include "WordData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct TExerciseData {
+    std::string langFileName; // the language file; "\..." names a file below the program folder
+    std::string lang1;
+    std::string lang2;
+    bool firstLang = true;
+    int32_t maxWords = 300;
+    intArray availableUnits;    // the lesson numbers selected for exercises, in list order
+    ArrayWordData exerciseWords; // the current exercise, in the order of presentation
+};
+
+class TAppIniFile : public TExerciseData {
+public:
+    // Opens appDir/Lexarium.Ini. A missing file is reported through FileExistsMsg to the owner,
+    // and iniFound is false: the caller must end the program then.
+    TAppIniFile(const std::string& appDir, MessageOwner owner);
+
+    // The exercise settings; true when they are complete (file name, both languages, lessons).
+    bool LoadExerciseSettings();
+    void LoadGeneralProperties();
+    // Each save writes only what was loaded; a refused write raises EIniFileException.
+    void SaveGeneralProperties();
+    void SaveExerciseSettings();
+    void SaveLanguage();
+    bool IsAvailableUnit(int32_t number) const;
+
+    // The language file as a path to open (a name that begins with a backslash lies below
+    // appDir).
+    std::string LangFilePath() const;
+
+    // General properties.
+    bool autoPresent = false;
+    int32_t delayPresent = 10;
+    bool voiceAnswer = true;
+    bool letterAnswer = false;
+    int32_t delayAnswer = 10;
+    int32_t voicePresent = 0;
+    bool showTable = true;
+    ArrayWordData heldWords;
+
+    // Not stored.
+    std::string appDir;
+    std::string appTitle = "Lexarium V1.02";
+    std::string language = "EN";
+    bool iniFound = false;
+    std::unique_ptr<tIniFileHandler> iniFile;
+    bool exerciseLoaded = false;
+    bool generalLoaded = false;
+
+private:
+    bool ParseExerciseWord(size_t index, const std::string& text);
+};
+
+// The text form of an exercise entry: lesson "-" pair "-" priority.
+std::string ExerciseWordText(const rWordData& entry);

@@ -1,0 +1,187 @@
+#include "FileUtil.h"
+
+#include "Errors.h"
+#include "StrUtil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+MissingFileReporter gReporter;
+long long gFailAfter = -1;
+
+constexpr size_t kBlockSize = 327676;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string nativeSeparators(std::string path) {
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+// Writes all bytes to the descriptor, honouring the test fault.
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        size_t chunk = std::min(kBlockSize, size - done);
+        if (gFailAfter >= 0) {
+            if (gFailAfter == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min<size_t>(chunk, size_t(gFailAfter));
+            gFailAfter -= (long long)chunk;
+        }
+        const ssize_t n = ::write(fd, data + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+void SetMissingFileReporter(MissingFileReporter reporter) { gReporter = std::move(reporter); }
+
+int LastBackslashPos(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i)
+        if (isSeparator(path[i - 1]))
+            return int(i);
+    return 1;
+}
+
+std::string ExtractDrive(const std::string& path) {
+    const size_t colon = path.find(':');
+    return colon == std::string::npos ? std::string() : path.substr(0, colon + 1);
+}
+
+std::string ExtractDirPart(const std::string& path) {
+    if (path.empty())
+        return {};
+    const int last = LastBackslashPos(path);
+    size_t first = 0;
+    while (first < path.size() && !isSeparator(path[first]))
+        ++first;
+    if (last <= 3 || first >= path.size())
+        return {};
+    // Characters strictly between the first separator (1-based first + 1) and the last one.
+    const size_t from = first + 1;
+    const size_t to = size_t(last) - 1;
+    return to > from ? path.substr(from, to - from) : std::string();
+}
+
+std::string ExtractFileNameLower(const std::string& path) {
+    if (path.empty())
+        return {};
+    return lowerCaseAscii(path.substr(size_t(LastBackslashPos(path))));
+}
+
+std::string ExtractExtLower(const std::string& path) {
+    if (path.empty())
+        return {};
+    const size_t dot = path.find('.');
+    return lowerCaseAscii(dot == std::string::npos ? path : path.substr(dot + 1));
+}
+
+std::string ExtractNameLower(const std::string& path) {
+    if (path.empty())
+        return {};
+    const std::string name = ExtractFileNameLower(path);
+    const long long keep = (long long)name.size() - (long long)ExtractExtLower(path).size() - 1;
+    return keep > 0 ? name.substr(0, size_t(keep)) : std::string();
+}
+
+std::string ExtractFolder(const std::string& path) {
+    const std::string drive = ExtractDrive(path);
+    if (!drive.empty()) {
+        const size_t first = path.find_first_of("\\/");
+        const char separator = first == std::string::npos ? '\\' : path[first];
+        return drive + separator + ExtractDirPart(path);
+    }
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string::npos)
+        return ".";
+    return path.substr(0, last == 0 ? 1 : last);
+}
+
+std::string ResolveBelowAppDir(const std::string& appDir, const std::string& reference) {
+    if (!reference.empty() && reference[0] == '\\')
+        return nativeSeparators(appDir + reference);
+    return nativeSeparators(reference);
+}
+
+std::string MissingFileText(const std::string& path) {
+    const std::string name = path.find(':') != std::string::npos ? ExtractFileNameLower(path) : path;
+    return name + " - Dosn" + "'" + "t exists  ";
+}
+
+bool FileExistsMsg(const std::string& path, const std::string& caption, MessageOwner owner) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return true;
+    if (owner != nullptr && !caption.empty() && gReporter)
+        gReporter(caption, MissingFileText(path), owner);
+    return false;
+}
+
+byteArray ReadFileBytes(const std::string& path) {
+    if (!FileExistsMsg(path))
+        return {};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        throw EInOutError("Cannot open " + path + ": " + std::strerror(errno));
+    byteArray bytes;
+    byteArray buffer(kBlockSize);
+    size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + long(n));
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    if (std::fclose(f) != 0 || failed)
+        throw EInOutError("Cannot read " + path + ": " + std::strerror(failed ? readErrno : errno));
+    return bytes;
+}
+
+bool WriteFileBytes(const std::string& path, const byteArray& bytes, bool overwrite) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && (!overwrite || !S_ISREG(st.st_mode)))
+        return false;
+    const std::string temp = path + ".tmp-XXXXXX";
+    std::string tempName = temp;
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0)
+        return false;
+    // Keep the permissions of the file being replaced.
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(tempName.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempName.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(ExtractFolder(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+namespace FileUtilTesting {
+void FailWritesAfter(long long byteLimit) { gFailAfter = byteLimit; }
+} // namespace FileUtilTesting

@@ -1,0 +1,107 @@
+#pragma once
+// Message boxes, file dialogs, help, window fitting and the screen resolution for every window
+// of the program. Every modal interaction goes through a replaceable handler so that tests can
+// script the answer and never block on a real dialog.
+
+#include "FileUtil.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+// Message box styles and answers, with the values of the classic message box.
+enum MessageBoxStyle : int {
+    MB_OK = 0,
+    MB_YESNOCANCEL = 3,
+    MB_YESNO = 4,
+    MB_ICONWARNING = 48,
+    MB_ICONINFORMATION = 64,
+};
+enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+struct MessageBoxRequest {
+    std::string caption; // Windows-1252 bytes, as all model text
+    std::string text;
+    int style = 0; // type | extra type
+    bool beep = false;
+    QWidget* owner = nullptr;
+};
+// Answers a message box: returns one of MessageBoxAnswer.
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+// Installs a handler (tests); an empty handler restores the real message box.
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Beeps when asked, shows a modal message box with the caption, text and style, and returns
+// the answer (IDYES = 6 for Yes).
+int ShowMessageBox(const std::string& caption, const std::string& text, int type, int extraType, QWidget* owner,
+                   bool beep);
+
+// Connects FileExistsMsg's missing-file warning to ShowMessageBox (warning icon, OK, beep).
+void InstallMissingFileReporter();
+// The owner handle that the model layers pass along for a window.
+inline MessageOwner OwnerOf(const QWidget* w) { return w; }
+// The window behind an owner handle from the model layers.
+inline QWidget* WidgetOf(MessageOwner owner) { return const_cast<QWidget*>(static_cast<const QWidget*>(owner)); }
+
+// File dialogs. The handler gets the request and returns the chosen path, or an empty string
+// for Cancel.
+struct FileDialogRequest {
+    enum Kind { Open, Save } kind = Open;
+    QString title;
+    QString directory;
+    QString fileName; // proposed name
+    QString filter;   // in Qt form, e.g. "Language file (*.lang)"
+    QString defaultSuffix;
+    bool mustExist = false;
+    QWidget* parent = nullptr;
+};
+using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
+void SetFileDialogHandler(FileDialogHandler handler);
+QString ShowFileDialog(const FileDialogRequest& request);
+
+// Help: one help file beside the program, topics by name, help contexts by number.
+void SetHelpFile(const QString& path);
+// "EN" or "DE": German topics are shown when the interface speaks German and the file has them.
+void SetHelpLanguage(const std::string& code);
+void OpenHelpTopic(const QString& topic);
+void OpenHelpContext(int context);
+void CloseHelp();
+// The help context of a widget (0 for none) and F1: the nearest enclosing widget's context.
+void SetHelpContext(QWidget* widget, int context);
+int HelpContextOf(const QWidget* widget);
+// Makes F1 open the help of the focused control, application-wide.
+void InstallHelpKey();
+// Test seam: receives every topic the program asks to show instead of opening a window.
+using HelpHandler = std::function<void(const QString& topic)>;
+void SetHelpHandler(HelpHandler handler);
+
+// The resolution in pixels per inch that the program's measures use: the window's logical DPI
+// times its device pixel ratio (96, 120, 144 ...). Tests can force a value.
+int PixelsPerInch(const QWidget* window);
+void SetPixelsPerInchOverride(int ppi); // 0 switches the override off
+
+// The pure geometry of fitting a window to the screen and resolution.
+struct FitRequest {
+    int screenWidth = 0, screenHeight = 0;
+    int ppi = 96;
+    int width = 0, height = 0, left = 0, top = 0;
+    bool centreH = false, centreV = false, autoSize = false;
+    int captionHeight = 0;    // height of a window caption
+    int hScrollBarHeight = 0; // height of a horizontal scroll bar
+};
+struct FitResult {
+    int width = 0, height = 0, left = 0, top = 0;
+    bool autoSize = false;
+    bool hScrollBar = false, vScrollBar = false;
+    bool fitted = false; // the window had to be cut to the screen
+};
+FitResult ComputeFit(const FitRequest& request);
+
+// Fits the window to the screen: sizes it for the resolution, keeps it inside the screen and
+// centres it as asked. Qt already scales windows by the device pixel ratio, so the geometry is
+// applied with the logical resolution. Returns whether the window had to be cut.
+bool FitFormToScreen(QWidget* window, bool centreH, bool centreV, bool autoSize);
+// Greys the entry at the position of the window's system menu; position 2 (Size) greyed
+// makes the window keep its size.
+void SetSysMenuItemState(QWidget* window, int position, bool greyed);

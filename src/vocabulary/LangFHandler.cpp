@@ -1,0 +1,121 @@
+#include "LangFHandler.h"
+
+#include "CodeDecode.h"
+#include "Errors.h"
+#include "FileUtil.h"
+#include "StrUtil.h"
+
+#include <cstdio>
+
+namespace {
+const std::string kGeneral = "[General]";
+}
+
+void TLangFHandler::clear() {
+    lessons.clear();
+    currentLessonNbr = -1;
+    currentLesson.reset();
+}
+
+bool TLangFHandler::load(const std::string& fileName) {
+    const byteArray bytes = ReadFileBytes(fileName);
+    TStrVector lines;
+    if (bytes.empty() || !decodeLines(lines, bytes))
+        return false;
+    parseState = 0;
+    currentLesson.reset();
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        parseLine(lines.getAt(i));
+    storeCurrentLesson();
+    return true;
+}
+
+void TLangFHandler::storeCurrentLesson() {
+    if (currentLessonNbr >= 0 && currentLesson)
+        lessons.setAt(uint32_t(currentLessonNbr), currentLesson);
+}
+
+void TLangFHandler::parseLine(const std::string& line) {
+    // Step A: section lines.
+    if (line == kGeneral) {
+        parseState = 1;
+    } else if (!line.empty() && line[0] == '[' && (parseState == 2 || parseState == 4)) {
+        parseState = 3;
+        storeCurrentLesson();
+        currentLesson = std::make_shared<TLesson>();
+        const std::string numberText = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
+        const int32_t number = StrToInt(numberText);
+        if (number > kMaxSlotNumber)
+            throw EConvertError(numberText);
+        currentLesson->number = number;
+        currentLessonNbr = number;
+    }
+    // Step B: by the state after step A.
+    switch (parseState) {
+    case 1:
+        parseState = 2;
+        break;
+    case 2: {
+        const size_t at = line.find('@');
+        if (at == std::string::npos) {
+            lang1.clear();
+            lang2 = line;
+        } else {
+            lang1 = line.substr(0, at);
+            lang2 = line.substr(at + 1);
+        }
+        break;
+    }
+    case 3:
+        parseState = 4;
+        break;
+    case 4:
+        currentLesson->addPairFromLine(line);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TLangFHandler::save(const std::string& fileName) {
+    TStrVector lines;
+    lines.add(kGeneral);
+    lines.add(lang1 + "@" + lang2);
+    for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
+        TLesson* lesson = getLesson(n);
+        if (lesson == nullptr)
+            continue;
+        lines.add("[" + std::to_string(lesson->number) + "]");
+        int32_t k = 0;
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
+            TWordPear* pair = lesson->getPair(slot);
+            if (pair == nullptr)
+                continue;
+            pair->number = k++;
+            lines.add(pair->toLine());
+        }
+    }
+    if (lines.count() < 4)
+        return false;
+    return WriteFileBytes(fileName, encodeLines(lines), true);
+}
+
+bool TLangFHandler::putLesson(std::shared_ptr<TLesson> lesson) {
+    if (!lesson || lesson->number < 0)
+        return false;
+    const uint32_t number = uint32_t(lesson->number);
+    return lessons.setAt(number, std::move(lesson));
+}
+
+void TLangFHandler::setLanguages(const std::string& name1, const std::string& name2) {
+    lang1 = name1;
+    lang2 = name2;
+}
+
+void TLangFHandler::clearInExercise() {
+    for (uint32_t n = 0; n < lessonSlotCount(); ++n)
+        if (TLesson* lesson = getLesson(n))
+            lesson->clearInExercise();
+}
+
+bool TLangFHandler::deleteFile(const std::string& fileName) { return std::remove(fileName.c_str()) == 0; }

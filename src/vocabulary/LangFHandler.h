@@ -1,0 +1,51 @@
+#pragma once
+// A language file in memory: the two language names and the lessons by lesson number.
+//
+// File lines (inside the coded form): "[General]", lang1 "@" lang2, then for each lesson in
+// ascending number a header "[n]" followed by its pair lines in slot order.
+
+#include "Lesson.h"
+#include "Vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TLangFHandler {
+public:
+    TLangFHandler() = default;
+
+    // Forgets all lessons (others holding them keep them); the language names stay.
+    void clear();
+    // Reads a language file into the handler, adding to what it holds. False, with the handler
+    // unchanged, for a missing, empty or damaged file. A lesson or pair number that is no
+    // integer raises EConvertError; a file that exists but cannot be read raises EInOutError.
+    bool load(const std::string& fileName);
+    // Writes the handler as a language file (atomically). False when there is nothing to write
+    // (no lesson, or one lesson without pairs) or the write failed; the old file stays then.
+    bool save(const std::string& fileName);
+
+    uint32_t lessonSlotCount() const { return lessons.count(); }
+    TLesson* getLesson(uint32_t number) const { return lessons.getAt(number); }
+    // The lesson's own pointer, for holding it beside the handler.
+    std::shared_ptr<TLesson> shareLesson(uint32_t number) const { return lessons.slot(number); }
+    // Puts the lesson into the slot of its number; false when the number cannot be a slot.
+    bool putLesson(std::shared_ptr<TLesson> lesson);
+    void setLanguages(const std::string& name1, const std::string& name2);
+    const std::string& getLang1() const { return lang1; }
+    const std::string& getLang2() const { return lang2; }
+    void clearInExercise();
+    bool deleteFile(const std::string& fileName);
+
+    TVector<std::shared_ptr<TLesson>> lessons;
+    std::string lang1;
+    std::string lang2;
+    int32_t parseState = 0;
+    int32_t currentLessonNbr = -1;
+
+private:
+    void parseLine(const std::string& line);
+    void storeCurrentLesson();
+
+    std::shared_ptr<TLesson> currentLesson;
+};

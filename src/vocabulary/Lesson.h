@@ -1,0 +1,37 @@
+#pragma once
+// A numbered lesson: its word pairs by pair number. Gaps in the numbering are ordinary; every
+// walk over the pairs skips empty slots. The lesson owns its pairs.
+
+#include "Vector.h"
+#include "Word_Pear.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The highest pair or lesson number a language file may use; far above what anyone writes.
+inline constexpr int32_t kMaxSlotNumber = 999999;
+
+class TLesson {
+public:
+    TLesson() = default;
+
+    // Parses a pair line and puts the pair into the slot of its number (EConvertError when the
+    // number is no integer; the pair is then not stored).
+    void addPairFromLine(const std::string& line);
+    TWordPear* getPair(uint32_t slot) const { return pairs.getAt(slot); }
+    // An empty pair numbered and placed at the slot (-1: the first free slot).
+    TWordPear* newPair(int32_t slot);
+    uint32_t slotCount() const { return pairs.count(); }
+    int pairCount() const;
+    int useCount() const;
+    void clearPairs() { pairs.clear(); }
+    // The lesson's number when a pair's word on that side (0: language 1, else language 2)
+    // equals the word ignoring case; otherwise -1.
+    int findWord(const std::string& word, int side) const;
+    void clearInExercise();
+    int firstFreeSlot() const;
+
+    int32_t number = 0;
+    TVector<std::unique_ptr<TWordPear>> pairs;
+};
