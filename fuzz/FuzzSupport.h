@@ -1,0 +1,29 @@
+#pragma once
+// Writes the fuzzer's bytes into a file that the program's own loaders then read, so the
+// targets exercise the same path as a file on disk.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline std::string fuzzScratchDir() {
+    static const std::string dir = [] {
+        std::string d = "/tmp/lexarium-fuzz-" + std::to_string(::getpid());
+        ::mkdir(d.c_str(), 0700);
+        return d;
+    }();
+    return dir;
+}
+
+inline std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size) {
+    const std::string path = fuzzScratchDir() + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (size > 0)
+            std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    return path;
+}
