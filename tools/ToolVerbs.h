@@ -1,0 +1,22 @@
+#pragma once
+// The verbs of lexarium-tool. Each verb receives the arguments after its own name and returns
+// the process exit code (0 success, 1 failure, 2 wrong usage). A verb prints its own help when
+// its arguments ask for it.
+//
+// Adding a verb: declare its function here, implement it in its own Tool*.cpp, add one line to
+// the table in lexarium_tool.cpp and the source to tools/CMakeLists.txt.
+
+#include <string>
+#include <vector>
+
+using ToolArgs = std::vector<std::string>;
+
+// Coded files and language files (ToolCodedFiles.cpp).
+int runDecode(const ToolArgs& args);
+int runEncode(const ToolArgs& args);
+int runShow(const ToolArgs& args);
+
+// Helpers shared by the verbs.
+bool wantsHelp(const ToolArgs& args);
+// Prints "lexarium-tool <verb>: <message>" on stderr and returns the exit code given.
+int toolError(const std::string& verb, const std::string& message, int exitCode = 1);

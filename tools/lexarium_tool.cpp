@@ -1,0 +1,63 @@
+// lexarium-tool: looks inside the program's coded files from the command line.
+
+#include "ToolVerbs.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+struct Verb {
+    std::string_view name;
+    std::string_view summary;
+    int (*run)(const ToolArgs& args);
+};
+
+// One line per verb; the usage text is made from this table.
+constexpr Verb kVerbs[] = {
+    {"decode", "decode FILE              print the lines of a coded file as UTF-8", runDecode},
+    {"encode", "encode TEXTFILE OUTFILE  write the UTF-8 lines of a text file as a coded file", runEncode},
+    {"show", "show FILE.lang           print a language file as JSON", runShow},
+};
+
+void printUsage(std::ostream& out) {
+    out << "Usage: lexarium-tool VERB [ARGS...]\n"
+           "       lexarium-tool VERB --help\n\n"
+           "Verbs:\n";
+    for (const Verb& verb : kVerbs)
+        out << "  " << verb.summary << '\n';
+}
+
+} // namespace
+
+bool wantsHelp(const ToolArgs& args) {
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h")
+            return true;
+    return false;
+}
+
+int toolError(const std::string& verb, const std::string& message, int exitCode) {
+    std::cerr << "lexarium-tool " << verb << ": " << message << '\n';
+    return exitCode;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printUsage(std::cerr);
+        return 2;
+    }
+    const std::string_view verbName = argv[1];
+    if (verbName == "--help" || verbName == "-h" || verbName == "help") {
+        printUsage(std::cout);
+        return 0;
+    }
+    const ToolArgs args(argv + 2, argv + argc);
+    for (const Verb& verb : kVerbs)
+        if (verb.name == verbName)
+            return verb.run(args);
+    std::cerr << "lexarium-tool: unknown verb '" << verbName << "'\n";
+    printUsage(std::cerr);
+    return 2;
+}
