@@ -1,0 +1,129 @@
+#pragma once
+// The exercise card: writing the presented word and the answer on the card picture, the fly-in
+// of a new card over the ground and the wipe of the old one in random square cells.
+//
+// All drawing happens in device pixels into an off-screen backing pixmap of the ground surface,
+// which shows it in its paint event; the measures come from ComputeCardMetrics at the window's
+// effective resolution, so the card stays crisp on scaled screens.
+
+#include "CardMetrics.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+// The ground area of the exercise window ("groundImage"): shows the ground picture, the flight
+// and wipe frames and the landed card, all from its backing pixmap. Its child "cardImage" is the
+// card control: it is visible, with the card's place and size, only while a landed card lies
+// on the ground; the pixels themselves come from the backing pixmap, so the wipe can cover it.
+class TCardSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCardSurface(QWidget* parent);
+
+    QWidget* cardControl() const { return cardImage; }
+    // What the surface shows, in device pixels (its devicePixelRatio is the window's).
+    const QPixmap& backing() const { return backingStore; }
+
+private:
+    friend class TGraphicOutput;
+    // Gives the surface its logical size and a fresh backing of size x dpr device pixels.
+    void resetBacking(const QSize& logicalSize, qreal dpr);
+    // Schedules a repaint of the device-pixel rectangle of the backing.
+    void repaintDeviceRect(const QRect& deviceRect);
+
+    void paintEvent(QPaintEvent* event) override;
+
+    QPixmap backingStore;
+    QWidget* cardImage = nullptr;
+};
+
+// The card drawing of one exercise window. The window owns it, creates it once and drives it
+// from its graphic timer: 80 ms per fly-in step, 40 ms per wipe step, 50 or 500 ms per letter.
+class TGraphicOutput {
+public:
+    // Creates the ground surface, with its hidden card control, as a child of the window; the
+    // window places the surface (its size is set by InitCardGraphics).
+    explicit TGraphicOutput(QWidget* window);
+
+    TCardSurface* groundImage() const { return surface; }
+    QWidget* cardImage() const { return surface->cardControl(); }
+    // Logical size of the ground surface at the resolution ppi on a screen of ratio dpr.
+    static QSize GroundLogicalSize(int ppi, qreal dpr);
+
+    // Sets up for one showing of the window: measures for ppi, the ground picture (scaled to the
+    // ground area), a private copy of the card picture chosen for ppi (a null picture becomes a
+    // white card of the proper size), the card font and the two work bitmaps. Both lines start
+    // a new word; the wipe cells are built the first time, or again for another card size.
+    void InitCardGraphics(const QImage& ground, const QImage& card, int ppi);
+    // Frees the two work bitmaps when the window closes; a flight in progress stops.
+    void FreeCardGraphics();
+
+    // Clears the white band of line 1 (presented word) or 2 (answer) on the card picture; the
+    // line's next write starts a new word.
+    void ClearCardLine(int line);
+    // Writes the text (Windows-1252 bytes) on line 1 or 2 in blue: the whole word, or its next
+    // letter. Gives true when the word is complete; the line then starts afresh at the next call.
+    // Each line keeps its own letter position.
+    bool WriteCardText(const std::string& text, int line, bool wholeWord);
+
+    // Puts the fly-in back to its start; nothing is drawn yet.
+    void StartCardFlight();
+    // Lets pending window events run, then does one step of the fly-in. Gives the phase after
+    // the step (0..5), kFlightLanded (25) once the card lies visible in its place.
+    int StepCardFlight();
+
+    // One wipe step of at most 180 silver cells over the card; gives true when the wipe is over.
+    // With reset set, or at the end of the wipe, the card is hidden and the ground shows alone.
+    bool StepWipe(bool reset);
+    // Hides the card at once (StepWipe with reset).
+    void ResetCard() { StepWipe(true); }
+
+    // Views for the window's tests and the benchmarks.
+    const CardMetrics& metrics() const { return m; }
+    const QImage& cardPicture() const { return card; }
+    const QFont& cardFont() const { return font; }
+    QSize composeBitmapSize() const { return composeBitmap.size(); }
+    QSize smallCardBitmapSize() const { return smallCardBitmap.size(); }
+    int flightPhase() const { return flight.phase; }
+    // The card's place relative to the ground, in device pixels: the moving frame during the
+    // flight, the landed card's rectangle after it.
+    QRect cardRect() const { return QRect(flight.cardX, flight.cardY, flight.cardW, flight.cardH); }
+    bool cardVisible() const { return cardShown; }
+    int wipeCellCount() const { return int(wipeCells.size()); }
+    int wipePosition() const { return wipePos; }
+
+private:
+    QRect bandRect(int line) const;
+    void drawFlightFrame(const FlightAction& action);
+    // Copies a rectangle of the card picture to the backing while the card lies on the ground.
+    void showCardArea(const QRect& cardArea);
+    void fillWithGround(const QRect& deviceRect);
+
+    TCardSurface* surface = nullptr;
+    CardMetrics m;
+    QImage ground; // scaled to the backing's device size
+    QImage card;
+    QFont font;
+    int fontAscent = 0;
+    std::array<int, 256> advances{};
+
+    FlightState flight;
+    bool flying = false;
+    bool cardShown = false;
+    QImage composeBitmap;
+    QImage smallCardBitmap;
+
+    std::array<LineWriter, 2> writers;
+
+    std::vector<WipeCell> wipeCells;
+    intArray wipeOrder;
+    int wipePos = 0;
+    int wipeCellSide = 0;
+    QSize wipePictureSize;
+    bool graphicsReady = false;
+};
