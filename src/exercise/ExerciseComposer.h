@@ -8,6 +8,7 @@
 #include "LangFHandler.h"
 #include "WordData.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // What the exercise editor changed; the main window acts on it after the editor closed.
