@@ -49,6 +49,7 @@ private:
 
     const Section* findSection(const std::string& name) const;
     Section& sectionFor(const std::string& name);
+    size_t listLength(const std::string& section, const std::string& countKey) const;
 
     std::string fileName;
     std::vector<std::string> leadingLines; // lines before the first section
