@@ -1,7 +1,7 @@
 // Draws every picture the program ships: the main window's toolbar and menu icons, the exercise
 // window's table, cards and buttons, the editors' buttons, the default language-file picture and
 // the picture of the sample language file. Icons are PNG with alpha at 1x and, named "@2x", at
-// twice the size, so Qt takes the sharp one on a 144 dpi screen; the table, the cards and the
+// twice the size for screens with a device-pixel ratio above 1; the table, the cards and the
 // language-file pictures are 24-bit BMP because the program loads them as bitmaps.
 //
 // Usage: lexarium-make-pictures <data folder>
