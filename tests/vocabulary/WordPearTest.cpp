@@ -1,0 +1,121 @@
+#include "Errors.h"
+#include "Word_Pear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PairLineCase {
+    std::string line;
+    int32_t number;
+    std::string word1, word2, wave1, wave2;
+    bool use, inExercise;
+    bool writtenBackUnchanged;
+};
+
+// The section sign as it stands in the model: one Windows-1252 byte.
+const std::string kSection(1, kInExerciseMark);
+
+const std::vector<PairLineCase> kPairLines = {
+    {"0=a@b#x.wav@y.wav*", 0, "a", "b", "x.wav", "y.wav", true, false, true},
+    {"0=a@b# @", 0, "a", "b", " ", "", false, false, true},
+    {"5=a@b# @ " + kSection, 5, "a", "b", " ", " ", true, true, true},
+    {"3=house@Haus# @\\LangFiles\\haus.wav*", 3, "house", "Haus", " ", "\\LangFiles\\haus.wav", true, false, true},
+    {"1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav" + kSection, 1, "tree", "Baum",
+     "\\LangFiles\\Eng_Ger\\tree.wav", "\\LangFiles\\Eng_Ger\\baum.wav", true, true, true},
+    {"12=to go@gehen# @ *", 12, "to go", "gehen", " ", " ", true, false, true},
+    // Windows-1252 letters pass through as single bytes.
+    {"2=caf\xE9@K\xE4se# @ *", 2, "caf\xE9", "K\xE4se", " ", " ", true, false, true},
+    // Only the first "@" of each half splits; later ones belong to the second text.
+    {"4=a@b@c#w@v@u", 4, "a", "b@c", "w", "v@u", false, false, true},
+    // Without "@" the first text is empty and the second takes the whole half.
+    {"6=word#wave", 6, "", "word", "", "wave", false, false, false},
+    // A mark directly after "#": the waves are empty.
+    {"7=a@b#*", 7, "a", "b", "", "", true, false, false},
+};
+
+class PairLine : public ::testing::TestWithParam<PairLineCase> {};
+
+} // namespace
+
+TEST_P(PairLine, ParsesIntoTheFieldsAndWritesBack) {
+    const PairLineCase& c = GetParam();
+    const TWordPear pair(c.line);
+    EXPECT_EQ(pair.number, c.number);
+    EXPECT_EQ(pair.word1, c.word1);
+    EXPECT_EQ(pair.word2, c.word2);
+    EXPECT_EQ(pair.wave1, c.wave1);
+    EXPECT_EQ(pair.wave2, c.wave2);
+    EXPECT_EQ(pair.use, c.use);
+    EXPECT_EQ(pair.inExercise, c.inExercise);
+    if (c.writtenBackUnchanged) {
+        EXPECT_EQ(pair.toLine(), c.line);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PairLine, ::testing::ValuesIn(kPairLines));
+
+TEST(WordPear, EmptyLineGivesAnEmptyPair) {
+    const TWordPear pair("");
+    EXPECT_EQ(pair.number, 0);
+    EXPECT_TRUE(pair.word1.empty() && pair.word2.empty() && pair.wave1.empty() && pair.wave2.empty());
+    EXPECT_FALSE(pair.use);
+    EXPECT_FALSE(pair.inExercise);
+}
+
+TEST(WordPear, MarkFollowsTheFlags) {
+    struct Case {
+        bool use, inExercise;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {true, false, "9=x@y# @ *"},
+        {true, true, "9=x@y# @ " + kSection},
+        {false, false, "9=x@y# @ "},
+        // Taken into the exercise but out of use: no mark, so it reads back with both flags off.
+        {false, true, "9=x@y# @ "},
+    };
+    for (const Case& c : cases) {
+        TWordPear pair;
+        pair.number = 9;
+        pair.word1 = "x";
+        pair.word2 = "y";
+        pair.wave1 = " ";
+        pair.wave2 = " ";
+        pair.use = c.use;
+        pair.inExercise = c.inExercise;
+        EXPECT_EQ(pair.toLine(), c.line);
+        const TWordPear back(pair.toLine());
+        EXPECT_EQ(back.use, c.use);
+        EXPECT_EQ(back.inExercise, c.use && c.inExercise);
+        EXPECT_EQ(back.wave2, " ");
+    }
+}
+
+TEST(WordPear, ClearInExerciseKeepsUse) {
+    TWordPear pair("1=a@b# @ " + kSection);
+    pair.clearInExercise();
+    EXPECT_TRUE(pair.use);
+    EXPECT_FALSE(pair.inExercise);
+    EXPECT_EQ(pair.toLine(), "1=a@b# @ *");
+}
+
+TEST(WordPear, NumberThatIsNoIntegerRaisesTheConversionError) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"x=a@b# @ *", "'x' is not a valid integer value"},
+        {"=a@b# @ *", "'' is not a valid integer value"},
+        {"a@b# @ *", "'' is not a valid integer value"}, // no "=" at all
+        {"99999999999=a@b# @", "'99999999999' is not a valid integer value"},
+    };
+    for (const auto& [line, message] : cases) {
+        try {
+            TWordPear pair(line);
+            ADD_FAILURE() << "no error for " << line;
+        } catch (const EConvertError& e) {
+            EXPECT_STREQ(e.what(), message.c_str()) << line;
+        }
+    }
+}
