@@ -1,0 +1,47 @@
+#pragma once
+// Steps a value up or down while one of two arrow buttons is held, showing each value as decimal
+// text in a display field. A press steps once at once; a button still held after a second keeps
+// stepping every 100 ms until it is released. At either end the value wraps around.
+
+#include "Vector.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <cstdint>
+
+class TSpinBox : public QObject {
+    Q_OBJECT
+public:
+    explicit TSpinBox(QLineEdit* display, QObject* parent = nullptr);
+
+    // With values, the positions run over the list's entries (minimum and maximum are then
+    // ignored); without, the position itself is the value. The display shows the start value.
+    void setup(int64_t minimum, int64_t maximum, const TIntVector* values, uint8_t step, int64_t startPos);
+    int64_t currentValue() const;
+    bool canStep() const;
+    void buttonPressed(bool down);
+    void buttonReleased();
+
+    // Waits before the auto-repeat begins.
+    QTimer timerBtnPressed;
+    // Repeats the step while the button is held.
+    QTimer timerSpinValue;
+
+public slots:
+    void timerBtnPressedTimer();
+    void timerSpinValueTimer();
+
+private:
+    void oneStep();
+    void showValue();
+
+    int64_t minPos = 0;
+    int64_t maxPos = 0;
+    int64_t curPos = 0;
+    uint8_t step = 1;
+    bool spinDown = false;
+    const TIntVector* values = nullptr;
+    QPointer<QLineEdit> display;
+};
