@@ -84,7 +84,9 @@ std::string ExtractDirPart(const std::string& path) {
 std::string ExtractFileNameLower(const std::string& path) {
     if (path.empty())
         return {};
-    return lowerCaseAscii(path.substr(size_t(LastBackslashPos(path))));
+    // A bare file name has no separator in front of it: all of it is the name.
+    const size_t last = path.find_last_of("\\/");
+    return lowerCaseAscii(last == std::string::npos ? path : path.substr(last + 1));
 }
 
 std::string ExtractExtLower(const std::string& path) {

@@ -37,6 +37,8 @@ const std::vector<PairLineCase> kPairLines = {
     {"7=a@b#*", 7, "a", "b", "", "", true, false, false},
 };
 
+void PrintTo(const PairLineCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
+
 class PairLine : public ::testing::TestWithParam<PairLineCase> {};
 
 } // namespace
