@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class QAction;
+
 // Message box styles and answers, with the values of the classic message box.
 enum MessageBoxStyle : int {
     MB_OK = 0,
@@ -70,6 +72,8 @@ void CloseHelp();
 // The help context of a widget (0 for none) and F1: the nearest enclosing widget's context.
 void SetHelpContext(QWidget* widget, int context);
 int HelpContextOf(const QWidget* widget);
+// Menu entries carry a help context too: F1 on a highlighted entry uses it.
+void SetHelpContext(QAction* action, int context);
 // Makes F1 open the help of the focused control, application-wide.
 void InstallHelpKey();
 // Test seam: receives every topic the program asks to show instead of opening a window.

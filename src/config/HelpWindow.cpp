@@ -1,0 +1,182 @@
+#include "HelpWindow.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kContentsTopic = QStringLiteral("Inhalt");
+const QString kGermanSuffix = QStringLiteral(":DE");
+const QString kTopicHeader = QStringLiteral("[topic ");
+
+} // namespace
+
+bool THelpFile::Load(const QString& path) {
+    filePath = path;
+    loaded = false;
+    contexts.clear();
+    topics.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(f.readAll());
+    enum { None, Contexts, Topic } section = None;
+    QString topic;
+    QString body;
+    auto finishTopic = [&] {
+        if (section == Topic)
+            topics.insert(topic, body);
+        body.clear();
+    };
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            finishTopic();
+            if (trimmed.compare(QLatin1String("[contexts]"), Qt::CaseInsensitive) == 0) {
+                section = Contexts;
+            } else if (trimmed.startsWith(kTopicHeader, Qt::CaseInsensitive)) {
+                section = Topic;
+                topic = trimmed.mid(kTopicHeader.size(), trimmed.size() - kTopicHeader.size() - 1).trimmed();
+            } else {
+                section = None;
+            }
+            continue;
+        }
+        if (section == Contexts) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            bool ok = false;
+            const int number = eq > 0 ? line.left(eq).trimmed().toInt(&ok) : 0;
+            if (ok)
+                contexts.insert(number, line.mid(eq + 1).trimmed());
+        } else if (section == Topic) {
+            body += line;
+            body += QLatin1Char('\n');
+        }
+    }
+    finishTopic();
+    loaded = true;
+    return true;
+}
+
+QString THelpFile::TopicOfContext(int context) const {
+    return contexts.value(context);
+}
+
+QString THelpFile::Resolve(const QString& name, const QString& language) const {
+    if (language == QLatin1String("DE") && !name.endsWith(kGermanSuffix) && HasTopic(name + kGermanSuffix))
+        return name + kGermanSuffix;
+    return name;
+}
+
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("helpWindow"));
+    browser.setObjectName(QStringLiteral("helpBrowser"));
+    // Topic links are resolved against the help file, not opened as URLs.
+    browser.setOpenLinks(false);
+    connect(&browser, &QTextBrowser::anchorClicked, this, &THelpWindow::linkClicked);
+
+    btnBack.setObjectName(QStringLiteral("btnHelpBack"));
+    btnBack.setEnabled(false);
+    connect(&btnBack, &QToolButton::clicked, this, &THelpWindow::goBack);
+    btnContents.setObjectName(QStringLiteral("btnHelpContents"));
+    connect(&btnContents, &QToolButton::clicked, this, [this] { showPage(kContentsTopic, true); });
+
+    buttonRow.addWidget(&btnBack);
+    buttonRow.addWidget(&btnContents);
+    buttonRow.addStretch();
+    mainLayout.addLayout(&buttonRow);
+    mainLayout.addWidget(&browser);
+    setLayout(&mainLayout);
+    applyButtonTexts();
+
+    // A comfortable reading size in the font's own measure, so it suits every resolution.
+    const QFontMetrics fm(font());
+    QSize size(fm.averageCharWidth() * 80, fm.lineSpacing() * 36);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+    resize(size);
+}
+
+void THelpWindow::SetHelp(const THelpFile& helpFile, const QString& code) {
+    file = helpFile;
+    language = code;
+    applyButtonTexts();
+    if (!requestedTopic.isEmpty())
+        showPage(requestedTopic, false);
+}
+
+void THelpWindow::ShowTopic(const QString& name) {
+    showPage(name, true);
+}
+
+void THelpWindow::ShowContext(int context) {
+    const QString topic = file.TopicOfContext(context);
+    if (topic.isEmpty()) {
+        showNotFound(QStringLiteral("#%1").arg(context));
+        return;
+    }
+    showPage(topic, true);
+}
+
+void THelpWindow::showPage(const QString& requested, bool remember) {
+    if (remember && !requestedTopic.isEmpty() && requestedTopic != requested)
+        history.append(requestedTopic);
+    btnBack.setEnabled(!history.isEmpty());
+    requestedTopic = requested;
+    QString name = file.Resolve(requested, language);
+    // A link to a German page that the file lacks falls back to the English one.
+    if (!file.HasTopic(name) && name.endsWith(kGermanSuffix))
+        name.chop(kGermanSuffix.size());
+    if (!file.HasTopic(name)) {
+        showNotFound(requested);
+        return;
+    }
+    currentTopic = name;
+    browser.setHtml(file.Body(name));
+    const QString title = browser.documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Lexarium") : title);
+}
+
+void THelpWindow::showNotFound(const QString& what) {
+    currentTopic.clear();
+    const QString heading =
+        german() ? QStringLiteral("Hilfethema nicht gefunden") : QStringLiteral("Help topic not found");
+    const QString where =
+        file.IsLoaded() ? (german() ? QStringLiteral("Die Hilfedatei %1 enthält das Thema „%2“ nicht.")
+                                    : QStringLiteral("The help file %1 has no topic \"%2\"."))
+                        : (german() ? QStringLiteral("Die Hilfedatei %1 wurde nicht gefunden (Thema „%2“).")
+                                    : QStringLiteral("The help file %1 was not found (topic \"%2\")."));
+    browser.setHtml(
+        QStringLiteral("<title>%1</title><h2>%1</h2><p>%2</p>")
+            .arg(heading.toHtmlEscaped(), where.arg(file.Path().toHtmlEscaped(), what.toHtmlEscaped())));
+    setWindowTitle(heading);
+}
+
+void THelpWindow::linkClicked(const QUrl& url) {
+    if (url.scheme() == QLatin1String("topic"))
+        showPage(url.path(), true);
+    else if (url.scheme().isEmpty() && url.hasFragment())
+        browser.scrollToAnchor(url.fragment());
+}
+
+void THelpWindow::goBack() {
+    if (history.isEmpty())
+        return;
+    const QString previous = history.takeLast();
+    requestedTopic.clear();
+    showPage(previous, false);
+    btnBack.setEnabled(!history.isEmpty());
+}
+
+void THelpWindow::applyButtonTexts() {
+    btnBack.setText(german() ? QStringLiteral("Zurück") : QStringLiteral("Back"));
+    btnContents.setText(german() ? QStringLiteral("Inhalt") : QStringLiteral("Contents"));
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The help file and the window that shows it.
+//
+// The help file is UTF-8 text: a [contexts] section of "number=Topic" lines, then one
+// "[topic NAME]" section per topic whose body is an HTML fragment. A German version of a topic is
+// named "NAME:DE". Links between topics are written <a href="topic:NAME">.
+
+#include <QBoxLayout>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWidget>
+
+class QUrl;
+
+class THelpFile {
+public:
+    // Reads the file; false (and no topics) when it is missing or unreadable.
+    bool Load(const QString& path);
+    bool IsLoaded() const { return loaded; }
+    const QString& Path() const { return filePath; }
+
+    // The topic name of a help context number; empty when the file has none for it.
+    QString TopicOfContext(int context) const;
+    bool HasTopic(const QString& name) const { return topics.contains(name); }
+    QString Body(const QString& name) const { return topics.value(name); }
+    // The topic to show for a name: "NAME:DE" when the language is German and the file has it,
+    // otherwise the name itself.
+    QString Resolve(const QString& name, const QString& language) const;
+
+private:
+    QString filePath;
+    bool loaded = false;
+    QMap<int, QString> contexts;
+    QHash<QString, QString> topics;
+};
+
+class THelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit THelpWindow(QWidget* parent = nullptr);
+
+    // The file and the interface language ("EN", "DE"); a topic on show is shown again in the
+    // new language.
+    void SetHelp(const THelpFile& file, const QString& language);
+    // Shows the topic, or a page saying that it was not found.
+    void ShowTopic(const QString& name);
+    void ShowContext(int context);
+
+    // The topic on show as found in the file (with ":DE" for a German page); empty while the
+    // not-found page is shown.
+    const QString& CurrentTopic() const { return currentTopic; }
+    QTextBrowser* Browser() { return &browser; }
+
+private:
+    void showPage(const QString& requested, bool remember);
+    void showNotFound(const QString& what);
+    void linkClicked(const QUrl& url);
+    void goBack();
+    void applyButtonTexts();
+    bool german() const { return language == QLatin1String("DE"); }
+
+    THelpFile file;
+    QString language = QStringLiteral("EN");
+    QString requestedTopic; // the name as asked, before the language was applied
+    QString currentTopic;
+    QStringList history;
+    // The controls are members, declared parent before child, so they go before the window.
+    QVBoxLayout mainLayout;
+    QHBoxLayout buttonRow;
+    QToolButton btnBack;
+    QToolButton btnContents;
+    QTextBrowser browser;
+};

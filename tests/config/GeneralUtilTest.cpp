@@ -1,0 +1,475 @@
+#include "GeneralUtil.h"
+#include "HelpWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHelpFixture = QStringLiteral(LEX_FIXTURES_DIR "/help_sample.hlp");
+
+// ---------------------------------------------------------------- window fitting geometry
+
+struct FitCase {
+    const char* name;
+    FitRequest request;
+    FitResult expected;
+};
+
+FitRequest fitRequest(int sw, int sh, int ppi, int w, int h, int left, int top, bool centreH, bool centreV,
+                      bool autoSize = true) {
+    FitRequest r;
+    r.screenWidth = sw;
+    r.screenHeight = sh;
+    r.ppi = ppi;
+    r.width = w;
+    r.height = h;
+    r.left = left;
+    r.top = top;
+    r.centreH = centreH;
+    r.centreV = centreV;
+    r.autoSize = autoSize;
+    r.captionHeight = 30;
+    r.hScrollBarHeight = 17;
+    return r;
+}
+
+FitResult fitResult(int w, int h, int left, int top, bool autoSize, bool hBar, bool vBar, bool fitted) {
+    FitResult r;
+    r.width = w;
+    r.height = h;
+    r.left = left;
+    r.top = top;
+    r.autoSize = autoSize;
+    r.hScrollBar = hBar;
+    r.vScrollBar = vBar;
+    r.fitted = fitted;
+    return r;
+}
+
+TEST(ComputeFit, FollowsTheResolutionAndTheScreen) {
+    const FitCase cases[] = {
+        {"96 ppi keeps the size and centres", fitRequest(1024, 768, 96, 600, 400, 10, 10, true, true),
+         fitResult(600, 400, 212, 184, true, false, false, false)},
+        {"96 ppi centres only what is asked", fitRequest(1024, 768, 96, 600, 400, 10, 20, true, false),
+         fitResult(600, 400, 212, 20, true, false, false, false)},
+        {"120 ppi scales by 1.25", fitRequest(1024, 768, 120, 600, 400, 0, 0, true, true),
+         fitResult(750, 500, 137, 134, true, false, false, false)},
+        {"144 ppi scales by 1.54", fitRequest(1280, 1024, 144, 600, 400, 0, 0, true, true),
+         fitResult(924, 616, 178, 204, true, false, false, false)},
+        {"80 ppi shrinks by 0.85", fitRequest(1024, 768, 80, 600, 400, 0, 0, false, false),
+         fitResult(510, 340, 0, 0, true, false, false, false)},
+        {"scaled size is cut towards zero", fitRequest(1024, 768, 120, 333, 201, 0, 0, false, false),
+         fitResult(416, 251, 0, 0, true, false, false, false)},
+        {"96 ppi window larger than the screen", fitRequest(800, 600, 96, 1000, 700, 50, 50, true, true),
+         fitResult(800, 570, 0, 0, false, true, true, true)},
+        {"96 ppi too wide only", fitRequest(800, 600, 96, 1000, 300, 50, 50, true, true),
+         fitResult(800, 300, 0, 150, false, true, false, true)},
+        {"144 ppi too wide: height from the scaled one plus a scroll bar",
+         fitRequest(800, 1000, 144, 600, 400, 0, 0, true, true),
+         fitResult(800, 633, 0, 183, false, true, false, true)},
+        {"144 ppi too wide, not centred vertically: top moves up by half the growth",
+         fitRequest(800, 1000, 144, 600, 400, 0, 300, true, false),
+         fitResult(800, 633, 0, 184, false, true, false, true)},
+        {"144 ppi too wide, top never goes below 0", fitRequest(800, 1000, 144, 600, 400, 0, 50, true, false),
+         fitResult(800, 633, 0, 0, false, true, false, true)},
+        {"144 ppi too tall", fitRequest(1200, 500, 144, 600, 400, 0, 0, true, true),
+         fitResult(924, 470, 138, 0, false, false, true, true)},
+        {"144 ppi larger than the screen both ways", fitRequest(800, 500, 144, 600, 400, 9, 9, true, true),
+         fitResult(800, 470, 0, 0, false, true, true, true)},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FitResult r = ComputeFit(c.request);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.autoSize, c.expected.autoSize);
+        EXPECT_EQ(r.hScrollBar, c.expected.hScrollBar);
+        EXPECT_EQ(r.vScrollBar, c.expected.vScrollBar);
+        EXPECT_EQ(r.fitted, c.expected.fitted);
+    }
+}
+
+TEST(FitFormToScreen, CentresAWindowThatFitsAndClampsOneThatDoesNot) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QWidget small;
+    small.resize(200, 100);
+    EXPECT_FALSE(FitFormToScreen(&small, true, false, true));
+    EXPECT_EQ(small.size(), QSize(200, 100));
+    EXPECT_EQ(small.frameGeometry().left(), area.left() + (area.width() - 200) / 2);
+
+    QWidget wide;
+    wide.resize(area.width() + 300, 100);
+    EXPECT_TRUE(FitFormToScreen(&wide, true, true, true));
+    EXPECT_LE(wide.width(), area.width());
+    EXPECT_EQ(wide.frameGeometry().left(), area.left());
+}
+
+TEST(FitFormToScreen, SizesAnUnsizedWindowFromItsLayout) {
+    QWidget window;
+    QVBoxLayout layout(&window);
+    QLabel label(QStringLiteral("A label that gives the window its width"));
+    layout.addWidget(&label);
+    FitFormToScreen(&window, true, true, true);
+    EXPECT_GE(window.width(), label.sizeHint().width());
+    EXPECT_LT(window.width(), 640); // not the default size of an unsized window
+}
+
+TEST(SetSysMenuItemState, GreyedSizeKeepsTheUserFromResizingButFollowsTheContent) {
+    QWidget window;
+    QVBoxLayout layout(&window);
+    QLabel label(QStringLiteral("Short"));
+    layout.addWidget(&label);
+    window.adjustSize();
+
+    SetSysMenuItemState(&window, 1, true); // only the Size entry means anything
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
+
+    SetSysMenuItemState(&window, 2, true);
+    window.show();
+    layout.activate();
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    const int before = window.width();
+    label.setText(QStringLiteral("A much longer text after the interface language changed"));
+    layout.activate();
+    EXPECT_GT(window.width(), before);
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+
+    SetSysMenuItemState(&window, 2, false);
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
+}
+
+TEST(PixelsPerInch, IsTheLogicalResolutionTimesTheRatioUnlessForced) {
+    QWidget window;
+    EXPECT_EQ(PixelsPerInch(&window), qRound(window.logicalDpiX() * window.devicePixelRatioF()));
+    SetPixelsPerInchOverride(144);
+    EXPECT_EQ(PixelsPerInch(&window), 144);
+    EXPECT_EQ(PixelsPerInch(nullptr), 144);
+    SetPixelsPerInchOverride(0);
+    EXPECT_EQ(PixelsPerInch(&window), qRound(window.logicalDpiX() * window.devicePixelRatioF()));
+}
+
+// ---------------------------------------------------------------- message boxes
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            requests.push_back(r);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        SetMissingFileReporter({});
+    }
+    std::vector<MessageBoxRequest> requests;
+    int answer = IDOK;
+};
+
+TEST_F(MessageBoxTest, PassesCaptionTextStyleBeepAndOwnerAndReturnsTheAnswer) {
+    QWidget owner;
+    answer = IDYES;
+    EXPECT_EQ(
+        ShowMessageBox("Lexarium V1.02", "Repeat the exercise?", MB_ICONINFORMATION, MB_YESNO, &owner, true),
+        6);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].caption, "Lexarium V1.02");
+    EXPECT_EQ(requests[0].text, "Repeat the exercise?");
+    EXPECT_EQ(requests[0].style, 68);
+    EXPECT_TRUE(requests[0].beep);
+    EXPECT_EQ(requests[0].owner, &owner);
+
+    answer = IDOK;
+    EXPECT_EQ(ShowMessageBox("c", "t", MB_ICONINFORMATION, MB_OK, nullptr, false), IDOK);
+    EXPECT_EQ(requests[1].style, 64);
+    EXPECT_FALSE(requests[1].beep);
+}
+
+TEST_F(MessageBoxTest, MissingFileWarningNamesTheFileWithAWarningIcon) {
+    InstallMissingFileReporter();
+    QWidget owner;
+    EXPECT_FALSE(FileExistsMsg("C:\\Prog\\TEXT.DB", "Lexarium", OwnerOf(&owner)));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text, "text.db - Dosn't exists  ");
+    EXPECT_EQ(requests[0].caption, "Lexarium");
+    EXPECT_EQ(requests[0].style, MB_ICONWARNING | MB_OK);
+    EXPECT_TRUE(requests[0].beep);
+    EXPECT_EQ(requests[0].owner, &owner);
+
+    // Without an owner or a caption the test stays silent.
+    EXPECT_FALSE(FileExistsMsg("C:\\Prog\\TEXT.DB", "Lexarium", nullptr));
+    EXPECT_FALSE(FileExistsMsg("C:\\Prog\\TEXT.DB", "", OwnerOf(&owner)));
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+// The real message box, answered by a timer that presses one of its buttons (and, should the box
+// never show, a second timer ends the wait so the test cannot hang).
+struct RealBoxCase {
+    int extraType;
+    QMessageBox::StandardButton press;
+    int expected;
+};
+
+TEST(RealMessageBox, ShowsTextAndIconAndMapsTheButtons) {
+    const RealBoxCase cases[] = {
+        {MB_OK, QMessageBox::Ok, IDOK},
+        {MB_YESNO, QMessageBox::Yes, IDYES},
+        {MB_YESNO, QMessageBox::No, IDNO},
+        {MB_YESNOCANCEL, QMessageBox::Cancel, IDCANCEL},
+    };
+    for (const RealBoxCase& c : cases) {
+        QString seenText, seenTitle;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        int buttonCount = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            seenText = box->text();
+            seenTitle = box->windowTitle();
+            seenIcon = box->icon();
+            buttonCount = int(box->buttons().size());
+            if (QAbstractButton* b = box->button(c.press))
+                b->click();
+            else
+                box->reject();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(5000);
+        // "Größe" in Windows-1252 bytes arrives on screen converted.
+        const int answer = ShowMessageBox("Lexarium",
+                                          "Gr\xF6\xDF"
+                                          "e",
+                                          MB_ICONWARNING, c.extraType, nullptr, false);
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(seenText, QStringLiteral("Größe"));
+        EXPECT_EQ(seenTitle, QStringLiteral("Lexarium"));
+        EXPECT_EQ(seenIcon, QMessageBox::Warning);
+        EXPECT_EQ(buttonCount, c.extraType == MB_OK ? 1 : c.extraType == MB_YESNO ? 2 : 3);
+    }
+}
+
+TEST(FileDialogSeam, TheHandlerAnswersInsteadOfARealDialog) {
+    FileDialogRequest seen;
+    SetFileDialogHandler([&](const FileDialogRequest& r) {
+        seen = r;
+        return QStringLiteral("/tmp/chosen.lang");
+    });
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.title = QStringLiteral("Save Language File");
+    request.defaultSuffix = QStringLiteral("lang");
+    EXPECT_EQ(ShowFileDialog(request), QStringLiteral("/tmp/chosen.lang"));
+    EXPECT_EQ(seen.kind, FileDialogRequest::Save);
+    EXPECT_EQ(seen.title, QStringLiteral("Save Language File"));
+    SetFileDialogHandler({});
+}
+
+// ---------------------------------------------------------------- help
+
+TEST(HelpContextOf, WalksUpToTheNearestContextWithinTheWindow) {
+    QWidget window;
+    SetHelpContext(&window, 1);
+    QVBoxLayout layout(&window);
+    QGroupBox box;
+    SetHelpContext(&box, 7);
+    QVBoxLayout boxLayout(&box);
+    QCheckBox check;
+    boxLayout.addWidget(&check);
+    QPushButton button;
+    layout.addWidget(&box);
+    layout.addWidget(&button);
+
+    EXPECT_EQ(HelpContextOf(&check), 7);
+    EXPECT_EQ(HelpContextOf(&box), 7);
+    EXPECT_EQ(HelpContextOf(&button), 1);
+    EXPECT_EQ(HelpContextOf(&window), 1);
+    EXPECT_EQ(HelpContextOf(nullptr), 0);
+
+    // A dialog owned by the window does not borrow the window's help.
+    QDialog dialog(&window);
+    QPushButton inDialog(&dialog);
+    EXPECT_EQ(HelpContextOf(&inDialog), 0);
+}
+
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetHelpFile(kHelpFixture);
+        SetHelpLanguage("EN");
+    }
+    void TearDown() override {
+        SetHelpHandler({});
+        CloseHelp();
+        SetHelpLanguage("EN");
+    }
+    void recordTopics() {
+        SetHelpHandler([this](const QString& topic) { topics.push_back(topic); });
+    }
+    static THelpWindow* helpWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<THelpWindow*>(w))
+                return h;
+        return nullptr;
+    }
+    std::vector<QString> topics;
+};
+
+TEST_F(HelpTest, TopicsAndContextsReachTheHandler) {
+    recordTopics();
+    OpenHelpTopic(QStringLiteral("Hauptfenster"));
+    OpenHelpContext(4);
+    OpenHelpContext(1);
+    OpenHelpContext(99);
+    EXPECT_EQ(topics, (std::vector<QString>{QStringLiteral("Hauptfenster"), QStringLiteral("Edit/New Lesson"),
+                                            QStringLiteral("Inhalt"), QString()}));
+    EXPECT_EQ(helpWindow(), nullptr);
+}
+
+TEST_F(HelpTest, F1OpensTheContextOfTheFocusedControl) {
+    recordTopics();
+    InstallHelpKey();
+    QWidget window;
+    SetHelpContext(&window, 1);
+    QVBoxLayout layout(&window);
+    QGroupBox box;
+    SetHelpContext(&box, 7);
+    QVBoxLayout boxLayout(&box);
+    QCheckBox check;
+    boxLayout.addWidget(&check);
+    QPushButton button;
+    layout.addWidget(&box);
+    layout.addWidget(&button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    check.setFocus();
+    QTest::keyClick(&check, Qt::Key_F1);
+    button.setFocus();
+    QTest::keyClick(&button, Qt::Key_F1);
+    EXPECT_EQ(topics, (std::vector<QString>{QStringLiteral("Hauptfenster"), QStringLiteral("Inhalt")}));
+}
+
+TEST_F(HelpTest, F1OnAMenuEntryUsesItsContextOrTheOneAbove) {
+    recordTopics();
+    InstallHelpKey();
+    QWidget window;
+    SetHelpContext(&window, 4);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QMenu menu(&window);
+    QAction general(QStringLiteral("General"));
+    QAction contents(QStringLiteral("Contents"));
+    QAction plain(QStringLiteral("Plain"));
+    SetHelpContext(&general, 7);
+    SetHelpContext(&contents, 1);
+    menu.addAction(&general);
+    menu.addAction(&contents);
+    menu.addAction(&plain);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+
+    menu.setActiveAction(&contents);
+    QTest::keyClick(&menu, Qt::Key_F1);
+    menu.setActiveAction(&plain);
+    QTest::keyClick(&menu, Qt::Key_F1);
+    menu.close();
+    EXPECT_EQ(topics, (std::vector<QString>{QStringLiteral("Inhalt"), QStringLiteral("Inhalt")}));
+}
+
+TEST_F(HelpTest, WindowShowsTheTopicAndItsGermanVersion) {
+    OpenHelpTopic(QStringLiteral("Hauptfenster"));
+    THelpWindow* window = helpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Hauptfenster"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Main window"));
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("Starts an exercise.")));
+
+    // The open page follows the interface language.
+    SetHelpLanguage("DE");
+    EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Hauptfenster:DE"));
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("Startet eine Übung.")));
+
+    // Without a German version the English page is shown.
+    OpenHelpContext(4);
+    EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Edit/New Lesson"));
+
+    CloseHelp();
+    EXPECT_EQ(helpWindow(), nullptr);
+}
+
+TEST_F(HelpTest, LinksNavigateAndBackReturns) {
+    OpenHelpTopic(QStringLiteral("Inhalt"));
+    THelpWindow* window = helpWindow();
+    ASSERT_NE(window, nullptr);
+    emit window->Browser()->anchorClicked(QUrl(QStringLiteral("topic:Edit/New Lesson")));
+    EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Edit/New Lesson"));
+    auto* back = window->findChild<QToolButton*>(QStringLiteral("btnHelpBack"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Inhalt"));
+    EXPECT_FALSE(back->isEnabled());
+}
+
+TEST_F(HelpTest, MissingTopicContextOrFileShowsANotFoundPage) {
+    OpenHelpTopic(QStringLiteral("No Such Topic"));
+    THelpWindow* window = helpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->CurrentTopic().isEmpty());
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("Help topic not found")));
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("No Such Topic")));
+
+    OpenHelpContext(99);
+    EXPECT_TRUE(window->CurrentTopic().isEmpty());
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("#99")));
+
+    SetHelpFile(QStringLiteral("/nonexistent/Lexarium.Hlp"));
+    OpenHelpTopic(QStringLiteral("Inhalt"));
+    EXPECT_TRUE(window->CurrentTopic().isEmpty());
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("was not found")));
+}
+
+TEST(HelpFile, ReadsWindowsLineEndsAndKeepsBodiesApart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crlf.hlp"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[contexts]\r\n2=Settings-Dialog\r\n[topic Settings-Dialog]\r\n<p>one</p>\r\n"
+            "[topic Settings-Dialog:DE]\r\n<p>zwei</p>\r\n");
+    f.close();
+    THelpFile file;
+    ASSERT_TRUE(file.Load(path));
+    EXPECT_EQ(file.TopicOfContext(2), QStringLiteral("Settings-Dialog"));
+    EXPECT_EQ(file.Body(QStringLiteral("Settings-Dialog")), QStringLiteral("<p>one</p>\n"));
+    EXPECT_EQ(file.Resolve(QStringLiteral("Settings-Dialog"), QStringLiteral("DE")),
+              QStringLiteral("Settings-Dialog:DE"));
+    EXPECT_EQ(file.Resolve(QStringLiteral("Settings-Dialog"), QStringLiteral("EN")),
+              QStringLiteral("Settings-Dialog"));
+    EXPECT_FALSE(THelpFile().Load(dir.filePath(QStringLiteral("missing.hlp"))));
+}
+
+} // namespace
