@@ -1,0 +1,221 @@
+#include "PropertyDlg.h"
+
+#include "Cp1252Qt.h"
+#include "EditorCommon.h"
+#include "GeneralUtil.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QSlider* makeDelaySlider(QWidget* parent, const char* name) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(1, 20);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBothSides);
+    slider->setTickInterval(1);
+    slider->setValue(5);
+    slider->setMinimumWidth(180);
+    return slider;
+}
+
+} // namespace
+
+TDlgProperty::TDlgProperty(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini)
+    : QDialog(owner, kDialogFlags), appIniFile(ini), appLangHandler(texts) {
+    buildForm();
+    // The dialog always keeps the size it is given, whatever the fitting finds.
+    SetSysMenuItemState(this, 2, true);
+    applyTexts();
+    adjustSize();
+    FitFormToScreen(this, true, true, true);
+    loadSettings();
+}
+
+void TDlgProperty::buildForm() {
+    setObjectName("DlgProperty");
+    setWindowTitle("General settings - exercise");
+    const std::string& appDir = appIniFile->appDir;
+
+    btnPanel = new QWidget(this);
+    btnPanel->setObjectName("btnPanel");
+    btnClose = MakeImageButton(btnPanel, "btnClose", appDir, "editor_close", QStyle::SP_DialogCloseButton);
+    btnSave = MakeImageButton(btnPanel, "btnSave", appDir, "editor_save", QStyle::SP_DialogSaveButton);
+    btnHelp = MakeImageButton(btnPanel, "btnHelp", appDir, "editor_help", QStyle::SP_DialogHelpButton);
+    auto* panelLayout = new QHBoxLayout(btnPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(btnClose);
+    panelLayout->addWidget(btnSave);
+    panelLayout->addStretch(1);
+    panelLayout->addWidget(btnHelp);
+
+    presentBox = new QGroupBox(" Presentation ", this);
+    presentBox->setObjectName("presentBox");
+    rbManualPresent = new QRadioButton("Manual", presentBox);
+    rbManualPresent->setObjectName("rbManualPresent");
+    rbAutoPresent = new QRadioButton("Automatic", presentBox);
+    rbAutoPresent->setObjectName("rbAutoPresent");
+    rbAutoPresent->setChecked(true);
+    trbDelayPresent = makeDelaySlider(presentBox, "trbDelayPresent");
+    labelPresentDelay = new QLabel("Delay : ", presentBox);
+    labelPresentDelay->setObjectName("labelPresentDelay");
+    rbVoicePresent = new QGroupBox(" Voice output ", presentBox);
+    rbVoicePresent->setObjectName("rbVoicePresent");
+    voiceItems = new QButtonGroup(rbVoicePresent);
+    auto* voiceLayout = new QVBoxLayout(rbVoicePresent);
+    const char* const itemNames[] = {"Voice OFF", "Voice without text", "Voice and text"};
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QRadioButton(itemNames[i], rbVoicePresent);
+        item->setObjectName(QString("rbVoicePresent%1").arg(i));
+        voiceItems->addButton(item, i);
+        voiceLayout->addWidget(item);
+    }
+    voiceItems->button(0)->setChecked(true);
+    auto* presentLayout = new QVBoxLayout(presentBox);
+    presentLayout->addWidget(rbManualPresent);
+    presentLayout->addWidget(rbAutoPresent);
+    presentLayout->addWidget(trbDelayPresent);
+    presentLayout->addWidget(labelPresentDelay);
+    presentLayout->addWidget(rbVoicePresent);
+    presentLayout->addStretch(1);
+
+    answerBox = new QGroupBox(" Solution ", this);
+    answerBox->setObjectName("answerBox");
+    cbVoice = new QCheckBox("Voice output ON", answerBox);
+    cbVoice->setObjectName("cbVoice");
+    cbLetter = new QCheckBox("Letter by Letter", answerBox);
+    cbLetter->setObjectName("cbLetter");
+    trbDelayAnswer = makeDelaySlider(answerBox, "trbDelayAnswer");
+    labelAnswerDelay = new QLabel("Delay : ", answerBox);
+    labelAnswerDelay->setObjectName("labelAnswerDelay");
+    auto* answerLayout = new QVBoxLayout(answerBox);
+    answerLayout->addWidget(cbVoice);
+    answerLayout->addWidget(cbLetter);
+    answerLayout->addWidget(trbDelayAnswer);
+    answerLayout->addWidget(labelAnswerDelay);
+    answerLayout->addStretch(1);
+
+    generalBox = new QGroupBox(" General ", this);
+    generalBox->setObjectName("generalBox");
+    cbShowTable = new QCheckBox("Show exercise Table", generalBox);
+    cbShowTable->setObjectName("cbShowTable");
+    cbShowTable->setChecked(true);
+    auto* generalLayout = new QVBoxLayout(generalBox);
+    generalLayout->addWidget(cbShowTable);
+
+    for (QGroupBox* box : {presentBox, answerBox, generalBox})
+        SetHelpContext(box, 2);
+
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(presentBox, 1);
+    boxes->addWidget(answerBox, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(btnPanel);
+    layout->addLayout(boxes);
+    layout->addWidget(generalBox);
+
+    connect(btnSave, &QToolButton::clicked, this, &TDlgProperty::btnSaveClick);
+    connect(btnClose, &QToolButton::clicked, this, &TDlgProperty::btnCloseClick);
+    connect(btnHelp, &QToolButton::clicked, this, &TDlgProperty::btnHelpClick);
+    connect(rbAutoPresent, &QRadioButton::clicked, this, &TDlgProperty::rbAutoPresentClick);
+    connect(rbManualPresent, &QRadioButton::clicked, this, &TDlgProperty::rbManualPresentClick);
+    connect(trbDelayPresent, &QSlider::valueChanged, this, &TDlgProperty::trbDelayPresentChange);
+    connect(trbDelayAnswer, &QSlider::valueChanged, this, &TDlgProperty::trbDelayAnswerChange);
+}
+
+void TDlgProperty::applyTexts() {
+    const auto text = [this](int key) { return toQ(appLangHandler->GetText(key)); };
+    setWindowTitle(text(24));
+    presentBox->setTitle(Framed(appLangHandler->GetText(25)));
+    rbManualPresent->setText(text(26));
+    rbAutoPresent->setText(text(27));
+    trbDelayPresent->setToolTip(text(28));
+    presentDelayText = appLangHandler->GetText(29);
+    answerDelayText = presentDelayText;
+    rbVoicePresent->setTitle(Framed(appLangHandler->GetText(30)));
+    rbVoicePresent->setToolTip(text(31));
+    for (int i = 0; i < 3; ++i)
+        voiceItems->button(i)->setText(text(32 + i));
+    answerBox->setTitle(Framed(appLangHandler->GetText(35)));
+    cbVoice->setText(text(36));
+    cbVoice->setToolTip(text(37));
+    cbLetter->setText(text(38));
+    cbLetter->setToolTip(text(39));
+    trbDelayAnswer->setToolTip(text(40));
+    generalBox->setTitle(Framed(appLangHandler->GetText(41)));
+    cbShowTable->setText(text(42));
+    cbShowTable->setToolTip(text(43));
+    btnSave->setToolTip(text(45));
+    btnClose->setToolTip(text(44));
+    btnHelp->setToolTip(text(12));
+    showDelay(labelPresentDelay, presentDelayText, trbDelayPresent->value());
+    showDelay(labelAnswerDelay, answerDelayText, trbDelayAnswer->value());
+}
+
+void TDlgProperty::showDelay(QLabel* label, const std::string& text, int seconds) {
+    label->setText(toQ(text) + " : " + QString::number(seconds) + " s");
+}
+
+void TDlgProperty::loadSettings() {
+    // The track bars keep themselves within 1 to 20; the labels then show what the bars hold.
+    trbDelayPresent->setValue(appIniFile->delayPresent);
+    trbDelayPresentChange();
+    trbDelayAnswer->setValue(appIniFile->delayAnswer);
+    trbDelayAnswerChange();
+    cbVoice->setChecked(appIniFile->voiceAnswer);
+    cbLetter->setChecked(appIniFile->letterAnswer);
+    (appIniFile->autoPresent ? rbAutoPresent : rbManualPresent)->setChecked(true);
+    setVoicePresentIndex(appIniFile->voicePresent);
+    cbShowTable->setChecked(appIniFile->showTable);
+    updateEnabling();
+}
+
+int TDlgProperty::voicePresentIndex() const { return voiceItems->checkedId(); }
+
+void TDlgProperty::setVoicePresentIndex(int index) {
+    if (index < 0) {
+        // An exclusive group never lets its last checked button go; loosen it for a moment.
+        voiceItems->setExclusive(false);
+        for (QAbstractButton* item : voiceItems->buttons())
+            item->setChecked(false);
+        voiceItems->setExclusive(true);
+        return;
+    }
+    voiceItems->button(std::min(index, 2))->setChecked(true);
+}
+
+void TDlgProperty::updateEnabling() {
+    const bool automatic = rbAutoPresent->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(trbDelayPresent), static_cast<QWidget*>(trbDelayAnswer),
+                       static_cast<QWidget*>(labelPresentDelay), static_cast<QWidget*>(labelAnswerDelay)})
+        w->setEnabled(automatic);
+}
+
+void TDlgProperty::rbAutoPresentClick() { updateEnabling(); }
+
+void TDlgProperty::rbManualPresentClick() { updateEnabling(); }
+
+void TDlgProperty::trbDelayPresentChange() {
+    showDelay(labelPresentDelay, presentDelayText, trbDelayPresent->value());
+}
+
+void TDlgProperty::trbDelayAnswerChange() { showDelay(labelAnswerDelay, answerDelayText, trbDelayAnswer->value()); }
+
+void TDlgProperty::btnSaveClick() {
+    appIniFile->delayPresent = trbDelayPresent->value();
+    appIniFile->voiceAnswer = cbVoice->isChecked();
+    appIniFile->letterAnswer = cbLetter->isChecked();
+    appIniFile->autoPresent = rbAutoPresent->isChecked();
+    appIniFile->delayAnswer = trbDelayAnswer->value();
+    appIniFile->voicePresent = voicePresentIndex();
+    appIniFile->showTable = cbShowTable->isChecked();
+    accept();
+}
+
+void TDlgProperty::btnCloseClick() { reject(); }
+
+void TDlgProperty::btnHelpClick() { OpenHelpTopic("Settings-Dialog"); }

@@ -1,0 +1,69 @@
+#pragma once
+// The general settings of the exercise: manual or automatic presentation and its delay, how the
+// presented word is given, whether the solution is spoken and written letter by letter and after
+// what delay, and whether the exercise table is shown. Saving writes the values into the
+// settings object in memory; the exercise reads them from there at its next start.
+
+#include "AppIniFile.h"
+#include "AppLangHandl.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QWidget>
+#include <string>
+
+class TDlgProperty : public QDialog {
+    Q_OBJECT
+public:
+    TDlgProperty(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini);
+
+    // The selected item of the voice group, -1 when none is selected.
+    int voicePresentIndex() const;
+    void setVoicePresentIndex(int index);
+
+    QWidget* btnPanel;
+    QToolButton* btnClose;
+    QToolButton* btnSave;
+    QToolButton* btnHelp;
+    QGroupBox* presentBox;
+    QRadioButton* rbManualPresent;
+    QRadioButton* rbAutoPresent;
+    QSlider* trbDelayPresent;
+    QLabel* labelPresentDelay;
+    QGroupBox* rbVoicePresent;
+    QButtonGroup* voiceItems;
+    QGroupBox* answerBox;
+    QCheckBox* cbVoice;
+    QCheckBox* cbLetter;
+    QSlider* trbDelayAnswer;
+    QLabel* labelAnswerDelay;
+    QGroupBox* generalBox;
+    QCheckBox* cbShowTable;
+
+public slots:
+    void btnSaveClick();
+    void btnCloseClick();
+    void btnHelpClick();
+    void rbAutoPresentClick();
+    void rbManualPresentClick();
+    void trbDelayPresentChange();
+    void trbDelayAnswerChange();
+
+private:
+    void buildForm();
+    void applyTexts();
+    void loadSettings();
+    void updateEnabling();
+    void showDelay(QLabel* label, const std::string& text, int seconds);
+
+    TAppIniFile* appIniFile;
+    TAppLangHandler* appLangHandler;
+    std::string presentDelayText = "Delay";
+    std::string answerDelayText = "Delay";
+};

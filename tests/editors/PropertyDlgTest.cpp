@@ -1,0 +1,132 @@
+#include "EditorTestSupport.h"
+#include "PropertyDlg.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+using editortest::EditorEnv;
+
+class PropertyDlgTest : public EditorEnv {
+protected:
+    void SetUp() override {
+        EditorEnv::SetUp();
+        ini->autoPresent = true;
+        ini->delayPresent = 7;
+        ini->delayAnswer = 4;
+        ini->voiceAnswer = false;
+        ini->letterAnswer = true;
+        ini->voicePresent = 1;
+        ini->showTable = false;
+    }
+    std::unique_ptr<TDlgProperty> open() { return std::make_unique<TDlgProperty>(nullptr, &texts, ini.get()); }
+};
+
+TEST_F(PropertyDlgTest, LoadsEverySettingAndSavesItBack) {
+    auto dlg = open();
+    EXPECT_EQ(dlg->trbDelayPresent->value(), 7);
+    EXPECT_EQ(dlg->trbDelayAnswer->value(), 4);
+    EXPECT_FALSE(dlg->cbVoice->isChecked());
+    EXPECT_TRUE(dlg->cbLetter->isChecked());
+    EXPECT_TRUE(dlg->rbAutoPresent->isChecked());
+    EXPECT_EQ(dlg->voicePresentIndex(), 1);
+    EXPECT_FALSE(dlg->cbShowTable->isChecked());
+    EXPECT_EQ(dlg->labelPresentDelay->text(), toQ(text(29)) + " : 7 s");
+    EXPECT_EQ(dlg->labelAnswerDelay->text(), toQ(text(29)) + " : 4 s");
+
+    dlg->trbDelayPresent->setValue(12);
+    EXPECT_EQ(dlg->labelPresentDelay->text(), toQ(text(29)) + " : 12 s");
+    dlg->cbVoice->setChecked(true);
+    dlg->rbManualPresent->setChecked(true);
+    dlg->voiceItems->button(2)->setChecked(true);
+    dlg->cbShowTable->setChecked(true);
+    dlg->btnSaveClick();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(ini->delayPresent, 12);
+    EXPECT_EQ(ini->delayAnswer, 4);
+    EXPECT_TRUE(ini->voiceAnswer);
+    EXPECT_TRUE(ini->letterAnswer);
+    EXPECT_FALSE(ini->autoPresent);
+    EXPECT_EQ(ini->voicePresent, 2);
+    EXPECT_TRUE(ini->showTable);
+}
+
+TEST_F(PropertyDlgTest, OutOfRangeSettingsAreBroughtIntoRange) {
+    struct Case {
+        int delayPresent, delayAnswer, voicePresent;
+        int shownPresent, shownAnswer, shownVoice;
+    };
+    const Case cases[] = {
+        {25, 0, 7, 20, 1, 2},
+        {-3, 21, -5, 1, 20, -1},
+        {1, 20, -1, 1, 20, -1},
+        {20, 1, 0, 20, 1, 0},
+        {10, 10, 3, 10, 10, 2},
+    };
+    for (const Case& c : cases) {
+        ini->delayPresent = c.delayPresent;
+        ini->delayAnswer = c.delayAnswer;
+        ini->voicePresent = c.voicePresent;
+        auto dlg = open();
+        EXPECT_EQ(dlg->trbDelayPresent->value(), c.shownPresent);
+        EXPECT_EQ(dlg->labelPresentDelay->text(), toQ(text(29)) + QString(" : %1 s").arg(c.shownPresent));
+        EXPECT_EQ(dlg->labelAnswerDelay->text(), toQ(text(29)) + QString(" : %1 s").arg(c.shownAnswer));
+        EXPECT_EQ(dlg->voicePresentIndex(), c.shownVoice);
+        dlg->btnSaveClick();
+        EXPECT_EQ(ini->delayPresent, c.shownPresent);
+        EXPECT_EQ(ini->delayAnswer, c.shownAnswer);
+        EXPECT_EQ(ini->voicePresent, c.shownVoice);
+    }
+}
+
+TEST_F(PropertyDlgTest, DelaysAreGreyedWithManualPresentationAndStillSaved) {
+    ini->autoPresent = false;
+    auto dlg = open();
+    EXPECT_TRUE(dlg->rbManualPresent->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{dlg->trbDelayPresent, dlg->trbDelayAnswer,
+                                                      dlg->labelPresentDelay, dlg->labelAnswerDelay})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    dlg->rbAutoPresent->click();
+    for (QWidget* w : std::initializer_list<QWidget*>{dlg->trbDelayPresent, dlg->trbDelayAnswer,
+                                                      dlg->labelPresentDelay, dlg->labelAnswerDelay})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    dlg->trbDelayAnswer->setValue(15);
+    dlg->rbManualPresent->click();
+    EXPECT_FALSE(dlg->trbDelayAnswer->isEnabled());
+    dlg->btnSaveClick();
+    EXPECT_FALSE(ini->autoPresent);
+    EXPECT_EQ(ini->delayAnswer, 15);
+}
+
+TEST_F(PropertyDlgTest, ClosingStoresNothing) {
+    auto dlg = open();
+    dlg->trbDelayPresent->setValue(19);
+    dlg->cbShowTable->setChecked(true);
+    dlg->btnCloseClick();
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_EQ(ini->delayPresent, 7);
+    EXPECT_FALSE(ini->showTable);
+}
+
+TEST_F(PropertyDlgTest, TextsHelpAndControlsAreInPlace) {
+    auto dlg = open();
+    EXPECT_EQ(dlg->windowTitle(), toQ(text(24)));
+    EXPECT_EQ(dlg->presentBox->title(), " " + toQ(text(25)) + " ");
+    EXPECT_EQ(dlg->rbVoicePresent->title(), " " + toQ(text(30)) + " ");
+    EXPECT_EQ(dlg->voiceItems->button(2)->text(), toQ(text(34)));
+    EXPECT_EQ(dlg->btnSave->toolTip(), toQ(text(45)));
+    EXPECT_EQ(dlg->btnClose->toolTip(), toQ(text(44)));
+    EXPECT_EQ(dlg->btnHelp->toolTip(), toQ(text(12)));
+    EXPECT_EQ(dlg->trbDelayPresent->tickPosition(), QSlider::TicksBothSides);
+    EXPECT_EQ(dlg->trbDelayAnswer->minimum(), 1);
+    EXPECT_EQ(dlg->trbDelayAnswer->maximum(), 20);
+    for (QWidget* box : std::initializer_list<QWidget*>{dlg->presentBox, dlg->answerBox, dlg->generalBox})
+        EXPECT_EQ(HelpContextOf(box), 2);
+    EXPECT_NE(dlg->findChild<QWidget*>("cbShowTable"), nullptr);
+    dlg->btnHelp->click();
+    ASSERT_EQ(helpTopics.size(), 1u);
+    EXPECT_EQ(helpTopics[0], "Settings-Dialog");
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Pieces the editor dialogs share: the flat picture buttons, the pictures beside the program and
+// the look of their group captions.
+
+#include <QIcon>
+#include <QString>
+#include <QStyle>
+#include <QToolButton>
+#include <string>
+
+// The picture appDir/pictures/<name>.png with its @2x form, and <name>_disabled.png for the
+// greyed state when there is one. A missing picture gives the style's standard icon instead, so
+// a damaged installation still shows usable buttons.
+QIcon EditorPicture(const std::string& appDir, const QString& name, QStyle::StandardPixmap fallback);
+
+// A flat button that shows only its picture; its hint is set with the interface texts.
+QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std::string& appDir,
+                             const QString& picture, QStyle::StandardPixmap fallback);
+
+// A group caption with a blank on either side.
+QString Framed(const std::string& text);
+
+// Dialogs with a system menu and a close button, nothing else in the title bar.
+inline constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
