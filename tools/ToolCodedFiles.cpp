@@ -2,14 +2,315 @@
 
 #include "ToolVerbs.h"
 
+#include "CodeDecode.h"
+#include "Cp1252.h"
+#include "Errors.h"
+#include "FileUtil.h"
+#include "LangFHandler.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The longest line the coded form holds.
+constexpr size_t kMaxLineBytes = 65534;
+
+const char kDecodeHelp[] = "Usage: lexarium-tool decode FILE\n"
+                           "\n"
+                           "Prints the lines of a coded file (a language file or the text database)\n"
+                           "as UTF-8 text, one line per line.\n"
+                           "\n"
+                           "Exit status: 0 done, 1 the file is missing, empty or damaged, 2 wrong usage.\n";
+
+const char kEncodeHelp[] = "Usage: lexarium-tool encode TEXTFILE OUTFILE\n"
+                           "\n"
+                           "Reads the UTF-8 lines of TEXTFILE (LF or CR LF line ends) and writes them\n"
+                           "as a coded file to OUTFILE, replacing it. Every character must exist in\n"
+                           "Windows-1252; a line with a character it lacks, a double quote (the reader\n"
+                           "would drop the line's last character), a zero byte, a stray carriage return\n"
+                           "or more than 65534 bytes is refused with its line number, and nothing is written.\n"
+                           "\n"
+                           "Exit status: 0 written, 1 refused or failed, 2 wrong usage.\n";
+
+const char kShowHelp[] = "Usage: lexarium-tool show FILE.lang\n"
+                         "\n"
+                         "Loads a language file and prints it as JSON:\n"
+                         "  {\"lang1\": ..., \"lang2\": ..., \"lessons\": [{\"number\": n, \"pairs\": [\n"
+                         "    {\"number\": ..., \"word1\": ..., \"word2\": ..., \"wave1\": ..., \"wave2\": ...,\n"
+                         "     \"use\": ..., \"inExercise\": ...}]}]}\n"
+                         "with lessons and pairs in ascending order and all texts in UTF-8.\n"
+                         "\n"
+                         "Exit status: 0 done, 1 the file does not load, 2 wrong usage.\n";
+
+// The verb's arguments when they are exactly `count` operands; otherwise prints the help
+// (asked for: stdout, exit 0; wrong usage: stderr, exit 2) and gives the exit code instead.
+std::optional<int> checkUsage(const ToolArgs& args, size_t count, const char* help) {
+    if (wantsHelp(args)) {
+        std::cout << help;
+        return 0;
+    }
+    bool optionLike = false;
+    for (const std::string& arg : args)
+        optionLike = optionLike || (arg.size() > 1 && arg[0] == '-');
+    if (args.size() != count || optionLike) {
+        std::cerr << help;
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// The file's bytes, or a message saying why there are none to work on.
+bool readWholeFile(const std::string& path, byteArray& bytes, std::string& problem, bool emptyWillDo = false) {
+    if (!FileExistsMsg(path)) {
+        std::error_code error;
+        const bool folder = std::filesystem::is_directory(path, error);
+        problem = path + (folder ? ": a folder, not a file" : ": no such file");
+        return false;
+    }
+    try {
+        bytes = ReadFileBytes(path);
+    } catch (const EInOutError& e) {
+        problem = e.what();
+        return false;
+    }
+    if (bytes.empty() && !emptyWillDo) {
+        problem = path + ": the file is empty";
+        return false;
+    }
+    return true;
+}
+
+// Why a non-empty image is no coded file; empty when it is one.
+std::string codedImageProblem(const std::string& path, const byteArray& image) {
+    byteArray plain = scrambleBytes(image);
+    if (plain.size() < 2)
+        return path + ": too short to be a coded file";
+    if (plain[0] != codedFileMarker)
+        return path + ": not a coded file (wrong marker byte)";
+    if (!checkByte(plain, false))
+        return path + ": the file is damaged (wrong check byte)";
+    return {};
+}
+
+void appendJsonString(std::string& out, const std::string& cp1252) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : Cp1252::toUtf8(cp1252)) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+const char* jsonBool(bool value) { return value ? "true" : "false"; }
+
+std::string langFileJson(const TLangFHandler& handler) {
+    std::string out = "{\n  \"lang1\": ";
+    appendJsonString(out, handler.getLang1());
+    out += ",\n  \"lang2\": ";
+    appendJsonString(out, handler.getLang2());
+    out += ",\n  \"lessons\": [";
+    bool firstLesson = true;
+    for (uint32_t n = 0; n < handler.lessonSlotCount(); ++n) {
+        const TLesson* lesson = handler.getLesson(n);
+        if (lesson == nullptr)
+            continue;
+        out += firstLesson ? "\n" : ",\n";
+        firstLesson = false;
+        out += "    {\n      \"number\": " + std::to_string(lesson->number) + ",\n      \"pairs\": [";
+        bool firstPair = true;
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
+            const TWordPear* pair = lesson->getPair(slot);
+            if (pair == nullptr)
+                continue;
+            out += firstPair ? "\n" : ",\n";
+            firstPair = false;
+            out += "        {\"number\": " + std::to_string(pair->number) + ", \"word1\": ";
+            appendJsonString(out, pair->word1);
+            out += ", \"word2\": ";
+            appendJsonString(out, pair->word2);
+            out += ", \"wave1\": ";
+            appendJsonString(out, pair->wave1);
+            out += ", \"wave2\": ";
+            appendJsonString(out, pair->wave2);
+            out += std::string(", \"use\": ") + jsonBool(pair->use) + ", \"inExercise\": " +
+                   jsonBool(pair->inExercise) + "}";
+        }
+        out += firstPair ? "]\n    }" : "\n      ]\n    }";
+    }
+    out += firstLesson ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+// Names the character at a byte offset of a UTF-8 line for a message (the character U+0141
+// 'Ł'); nothing when the text is no valid UTF-8 there.
+std::optional<std::string> characterAt(const std::string& utf8, size_t offset) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    const unsigned char lead = byte(offset);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+    bool valid = length > 1 && offset + length <= utf8.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+        valid = (byte(offset + k) & 0xC0) == 0x80;
+        cp = (cp << 6) | (byte(offset + k) & 0x3F);
+    }
+    valid = valid && cp >= kSmallest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!valid)
+        return std::nullopt;
+    char text[32];
+    std::snprintf(text, sizeof text, "the character U+%04X '", unsigned(cp));
+    return text + utf8.substr(offset, length) + "'";
+}
+
+// Converts one UTF-8 line of the text file; false with the reason when the coded form cannot
+// hold it as written.
+bool convertLine(const std::string& utf8, std::string& cp1252, std::string& problem) {
+    size_t bad = 0;
+    if (!Cp1252::fromUtf8(utf8, cp1252, &bad)) {
+        // Columns count characters, not bytes: every byte but a continuation byte starts one.
+        size_t column = 1;
+        for (size_t i = 0; i < bad; ++i)
+            column += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+        const std::string at = " at column " + std::to_string(column);
+        if (const std::optional<std::string> character = characterAt(utf8, bad)) {
+            problem = *character + at + " does not exist in Windows-1252";
+        } else {
+            char byte[16];
+            std::snprintf(byte, sizeof byte, " (byte 0x%02X)", unsigned(static_cast<unsigned char>(utf8[bad])));
+            problem = "invalid UTF-8" + at + byte;
+        }
+        return false;
+    }
+    if (cp1252.find('\r') != std::string::npos) {
+        problem = "a carriage return inside the line";
+        return false;
+    }
+    if (cp1252.find('\0') != std::string::npos) {
+        problem = "a zero byte inside the line";
+        return false;
+    }
+    if (cp1252.find('"') != std::string::npos) {
+        problem = "a double quote, which would cost the line its last character when read back";
+        return false;
+    }
+    if (cp1252.size() > kMaxLineBytes) {
+        problem = "longer than " + std::to_string(kMaxLineBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int runDecode(const ToolArgs& args) {
-    return toolError("decode", "not available yet (" + std::to_string(args.size()) + " arguments)");
+    if (const std::optional<int> exit = checkUsage(args, 1, kDecodeHelp))
+        return *exit;
+    const std::string& path = args[0];
+    byteArray image;
+    std::string problem;
+    if (!readWholeFile(path, image, problem))
+        return toolError("decode", problem);
+    problem = codedImageProblem(path, image);
+    TStrVector lines;
+    if (!problem.empty() || !decodeLines(lines, image))
+        return toolError("decode", problem.empty() ? path + ": not a coded file" : problem);
+    std::string out;
+    for (uint32_t i = 0; i < lines.count(); ++i) {
+        out += Cp1252::toUtf8(lines.getAt(i));
+        out += '\n';
+    }
+    std::cout << out << std::flush;
+    return std::cout ? 0 : toolError("decode", "cannot write the output");
 }
 
 int runEncode(const ToolArgs& args) {
-    return toolError("encode", "not available yet (" + std::to_string(args.size()) + " arguments)");
+    if (const std::optional<int> exit = checkUsage(args, 2, kEncodeHelp))
+        return *exit;
+    const std::string& textPath = args[0];
+    const std::string& outPath = args[1];
+    byteArray text;
+    std::string problem;
+    if (!readWholeFile(textPath, text, problem, true))
+        return toolError("encode", problem);
+
+    std::string content(text.begin(), text.end());
+    // A byte-order mark that some editors put first is no character of the first line.
+    if (content.rfind("\xEF\xBB\xBF", 0) == 0)
+        content.erase(0, 3);
+    TStrVector lines;
+    size_t pos = 0;
+    for (size_t lineNo = 1; pos < content.size(); ++lineNo) {
+        size_t end = content.find('\n', pos);
+        const size_t next = end == std::string::npos ? content.size() : end + 1;
+        if (end == std::string::npos)
+            end = content.size();
+        if (end > pos && content[end - 1] == '\r' && end < content.size())
+            --end;
+        std::string line;
+        std::string problem;
+        if (!convertLine(content.substr(pos, end - pos), line, problem))
+            return toolError("encode", textPath + ": line " + std::to_string(lineNo) + ": " + problem +
+                                           "; nothing written");
+        lines.add(std::move(line));
+        pos = next;
+    }
+    if (!WriteFileBytes(outPath, encodeLines(lines), true))
+        return toolError("encode", outPath + ": cannot write the file");
+    return 0;
 }
 
 int runShow(const ToolArgs& args) {
-    return toolError("show", "not available yet (" + std::to_string(args.size()) + " arguments)");
+    if (const std::optional<int> exit = checkUsage(args, 1, kShowHelp))
+        return *exit;
+    const std::string& path = args[0];
+    byteArray image;
+    std::string problem;
+    if (!readWholeFile(path, image, problem))
+        return toolError("show", problem);
+    problem = codedImageProblem(path, image);
+    if (!problem.empty())
+        return toolError("show", problem);
+
+    TLangFHandler handler;
+    try {
+        if (!handler.load(path))
+            return toolError("show", path + ": the file does not load");
+    } catch (const EConvertError& e) {
+        // The conversion error is shown as it stands, as the program shows it.
+        std::cerr << e.what() << '\n';
+        return 1;
+    } catch (const EInOutError& e) {
+        return toolError("show", e.what());
+    }
+    std::cout << langFileJson(handler) << std::flush;
+    return std::cout ? 0 : toolError("show", "cannot write the output");
 }

@@ -52,6 +52,11 @@ bool decodeUtf8(const std::string& s, size_t& i, char32_t& cp) {
             return false;
         cp = (cp << 6) | (b(i + k) & 0x3F);
     }
+    // Overlong forms (a hidden zero byte among them), surrogates and code points beyond
+    // Unicode are no characters.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return false;
     i += extra + 1;
     return true;
 }
