@@ -1,0 +1,45 @@
+#pragma once
+// The voice player: plays the wave file that belongs to a word, either in the program itself
+// (Qt Multimedia, waiting for the end while window events keep running) or through an external
+// player program started in the background. The first failed play switches it off for the rest
+// of its life, so a missing voice costs the learner one warning, not one per card.
+
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TMediaManager : public QWidget {
+    Q_OBJECT
+public:
+    // appDir: the program folder. Its sounds/test.wav, together with an audio output, decides
+    // whether the in-process way can be used; otherwise the external players are.
+    explicit TMediaManager(const std::string& appDir, QWidget* parent = nullptr);
+    ~TMediaManager() override;
+
+    // Plays the file at the full path (the program's byte form of a file name). True when the
+    // sound was played to its end (in-process) or the player program was started (external).
+    bool Play(const std::string& fullPath);
+
+    bool voiceEnabled = true;
+    bool useExternalPlayer = false;
+    // Its caption titles the warning about a missing voice file.
+    QWidget* ownerControl = nullptr;
+
+private:
+    bool PlayInProcess(const std::string& fullPath);
+    bool PlayExternal(const std::string& fullPath);
+    QWidget* MessageOwnerWindow();
+};
+
+// The length of a PCM wave file in milliseconds, from its header; -1 when the file cannot be
+// read or is not a wave file with a format and a data chunk.
+int64_t WaveDurationMs(const std::string& path);
+
+namespace MediaManagerTesting {
+// Starts an external program in the background with an argument list; true when it started.
+using ExternalStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+// Replaces the real start (tests); an empty function restores it.
+void SetExternalStarter(ExternalStarter starter);
+} // namespace MediaManagerTesting
