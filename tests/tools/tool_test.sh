@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# Runs lexarium-tool end to end: encode -> decode -> show round trips, refusals and damaged files.
+# Usage: tool_test.sh TOOL CASE   (CASE: roundtrip, show, refusals, damaged, usage)
+set -u
+
+TOOL="$(realpath "$1")"
+CASE="$2"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run EXPECTED_EXIT ARGS... : runs the tool, keeping stdout in out.txt and stderr in err.txt.
+run() {
+  local expected="$1"
+  shift
+  "$TOOL" "$@" >out.txt 2>err.txt
+  local rc=$?
+  [ "$rc" -eq "$expected" ] || fail "lexarium-tool $* exited $rc, expected $expected (stderr: $(cat err.txt))"
+}
+
+expect_one_error_line() {
+  local lines
+  lines=$(wc -l <err.txt)
+  [ "$lines" -eq 1 ] || fail "$1: expected one line on stderr, got $lines: $(cat err.txt)"
+  [ ! -s out.txt ] || fail "$1: expected nothing on stdout, got: $(cat out.txt)"
+}
+
+# The worked example of a language file, as UTF-8 text with LF line ends.
+write_example() {
+  cat >"$1" <<'EOF'
+[General]
+English@German
+[1]
+0=house@Haus# @ *
+1=tree@Baum#\LangFiles\Eng_Ger\tree.wav@\LangFiles\Eng_Ger\baum.wav§
+2=cat@Katze#\LangFiles\Eng_Ger\cat.wav@\LangFiles\Eng_Ger\katze.wav
+[3]
+0=to go@gehen# @ *
+EOF
+}
+
+# Sets byte OFFSET of FILE to another value.
+damage_byte() {
+  local file="$1" offset="$2" old
+  old=$(od -An -tu1 -j"$offset" -N1 "$file" | tr -d ' ')
+  printf "\\$(printf '%03o' $((old ^ 1)))" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+
+case_roundtrip() {
+  write_example example.txt
+  run 0 encode example.txt example.lang
+  [ -s example.lang ] || fail "encode wrote no file"
+  run 0 decode example.lang
+  cmp -s out.txt example.txt || fail "decode does not give the encoded text back: $(diff example.txt out.txt)"
+
+  # CR LF line ends and a missing final line end give the same coded file.
+  sed 's/$/\r/' example.txt | head -c -2 >example-crlf.txt
+  run 0 encode example-crlf.txt example-crlf.lang
+  cmp -s example.lang example-crlf.lang || fail "CR LF text codes differently from LF text"
+
+  # Decoding and encoding again reproduces the file byte for byte.
+  "$TOOL" decode example.lang >again.txt
+  run 0 encode again.txt again.lang
+  cmp -s example.lang again.lang || fail "decode then encode changes the file"
+
+  # Windows-1252 letters, the euro sign and typographic quotes travel both ways; empty lines stay.
+  printf 'caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cK\xc3\xa4se\xe2\x80\x9d\n\n\xc2\xa7 \xc3\xbf\n' >latin.txt
+  run 0 encode latin.txt latin.lang
+  # Marker, 13 + 0 + 3 single-byte characters, three CR LF and the check byte.
+  [ "$(wc -c <latin.lang)" -eq 24 ] || fail "latin.lang should hold 24 bytes, has $(wc -c <latin.lang)"
+  run 0 decode latin.lang
+  cmp -s out.txt latin.txt || fail "Windows-1252 letters do not come back: $(od -c out.txt)"
+
+  # An empty text file is a coded file without lines.
+  : >empty.txt
+  run 0 encode empty.txt empty.lang
+  run 0 decode empty.lang
+  [ ! -s out.txt ] || fail "a coded file without lines decodes to text"
+
+  # encode replaces an existing file.
+  run 0 encode latin.txt example.lang
+  run 0 decode example.lang
+  cmp -s out.txt latin.txt || fail "encode did not replace the existing file"
+}
+
+case_show() {
+  write_example example.txt
+  "$TOOL" encode example.txt example.lang || fail "encode failed"
+  run 0 show example.lang
+  cat >expected.json <<'EOF'
+{
+  "lang1": "English",
+  "lang2": "German",
+  "lessons": [
+    {
+      "number": 1,
+      "pairs": [
+        {"number": 0, "word1": "house", "word2": "Haus", "wave1": " ", "wave2": " ", "use": true, "inExercise": false},
+        {"number": 1, "word1": "tree", "word2": "Baum", "wave1": "\\LangFiles\\Eng_Ger\\tree.wav", "wave2": "\\LangFiles\\Eng_Ger\\baum.wav", "use": true, "inExercise": true},
+        {"number": 2, "word1": "cat", "word2": "Katze", "wave1": "\\LangFiles\\Eng_Ger\\cat.wav", "wave2": "\\LangFiles\\Eng_Ger\\katze.wav", "use": false, "inExercise": false}
+      ]
+    },
+    {
+      "number": 3,
+      "pairs": [
+        {"number": 0, "word1": "to go", "word2": "gehen", "wave1": " ", "wave2": " ", "use": true, "inExercise": false}
+      ]
+    }
+  ]
+}
+EOF
+  cmp -s out.txt expected.json || fail "show of the example: $(diff expected.json out.txt)"
+
+  # Lessons and pairs come out in ascending order whatever the file's order; texts are UTF-8
+  # and escaped; a lesson without pairs has an empty list.
+  printf '[General]\n\xc3\x84pfel@Fran\xc3\xa7ais\n[9]\n[2]\n4=a\tb@c\x01d# @ *\n1=\xe2\x82\xac@x#y@z\n' >order.txt
+  "$TOOL" encode order.txt order.lang || fail "encode of order.txt failed"
+  run 0 show order.lang
+  cat >expected.json <<'EOF'
+{
+  "lang1": "Äpfel",
+  "lang2": "Français",
+  "lessons": [
+    {
+      "number": 2,
+      "pairs": [
+        {"number": 1, "word1": "€", "word2": "x", "wave1": "y", "wave2": "z", "use": false, "inExercise": false},
+        {"number": 4, "word1": "a\tb", "word2": "c\u0001d", "wave1": " ", "wave2": " ", "use": true, "inExercise": false}
+      ]
+    },
+    {
+      "number": 9,
+      "pairs": []
+    }
+  ]
+}
+EOF
+  cmp -s out.txt expected.json || fail "show of order.lang: $(diff expected.json out.txt)"
+
+  # An invalid integer: exit 1 and the conversion error's own text.
+  printf '[General]\nE@G\n[1]\n0=a@b# @ *\n[x]\n' >badnumber.txt
+  "$TOOL" encode badnumber.txt badnumber.lang || fail "encode of badnumber.txt failed"
+  run 1 show badnumber.lang
+  [ "$(cat err.txt)" = "'x' is not a valid integer value" ] || fail "show [x]: stderr is '$(cat err.txt)'"
+  [ ! -s out.txt ] || fail "show [x] printed JSON"
+  printf '[General]\nE@G\n[1]\nq=a@b# @ *\n' >badpair.txt
+  "$TOOL" encode badpair.txt badpair.lang || fail "encode of badpair.txt failed"
+  run 1 show badpair.lang
+  [ "$(cat err.txt)" = "'q' is not a valid integer value" ] || fail "show bad pair: stderr is '$(cat err.txt)'"
+}
+
+case_refusals() {
+  # Line 3 holds a letter that Windows-1252 lacks.
+  printf 'one\ntwo\nthr\xc5\x82e\nfour\n' >polish.txt
+  run 1 encode polish.txt polish.lang
+  expect_one_error_line "non-Windows-1252 character"
+  grep -q 'line 3' err.txt || fail "the refusal does not name line 3: $(cat err.txt)"
+  grep -q 'U+0142' err.txt || fail "the refusal does not name the character: $(cat err.txt)"
+  [ ! -e polish.lang ] || fail "a refused encode wrote a file"
+
+  # A refused encode leaves an existing file as it was.
+  write_example example.txt
+  "$TOOL" encode example.txt keep.lang || fail "encode failed"
+  cp keep.lang keep.before
+  run 1 encode polish.txt keep.lang
+  cmp -s keep.lang keep.before || fail "a refused encode changed the existing file"
+
+  local what text
+  while IFS='|' read -r what text; do
+    printf "ok\\n$text\\n" >refused.txt
+    run 1 encode refused.txt refused.lang
+    expect_one_error_line "$what"
+    grep -q 'line 2' err.txt || fail "$what: the refusal does not name line 2: $(cat err.txt)"
+    [ ! -e refused.lang ] || fail "$what: a refused encode wrote a file"
+  done <<'EOF'
+invalid UTF-8|a\xc3
+overlong zero byte|a\xc0\x80b
+surrogate|a\xed\xa0\x80
+CJK character|\xe4\xb8\xad
+double quote|say "hi"
+stray carriage return|a\rb
+zero byte|a\000b
+EOF
+
+  run 1 encode missing.txt out.lang
+  expect_one_error_line "missing text file"
+  mkdir folder.lang
+  run 1 encode example.txt folder.lang
+  expect_one_error_line "output is a folder"
+  run 1 encode example.txt no-such-folder/out.lang
+  expect_one_error_line "output folder missing"
+}
+
+case_damaged() {
+  write_example example.txt
+  "$TOOL" encode example.txt good.lang || fail "encode failed"
+  local size
+  size=$(wc -c <good.lang)
+  : >empty.lang
+  head -c $((size / 2)) good.lang >truncated.lang
+  head -c 1 good.lang >onebyte.lang
+  cp good.lang marker.lang
+  damage_byte marker.lang 0
+  cp good.lang check.lang
+  damage_byte check.lang $((size - 1))
+  cp good.lang content.lang
+  damage_byte content.lang 20
+  mkdir folder.lang
+  cp good.lang good.before
+
+  local verb file
+  for verb in decode show; do
+    for file in missing.lang empty.lang truncated.lang onebyte.lang marker.lang check.lang content.lang \
+      example.txt folder.lang; do
+      run 1 "$verb" "$file"
+      expect_one_error_line "$verb $file"
+      grep -q "$file" err.txt || fail "$verb $file: the message does not name the file: $(cat err.txt)"
+    done
+  done
+  cmp -s good.lang good.before || fail "reading files changed one"
+  run 0 decode good.lang
+  cmp -s out.txt example.txt || fail "the good file no longer decodes"
+}
+
+case_usage() {
+  run 2
+  grep -q 'Usage' err.txt || fail "no usage text without a verb"
+  run 2 frobnicate x
+  grep -q 'Usage' err.txt || fail "no usage text for an unknown verb"
+  grep -q 'frobnicate' err.txt || fail "the unknown verb is not named"
+  [ ! -s out.txt ] || fail "usage of an unknown verb went to stdout"
+  run 0 --help
+  grep -q 'decode' out.txt && grep -q 'encode' out.txt && grep -q 'show' out.txt ||
+    fail "the tool's help does not list the verbs"
+  local verb
+  for verb in decode encode show; do
+    run 0 "$verb" --help
+    grep -q "Usage: lexarium-tool $verb" out.txt || fail "$verb --help: $(cat out.txt)"
+  done
+  run 2 decode
+  run 2 decode a b
+  run 2 encode a
+  run 2 show
+  run 2 show --bogus
+}
+
+case "$CASE" in
+roundtrip | show | refusals | damaged | usage) "case_$CASE" ;;
+*)
+  echo "unknown case $CASE" >&2
+  exit 2
+  ;;
+esac
+
+[ "$failures" -eq 0 ] || {
+  echo "$failures failure(s)" >&2
+  exit 1
+}
+echo "ok: $CASE"
