@@ -16,6 +16,9 @@ int runDecode(const ToolArgs& args);
 int runEncode(const ToolArgs& args);
 int runShow(const ToolArgs& args);
 
+// The interface text database (ToolTextDb.cpp).
+int runTextDb(const ToolArgs& args);
+
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);
 // Prints "lexarium-tool <verb>: <message>" on stderr and returns the exit code given.

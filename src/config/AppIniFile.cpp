@@ -15,7 +15,9 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 }
 
 // An entry's numbers are written without sign; a negative one is damage, not an entry.
-bool toEntryNumber(const std::string& text, int32_t& value) { return TryStrToInt(text, value) && value >= 0; }
+bool toEntryNumber(const std::string& text, int32_t& value) {
+    return TryStrToInt(text, value) && value >= 0;
+}
 
 } // namespace
 
@@ -135,7 +137,8 @@ bool TAppIniFile::ParseExerciseWord(size_t index, const std::string& text) {
     if (dash == std::string::npos || dash == 0)
         return false;
     const size_t pairEnd = text.size() >= 2 ? text.size() - 2 : 0;
-    const std::string pairText = pairEnd > dash + 1 ? text.substr(dash + 1, pairEnd - dash - 1) : std::string();
+    const std::string pairText =
+        pairEnd > dash + 1 ? text.substr(dash + 1, pairEnd - dash - 1) : std::string();
     int32_t unit = 0;
     int32_t pair = 0;
     int32_t prio = 0;
@@ -147,5 +150,6 @@ bool TAppIniFile::ParseExerciseWord(size_t index, const std::string& text) {
 }
 
 std::string ExerciseWordText(const rWordData& entry) {
-    return std::to_string(entry.unitNbr) + "-" + std::to_string(entry.wordNbr) + "-" + std::to_string(entry.prio);
+    return std::to_string(entry.unitNbr) + "-" + std::to_string(entry.wordNbr) + "-" +
+           std::to_string(entry.prio);
 }

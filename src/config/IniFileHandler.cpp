@@ -13,7 +13,9 @@ namespace {
 // The longest value a read returns; longer values are kept in the file but read cut.
 constexpr size_t kMaxValueLength = 2047;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string trimmed(const std::string& s) {
     size_t first = 0;
@@ -68,7 +70,9 @@ bool parseInteger(const std::string& text, int32_t& value) {
 }
 
 // A value is one line of the file: a line break in it would start a new key or section.
-std::string oneLine(const std::string& value) { return value.substr(0, value.find_first_of("\r\n")); }
+std::string oneLine(const std::string& value) {
+    return value.substr(0, value.find_first_of("\r\n"));
+}
 
 } // namespace
 
@@ -174,7 +178,9 @@ void tIniFileHandler::EraseSection(const std::string& section) {
         dirty = true;
 }
 
-bool tIniFileHandler::SectionExists(const std::string& section) const { return findSection(section) != nullptr; }
+bool tIniFileHandler::SectionExists(const std::string& section) const {
+    return findSection(section) != nullptr;
+}
 
 void tIniFileHandler::UpdateFile() {
     if (!dirty)

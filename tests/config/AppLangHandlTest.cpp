@@ -1,0 +1,325 @@
+#include "AppLangHandl.h"
+#include "CodeDecode.h"
+#include "ConfigTestFiles.h"
+#include "Cp1252.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const int kOwner = 0;
+constexpr int kLastText = 112;
+
+TStrVector vectorOf(const Lines& lines) {
+    TStrVector v;
+    for (const std::string& line : lines)
+        v.add(line);
+    return v;
+}
+
+// The unscrambled image of the lines: marker, content, check byte.
+byteArray plainImage(const Lines& lines) {
+    return scrambleBytes(encodeLines(vectorOf(lines)));
+}
+
+byteArray withTrailer(byteArray plain, const byteArray& trailer) {
+    plain.insert(plain.end(), trailer.begin(), trailer.end());
+    return scrambleBytes(plain);
+}
+
+const Lines kTwoLanguages = {"[DE]",   "0=Null", "1=Eins",  "[##]",     "[EN]", "0=Zero",
+                             "12=a=b", "5=",     "7=first", "7=second", "[##]"};
+
+class TextDb : public ScratchDirTest {
+protected:
+    bool load(TAppLangHandler& texts, const byteArray& bytes) {
+        return texts.LoadTextDb(writeBytes("Text.Db", bytes), "Caption", &kOwner);
+    }
+    bool load(TAppLangHandler& texts, const Lines& lines) {
+        return load(texts, BuildTextDb(vectorOf(lines)));
+    }
+};
+
+TEST_F(TextDb, NoTextBeforeALanguageIsSelected) {
+    TAppLangHandler texts;
+    EXPECT_EQ(texts.GetText(0), "????");
+    EXPECT_TRUE(load(texts, kTwoLanguages));
+    EXPECT_EQ(texts.GetText(0), "????");
+}
+
+TEST_F(TextDb, MissingDatabaseIsReported) {
+    std::vector<std::string> shown;
+    SetMissingFileReporter([&shown](const std::string& caption, const std::string& text, MessageOwner owner) {
+        shown.push_back(caption + "|" + text + "|" + (owner == &kOwner ? "owner" : "other"));
+    });
+    TAppLangHandler texts;
+    EXPECT_FALSE(texts.LoadTextDb(path("Text.Db"), "Lexarium V1.02", &kOwner));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Lexarium V1.02|" + path("Text.Db") + " - Dosn't exists  |owner"}));
+    EXPECT_FALSE(texts.SetLanguage("EN"));
+}
+
+TEST_F(TextDb, DamagedDatabasesAreRefused) {
+    const byteArray plain = plainImage(kTwoLanguages);
+    byteArray wrongMarker = plain;
+    wrongMarker[0] = 205;
+    byteArray wrongCheck = plain;
+    wrongCheck.back() ^= 1;
+    const std::pair<const char*, byteArray> cases[] = {
+        {"empty file", {}},
+        {"no zero byte", scrambleBytes(plain)},
+        {"only the zero byte", scrambleBytes({0})},
+        {"wrong marker", withTrailer(wrongMarker, {0})},
+        {"wrong check byte", withTrailer(wrongCheck, {0})},
+        // The cut falls on the last zero byte, leaving the first trailer bytes behind the image.
+        {"zero byte after the trailer", withTrailer(plain, {0, 7, 0})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        TAppLangHandler texts;
+        EXPECT_FALSE(load(texts, bytes)) << name;
+        EXPECT_FALSE(texts.SetLanguage("EN")) << name;
+        EXPECT_EQ(texts.GetText(0), "????") << name;
+    }
+}
+
+TEST_F(TextDb, TrailerBehindTheZeroByteIsCutOff) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(load(texts, withTrailer(plainImage(kTwoLanguages), {0, 7, 9})));
+    ASSERT_TRUE(texts.SetLanguage("EN"));
+    EXPECT_EQ(texts.GetText(0), "Zero");
+}
+
+TEST_F(TextDb, TextsOfTheSelectedSection) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(load(texts, kTwoLanguages));
+    ASSERT_TRUE(texts.SetLanguage("EN"));
+    const std::map<int32_t, std::string> english = {
+        {0, "Zero"}, {12, "a=b"},  {5, "????"},   {7, "second"},
+        {1, "????"}, {13, "????"}, {500, "????"}, {-1, "????"},
+    };
+    for (const auto& [number, text] : english)
+        EXPECT_EQ(texts.GetText(number), text) << number;
+
+    // A later selection replaces the texts whole.
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    EXPECT_EQ(texts.GetText(0), "Null");
+    EXPECT_EQ(texts.GetText(1), "Eins");
+    EXPECT_EQ(texts.GetText(12), "????");
+}
+
+TEST_F(TextDb, UnknownCodeKeepsTheTexts) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(load(texts, kTwoLanguages));
+    ASSERT_TRUE(texts.SetLanguage("EN"));
+    for (const char* code : {"en", "XX", "E", "ENG", ""})
+        EXPECT_FALSE(texts.SetLanguage(code)) << code;
+    EXPECT_EQ(texts.GetText(0), "Zero");
+}
+
+TEST_F(TextDb, SectionWithoutEndTagHasNoTexts) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(load(texts, Lines{"[EN]", "0=Zero", "1=One"}));
+    EXPECT_TRUE(texts.SetLanguage("EN"));
+    EXPECT_EQ(texts.GetText(0), "????");
+    EXPECT_EQ(texts.GetText(1), "????");
+}
+
+TEST_F(TextDb, LineThatIsNotNumberAndTextKeepsThePreviousTexts) {
+    for (const char* bad : {"abc", "=x", "-1=x", "x=y", "", " 1=x", "1 =x", "70000=x", "99999999999=x"}) {
+        TAppLangHandler texts;
+        ASSERT_TRUE(load(texts, Lines{"[EN]", "0=English", "[##]", "[XX]", "0=ok", bad, "2=z", "[##]"}));
+        ASSERT_TRUE(texts.SetLanguage("EN"));
+        EXPECT_FALSE(texts.SetLanguage("XX")) << bad;
+        EXPECT_EQ(texts.GetText(0), "English") << bad;
+        EXPECT_EQ(texts.GetText(2), "????") << bad;
+    }
+}
+
+TEST_F(TextDb, BuildTextDbIsThePlainImageWithAZeroByteScrambled) {
+    const Lines lines = {"[EN]", "0=a", "[##]"};
+    byteArray expected = plainImage(lines);
+    expected.push_back(0);
+    EXPECT_EQ(scrambleBytes(BuildTextDb(vectorOf(lines))), expected);
+}
+
+// The texts of one section of the readable source, as the database is to give them back.
+std::map<int, std::string> sourceTexts(const std::string& utf8, const std::string& code) {
+    std::map<int, std::string> result;
+    bool inside = false;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        size_t end = utf8.find('\n', pos);
+        if (end == std::string::npos)
+            end = utf8.size();
+        std::string line = utf8.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("[", 0) == 0) {
+            inside = line.rfind("[" + code + "]", 0) == 0;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (inside && eq != std::string::npos) {
+            std::string text;
+            EXPECT_TRUE(Cp1252::fromUtf8(line.substr(eq + 1), text)) << line;
+            result[std::stoi(line.substr(0, eq))] = text;
+        }
+    }
+    return result;
+}
+
+TEST(BuiltTextDb, EveryTextInEnglishAndGerman) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", {}, nullptr));
+    const std::string source = readText(LEX_DATA_DIR "/texts.txt");
+    std::map<std::string, std::map<int, std::string>> byCode;
+    for (const std::string code : {"EN", "DE"}) {
+        ASSERT_TRUE(texts.SetLanguage(code)) << code;
+        const std::map<int, std::string> expected = sourceTexts(source, code);
+        for (int n = 0; n <= kLastText; ++n) {
+            const std::string text = texts.GetText(n);
+            EXPECT_NE(text, "????") << code << " " << n;
+            EXPECT_FALSE(text.empty()) << code << " " << n;
+            // Exactly the source's text: nothing lost on the way through the coded file.
+            EXPECT_EQ(text, expected.count(n) ? expected.at(n) : std::string("(missing)"))
+                << code << " " << n;
+            byCode[code][n] = text;
+        }
+    }
+    // The German section is German, not a copy of the English one.
+    int same = 0;
+    for (int n = 0; n <= kLastText; ++n)
+        same += byCode["EN"][n] == byCode["DE"][n] ? 1 : 0;
+    EXPECT_LT(same, 10);
+}
+
+// lexarium-tool textdb, run as the build runs it.
+class TextDbTool : public ScratchDirTest {
+protected:
+    // The source lines: line 1 a comment, [EN] on line 2 with text n on line 3 + n, [##] on
+    // line 116, a blank line, [DE] on line 118 with text n on line 119 + n, [##] on line 232.
+    // Line k is lines[k - 1].
+    static Lines sourceLines() {
+        Lines lines = {"# interface texts"};
+        for (const char* code : {"EN", "DE"}) {
+            lines.push_back(std::string("[") + code + "]");
+            for (int n = 0; n <= kLastText; ++n)
+                lines.push_back(std::to_string(n) + "=" + code + " text " + std::to_string(n));
+            lines.push_back("[##]");
+            if (std::string(code) == "EN")
+                lines.push_back("");
+        }
+        return lines;
+    }
+    static size_t indexOf(const char* code, int n) {
+        return std::string(code) == "EN" ? size_t(2 + n) : size_t(118 + n);
+    }
+
+    // Runs the tool on the lines; the exit code, stderr in `errors`.
+    int run(const Lines& lines, const std::string& eol = "\n") {
+        std::string source;
+        for (const std::string& line : lines)
+            source += line + eol;
+        writeText("texts.txt", source);
+        return runTool({"textdb", path("texts.txt"), path("Text.Db")});
+    }
+    int runTool(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {LEX_TOOL};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv)
+            cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        const std::string errPath = path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        errors = readText(errPath);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string errors;
+};
+
+TEST_F(TextDbTool, BuildsTheDatabaseFromItsSource) {
+    Lines lines = sourceLines();
+    lines[indexOf("DE", 5)] = "5=Übung – „Wörter“ zu 5 €";
+    lines[indexOf("EN", 47)] = "47= none selected";
+    lines[0] = "\xEF\xBB\xBF# a file saved with a byte order mark";
+    lines.insert(lines.begin() + 1, "Words outside the sections are dropped.");
+    ASSERT_EQ(run(lines, "\r\n"), 0) << errors;
+
+    TAppLangHandler texts;
+    ASSERT_TRUE(texts.LoadTextDb(path("Text.Db"), {}, nullptr));
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    EXPECT_EQ(texts.GetText(5), "\xDC"
+                                "bung \x96 \x84W\xF6rter\x93 zu 5 \x80");
+    EXPECT_EQ(texts.GetText(112), "DE text 112");
+    ASSERT_TRUE(texts.SetLanguage("EN"));
+    EXPECT_EQ(texts.GetText(47), " none selected");
+    EXPECT_EQ(texts.GetText(0), "EN text 0");
+}
+
+TEST_F(TextDbTool, RefusesSourcesTheProgramCouldNotUse) {
+    struct Case {
+        const char* name;
+        size_t index; // of the line to replace
+        const char* replacement;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing number", indexOf("DE", 57), "", "texts.txt:118: [DE] lacks the texts 57"},
+        {"number twice", indexOf("EN", 8), "7=again",
+         "texts.txt:11: text 7 given twice in [EN] (first at line 10)"},
+        {"empty text", indexOf("EN", 5), "5=", "texts.txt:8: text 5 is empty"},
+        {"character not in Windows-1252", indexOf("DE", 3), "3=fertig ✓",
+         "texts.txt:122: text 3: the character at column 10"},
+        {"double quote", indexOf("EN", 6), "6=Tick \"Use\"", "texts.txt:9: text 6 holds a double quote"},
+        {"number beyond 112", indexOf("EN", 4), "113=x",
+         "texts.txt:7: a line of [EN] must be \"number=text\""},
+        {"line without number", indexOf("EN", 4), "# note", "texts.txt:7: a line of [EN] must be"},
+        {"text holding a tag", indexOf("EN", 9), "9=see [DE]",
+         "texts.txt:12: the text holds the section tag [DE]"},
+        {"lower-case tag", 1, "[en]", "texts.txt:2: '[en]' is not a section tag"},
+        {"section inside a section", 115, "", "texts.txt:118: [DE] starts before [EN] is ended by [##]"},
+        {"missing end tag", 231, "", "texts.txt:118: [DE] has no end tag [##]"},
+        {"end tag outside", 116, "[##]", "texts.txt:117: end tag [##] outside a section"},
+    };
+    for (const Case& c : cases) {
+        Lines lines = sourceLines();
+        lines[c.index] = c.replacement;
+        EXPECT_EQ(run(lines), 1) << c.name;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.name << ": " << errors;
+        EXPECT_FALSE(FileExistsMsg(path("Text.Db"))) << c.name;
+    }
+}
+
+TEST_F(TextDbTool, WrongUsage) {
+    EXPECT_EQ(runTool({"textdb", path("texts.txt")}), 2);
+    EXPECT_NE(errors.find("Usage: lexarium-tool textdb SOURCE OUTFILE"), std::string::npos);
+    EXPECT_EQ(runTool({"textdb", path("absent.txt"), path("Text.Db")}), 1);
+    EXPECT_NE(errors.find("absent.txt: no such file"), std::string::npos);
+}
+
+} // namespace
