@@ -1,0 +1,140 @@
+// Composition of an exercise from a large language file (100 lessons of 2,000 pairs, all
+// selected, up to 500 words), beside the bare load and save of the same file that every
+// composition needs anyway.
+
+#include "AppIniFile.h"
+#include "ExerciseComposer.h"
+#include "LangFHandler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kLessons = 100;
+constexpr int32_t kPairsPerLesson = 2000;
+constexpr int32_t kMaxWords = 500;
+
+// The files in a temporary folder, made once for all benchmarks and removed at exit.
+class BenchFiles {
+public:
+    BenchFiles() {
+        std::string pattern = (fs::temp_directory_path() / "lexcomposebench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        dir = pattern;
+
+        TLangFHandler file;
+        file.setLanguages("English", "German");
+        for (int32_t n = 1; n <= kLessons; ++n) {
+            auto lesson = std::make_shared<TLesson>();
+            lesson->number = n;
+            for (int32_t i = 0; i < kPairsPerLesson; ++i) {
+                TWordPear* pair = lesson->newPair(i);
+                pair->word1 = "word " + std::to_string(n) + " " + std::to_string(i);
+                pair->word2 = "Wort " + std::to_string(n) + " " + std::to_string(i);
+                pair->wave1 =
+                    "\\LangFiles\\Eng_Ger\\w" + std::to_string(n) + "_" + std::to_string(i) + ".wav";
+                pair->wave2 = " ";
+                pair->use = true;
+            }
+            file.putLesson(lesson);
+        }
+        if (!file.save(langPath()))
+            std::abort();
+
+        std::string ini =
+            "[Exercise]\r\nLangFileName=\\big.lang\r\nLang1=English\r\nLang2=German\r\nMaxWords=" +
+            std::to_string(kMaxWords) + "\r\n[AvailableUnits]\r\n";
+        for (int32_t n = 1; n <= kLessons; ++n)
+            ini += std::to_string(n - 1) + "=" + std::to_string(n) + "\r\n";
+        ini += "NbrUnits=" + std::to_string(kLessons) + "\r\n";
+        std::ofstream((dir / "Lexarium.Ini").string(), std::ios::binary) << ini;
+    }
+    ~BenchFiles() { fs::remove_all(dir); }
+
+    std::string langPath() const { return (dir / "big.lang").string(); }
+
+    fs::path dir;
+};
+
+const BenchFiles& files() {
+    static const BenchFiles instance;
+    return instance;
+}
+
+struct Session {
+    Session() : ini(files().dir.string(), nullptr), composer(ini, langFile) {
+        if (!ini.LoadExerciseSettings())
+            std::abort();
+    }
+    TAppIniFile ini;
+    TLangFHandler langFile;
+    TExerciseComposer composer;
+};
+
+void BM_LoadSave(benchmark::State& state) {
+    const std::string path = files().langPath();
+    TLangFHandler langFile;
+    for (auto _ : state) {
+        langFile.clear();
+        benchmark::DoNotOptimize(langFile.load(path));
+        benchmark::DoNotOptimize(langFile.save(path));
+    }
+}
+
+void BM_ComposeNew(benchmark::State& state) {
+    Session s;
+    for (auto _ : state) {
+        s.composer.ComposeNew();
+        benchmark::DoNotOptimize(s.ini.exerciseWords.data());
+    }
+    state.counters["words"] = double(s.ini.exerciseWords.size());
+}
+
+// Continue with the heaviest path: the kept list is short of maxWords (a top-up that saves the
+// file), and a tenth of it waits (a split and fillers). Each top-up marks 50 more of the 200,000
+// pairs in the file; that drift changes neither the file's size nor the work.
+void BM_ContinueTopUpAndFill(benchmark::State& state) {
+    Session s;
+    s.composer.ComposeNew();
+    ArrayWordData kept(s.ini.exerciseWords.begin(), s.ini.exerciseWords.begin() + 450);
+    for (size_t i = 0; i < kept.size(); i += 10)
+        kept[i].prio = 3;
+    for (auto _ : state) {
+        s.ini.exerciseWords = kept;
+        s.ini.heldWords.clear();
+        s.composer.Continue(false);
+        benchmark::DoNotOptimize(s.ini.exerciseWords.data());
+    }
+    state.counters["words"] = double(s.ini.exerciseWords.size());
+    state.counters["held"] = double(s.ini.heldWords.size());
+}
+
+// Continue with a full list that nothing holds back: a load and a shuffle.
+void BM_ContinueKeptList(benchmark::State& state) {
+    Session s;
+    s.composer.ComposeNew();
+    const ArrayWordData kept = s.ini.exerciseWords;
+    for (auto _ : state) {
+        s.ini.exerciseWords = kept;
+        s.composer.Continue(false);
+        benchmark::DoNotOptimize(s.ini.exerciseWords.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeNew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContinueTopUpAndFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContinueKeptList)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
