@@ -1,0 +1,341 @@
+#include "GraphicOutput.h"
+
+#include "Cp1252Qt.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+
+const QColor kLetterColour(0, 0, 255);
+const QColor kWipeColour(192, 192, 192);
+// Shown where the ground picture is missing.
+const QColor kPlainGround(0, 128, 128);
+
+// A painter on the backing in device pixels. The backing carries the window's pixel ratio for
+// showing it; while it is drawn on, the ratio is taken off so that every measure is a device
+// pixel and no drawing is scaled.
+class DevicePainter : public QPainter {
+public:
+    explicit DevicePainter(QPixmap& target) : pixmap(target), ratio(target.devicePixelRatio()) {
+        pixmap.setDevicePixelRatio(1.0);
+        begin(&pixmap);
+    }
+    ~DevicePainter() {
+        end();
+        pixmap.setDevicePixelRatio(ratio);
+    }
+    DevicePainter(const DevicePainter&) = delete;
+    DevicePainter& operator=(const DevicePainter&) = delete;
+
+private:
+    QPixmap& pixmap;
+    qreal ratio;
+};
+
+// The largest pixel size at which the font's cell (ascent + descent) fits into cellHeight.
+QFont cardFontFor(int cellHeight, const QImage& target) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")});
+    font.setStyleHint(QFont::Serif);
+    font.setBold(true);
+    font.setItalic(true);
+    for (int px = cellHeight; px > 1; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics fm(font, &target);
+        if (fm.ascent() + fm.descent() <= cellHeight)
+            break;
+    }
+    return font;
+}
+
+QImage plainCard(int ppi) {
+    const CardSize size = CardPictureSize(ppi);
+    QImage card(size.width, size.height, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    QPainter p(&card);
+    p.setPen(Qt::darkGray);
+    p.drawRect(card.rect().adjusted(0, 0, -1, -1));
+    return card;
+}
+
+} // namespace
+
+// ---- TCardSurface ---------------------------------------------------------------------------
+
+TCardSurface::TCardSurface(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("groundImage"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    cardImage = new QWidget(this);
+    cardImage->setObjectName(QStringLiteral("cardImage"));
+    // The card's pixels are part of the backing; the control only marks the card's place.
+    cardImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cardImage->setGeometry(0, 0, 10, 10);
+    cardImage->hide();
+    setFixedSize(TGraphicOutput::GroundLogicalSize(96, 1.0));
+}
+
+void TCardSurface::resetBacking(const QSize& logicalSize, const QSize& deviceSize, qreal dpr) {
+    setFixedSize(logicalSize);
+    if (backingStore.size() != deviceSize)
+        backingStore = QPixmap(deviceSize);
+    backingStore.setDevicePixelRatio(dpr);
+}
+
+void TCardSurface::repaintDeviceRect(const QRect& deviceRect) {
+    const qreal dpr = backingStore.devicePixelRatio();
+    const QRectF logical(deviceRect.x() / dpr, deviceRect.y() / dpr, deviceRect.width() / dpr,
+                         deviceRect.height() / dpr);
+    update(logical.toAlignedRect());
+}
+
+void TCardSurface::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    if (backingStore.isNull()) {
+        p.fillRect(event->rect(), kPlainGround);
+        return;
+    }
+    p.drawPixmap(QPoint(0, 0), backingStore);
+}
+
+// ---- TGraphicOutput -------------------------------------------------------------------------
+
+TGraphicOutput::TGraphicOutput(QWidget* window) : surface(new TCardSurface(window)) {}
+
+QSize TGraphicOutput::GroundLogicalSize(int ppi, qreal dpr) {
+    const CardSize device = GroundPictureSize(ppi);
+    return QSize(qRound(device.width / dpr), qRound(device.height / dpr));
+}
+
+void TGraphicOutput::InitCardGraphics(const QImage& groundPicture, const QImage& cardPicture, int ppi) {
+    m = ComputeCardMetrics(ppi);
+    const qreal dpr = surface->devicePixelRatioF();
+    const CardSize groundDevice = GroundPictureSize(ppi);
+    surface->resetBacking(GroundLogicalSize(ppi, dpr), QSize(groundDevice.width, groundDevice.height), dpr);
+
+    const QSize groundSize = surface->backingStore.size();
+    if (groundPicture.isNull()) {
+        ground = QImage(groundSize, QImage::Format_RGB32);
+        ground.fill(kPlainGround);
+    } else {
+        ground = groundPicture.convertToFormat(QImage::Format_RGB32);
+        if (ground.size() != groundSize)
+            ground = ground.scaled(groundSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    card = cardPicture.isNull() ? plainCard(ppi) : cardPicture.convertToFormat(QImage::Format_RGB32);
+    // A private picture: the words are written into it, never into the caller's image.
+    card.detach();
+
+    font = cardFontFor(m.fontHeight, card);
+    const QFontMetrics fm(font, &card);
+    fontAscent = fm.ascent();
+    for (int b = 0; b < 256; ++b)
+        advances[size_t(b)] = fm.horizontalAdvance(toQ(std::string(1, char(b))));
+
+    composeBitmap = QImage();
+    smallCardBitmap = QImage();
+    flight = StartFlight();
+    flying = false;
+    writers = {};
+
+    if (!graphicsReady || wipeCellSide != m.wipeCell || wipePictureSize != card.size()) {
+        wipeCells = BuildWipeCells(card.width(), card.height(), m.wipeCell);
+        wipeOrder = BuildWipeOrder(int(wipeCells.size()));
+        wipeCellSide = m.wipeCell;
+        wipePictureSize = card.size();
+    }
+    wipePos = 0;
+    graphicsReady = true;
+    ResetCard();
+}
+
+void TGraphicOutput::FreeCardGraphics() {
+    if (!graphicsReady)
+        return;
+    composeBitmap = QImage();
+    smallCardBitmap = QImage();
+    flying = false;
+}
+
+QRect TGraphicOutput::bandRect(int line) const {
+    const int top = RowTop(m, line) - m.fontHeight - m.bandPad;
+    const int bottom = line == 1 ? m.line1Y : m.line2Y;
+    const int left = m.textLeft - 5;
+    const int right = card.width() - 20;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void TGraphicOutput::ClearCardLine(int line) {
+    if (!graphicsReady || (line != 1 && line != 2))
+        return;
+    const QRect band = bandRect(line);
+    QPainter(&card).fillRect(band, Qt::white);
+    writers[size_t(line - 1)] = LineWriter{};
+    showCardArea(band);
+}
+
+bool TGraphicOutput::WriteCardText(const std::string& text, int line, bool wholeWord) {
+    if (!graphicsReady || (line != 1 && line != 2))
+        return true;
+    const WriteResult result = LayOutLetters(writers[size_t(line - 1)], text, line, wholeWord, m,
+                                             card.width(), [this](unsigned char c) { return advances[c]; });
+    if (result.letters.empty())
+        return result.complete;
+
+    const QRect band = bandRect(line);
+    {
+        QPainter p(&card);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font);
+        p.setPen(kLetterColour);
+        // Nothing may reach outside the band, or clearing the line would leave it behind.
+        p.setClipRect(band);
+        for (const PlacedLetter& letter : result.letters) {
+            const char byte = text[size_t(letter.index)];
+            if (byte != ' ')
+                p.drawText(QPoint(letter.x, letter.y + fontAscent), toQ(std::string(1, byte)));
+        }
+    }
+    showCardArea(band);
+    return result.complete;
+}
+
+void TGraphicOutput::StartCardFlight() {
+    flight = StartFlight();
+    lastFlightCard = QRect();
+    flying = graphicsReady;
+}
+
+int TGraphicOutput::StepCardFlight() {
+    // Clicks and keys are handled between the steps of the flight.
+    QCoreApplication::processEvents();
+    // The events may have closed the window or reset the flight; then there is no step to do.
+    if (!flying)
+        return flight.phase;
+
+    const FlightAction action = StepFlight(flight, m, card.width(), card.height());
+    switch (action.kind) {
+    case FlightAction::GrowUp:
+    case FlightAction::Grow:
+        if (action.w > 0 && action.h > 0) {
+            const QRect target(action.x, action.y, action.w, action.h);
+            const QRect source = action.kind == FlightAction::GrowUp
+                                     ? QRect(0, 0, card.width(), card.height() - 1)
+                                     : card.rect();
+            clearTrail(target, target);
+            {
+                DevicePainter p(surface->backingStore);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(target, card, source);
+            }
+            surface->repaintDeviceRect(target);
+        }
+        break;
+    case FlightAction::Frame:
+        drawFlightFrame(action);
+        break;
+    case FlightAction::Land: {
+        flying = false;
+        cardShown = true;
+        const QRect place(action.x, action.y, action.w, action.h);
+        clearTrail(place, QRect());
+        showCardArea(card.rect());
+        const qreal dpr = surface->backingStore.devicePixelRatio();
+        cardImage()->setGeometry(
+            QRectF(place.x() / dpr, place.y() / dpr, place.width() / dpr, place.height() / dpr).toRect());
+        cardImage()->show();
+        break;
+    }
+    case FlightAction::None:
+        break;
+    }
+    if (action.sizeWorkBitmaps) {
+        composeBitmap =
+            QImage(flight.cardW + m.flightMargin, flight.cardH + m.flightMargin, QImage::Format_RGB32);
+        smallCardBitmap =
+            card.scaled(flight.cardW, flight.cardH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return flight.phase;
+}
+
+void TGraphicOutput::drawFlightFrame(const FlightAction& action) {
+    if (composeBitmap.isNull())
+        return;
+    // The background patch wipes out the card of the previous frame: no step moves the card by
+    // more than the frame's margin.
+    {
+        QPainter p(&composeBitmap);
+        p.drawImage(QPoint(0, 0), ground, QRect(QPoint(action.x, action.y), composeBitmap.size()));
+        p.drawImage(QPoint(action.dx, action.dy), smallCardBitmap);
+    }
+    const QRect target(QPoint(action.x, action.y), composeBitmap.size());
+    clearTrail(target, QRect(target.topLeft() + QPoint(action.dx, action.dy), smallCardBitmap.size()));
+    {
+        DevicePainter p(surface->backingStore);
+        p.drawImage(target.topLeft(), composeBitmap);
+    }
+    surface->repaintDeviceRect(target);
+}
+
+void TGraphicOutput::clearTrail(const QRect& covered, const QRect& drawnCard) {
+    // The last growing step of a scaled card moves its bottom edge up by a pixel; whatever the
+    // new frame leaves uncovered of the previous card goes back to the ground.
+    for (const QRect& r : QRegion(lastFlightCard).subtracted(QRegion(covered)))
+        fillWithGround(r);
+    lastFlightCard = drawnCard;
+}
+
+void TGraphicOutput::showCardArea(const QRect& cardArea) {
+    if (!cardShown || surface->backingStore.isNull())
+        return;
+    const QRect target = cardArea.translated(flight.cardX, flight.cardY);
+    {
+        DevicePainter p(surface->backingStore);
+        p.drawImage(target.topLeft(), card, cardArea);
+    }
+    surface->repaintDeviceRect(target);
+}
+
+void TGraphicOutput::fillWithGround(const QRect& deviceRect) {
+    if (surface->backingStore.isNull())
+        return;
+    {
+        DevicePainter p(surface->backingStore);
+        p.drawImage(deviceRect.topLeft(), ground, deviceRect);
+    }
+    surface->repaintDeviceRect(deviceRect);
+}
+
+bool TGraphicOutput::StepWipe(bool reset) {
+    if (!reset) {
+        const int n = int(wipeCells.size());
+        const int end = WipeStepEnd(wipePos, n);
+        // A card that never landed has nothing to wipe; the wipe still runs its course.
+        if (cardShown && end > wipePos) {
+            {
+                DevicePainter p(surface->backingStore);
+                for (int i = wipePos; i < end; ++i) {
+                    const WipeCell& cell = wipeCells[size_t(wipeOrder[size_t(i)])];
+                    p.fillRect(flight.cardX + cell.x, flight.cardY + cell.y, m.wipeCell, m.wipeCell,
+                               kWipeColour);
+                }
+            }
+            surface->repaintDeviceRect(cardRect().adjusted(0, 0, m.wipeCell, m.wipeCell));
+        }
+        wipePos = end;
+        if (wipePos >= n)
+            reset = true;
+    }
+    if (reset) {
+        cardImage()->hide();
+        cardImage()->setGeometry(0, 0, 10, 10);
+        cardShown = false;
+        // Everything drawn on the ground goes: the wiped card and any trace of a flight.
+        fillWithGround(QRect(QPoint(0, 0), ground.size()));
+        wipePos = 0;
+    }
+    return reset;
+}

@@ -31,8 +31,8 @@ public:
 
 private:
     friend class TGraphicOutput;
-    // Gives the surface its logical size and a fresh backing of size x dpr device pixels.
-    void resetBacking(const QSize& logicalSize, qreal dpr);
+    // Gives the surface its logical size and a backing of the device size and pixel ratio.
+    void resetBacking(const QSize& logicalSize, const QSize& deviceSize, qreal dpr);
     // Schedules a repaint of the device-pixel rectangle of the backing.
     void repaintDeviceRect(const QRect& deviceRect);
 
@@ -100,6 +100,9 @@ public:
 private:
     QRect bandRect(int line) const;
     void drawFlightFrame(const FlightAction& action);
+    // Gives the ground back where the previous flight frame's card is not covered by the new
+    // frame, and remembers the card the new frame draws.
+    void clearTrail(const QRect& covered, const QRect& drawnCard);
     // Copies a rectangle of the card picture to the backing while the card lies on the ground.
     void showCardArea(const QRect& cardArea);
     void fillWithGround(const QRect& deviceRect);
@@ -117,6 +120,7 @@ private:
     bool cardShown = false;
     QImage composeBitmap;
     QImage smallCardBitmap;
+    QRect lastFlightCard;
 
     std::array<LineWriter, 2> writers;
 

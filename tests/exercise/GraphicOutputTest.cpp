@@ -1,0 +1,365 @@
+#include "GraphicOutput.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A ground of stripes, so that any trace of the flight or the wipe shows up as a difference.
+QImage testGround() {
+    QImage ground(440, 190, QImage::Format_RGB32);
+    QPainter p(&ground);
+    for (int y = 0; y < 190; y += 10)
+        p.fillRect(0, y, 440, 10, (y / 10) % 2 ? QColor(30, 110, 60) : QColor(60, 140, 90));
+    return ground;
+}
+
+// A card like the real ones: a coloured frame around white text bands.
+QImage testCard(int ppi) {
+    const CardSize size = CardPictureSize(ppi);
+    QImage card(size.width, size.height, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    QPainter p(&card);
+    p.setPen(QPen(QColor(200, 120, 40), 3));
+    p.drawRect(card.rect().adjusted(1, 1, -2, -2));
+    return card;
+}
+
+bool isBlue(QRgb c) {
+    return qBlue(c) > 150 && qRed(c) < 110 && qGreen(c) < 110;
+}
+bool isSilver(QRgb c) {
+    return c == qRgb(192, 192, 192);
+}
+
+int countPixels(const QImage& image, const QRect& area, bool (*test)(QRgb)) {
+    int n = 0;
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Leftmost and rightmost column holding a blue pixel within the rows; (-1, -1) if none.
+std::pair<int, int> blueColumns(const QImage& image, int top, int bottom) {
+    int left = -1, right = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isBlue(image.pixel(x, y))) {
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+class GraphicOutputTest : public ::testing::Test {
+protected:
+    void init(int ppi) {
+        window = std::make_unique<QWidget>();
+        output = std::make_unique<TGraphicOutput>(window.get());
+        output->InitCardGraphics(testGround(), testCard(ppi), ppi);
+        output->ResetCard();
+        groundOnly = backing();
+    }
+    QImage backing() const { return output->groundImage()->backing().toImage(); }
+    int flyIn() {
+        output->StartCardFlight();
+        int steps = 0;
+        while (output->StepCardFlight() != kFlightLanded && steps < 100)
+            ++steps;
+        return steps + 1;
+    }
+    int rowTop(int line) const { return RowTop(output->metrics(), line); }
+    int fontHeight() const { return output->metrics().fontHeight; }
+    const QImage& card() const { return output->cardPicture(); }
+    int blueIn(int top, int bottom) const {
+        return countPixels(card(), QRect(0, top, card().width(), bottom - top), isBlue);
+    }
+    int advance(char c) const { return QFontMetrics(output->cardFont()).horizontalAdvance(QChar(c)); }
+    // The number of letters c that fit on one row of the card.
+    int lettersPerRow(char c) const {
+        const int room = TextLimit(output->metrics(), card().width()) - output->metrics().textLeft;
+        return (room - 1) / advance(c);
+    }
+
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<TGraphicOutput> output;
+    QImage groundOnly;
+};
+
+// ---- The fly-in -------------------------------------------------------------------------
+
+TEST_F(GraphicOutputTest, FlyInLandsInPlaceAndLeavesNothingBehind) {
+    const struct {
+        int ppi, steps;
+        QRect landed;
+        QSize compose, small, ground;
+    } cases[] = {
+        {96, 25, QRect(134, 37, 290, 140), QSize(72, 46), QSize(56, 30), QSize(440, 190)},
+        {120, 30, QRect(167, 43, 362, 175), QSize(75, 49), QSize(56, 30), QSize(550, 238)},
+        {144, 32, QRect(167, 55, 435, 210), QSize(79, 53), QSize(56, 30), QSize(660, 285)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ppi);
+        init(c.ppi);
+        EXPECT_EQ(output->groundImage()->objectName(), "groundImage");
+        EXPECT_EQ(output->groundImage()->size(), c.ground);
+        EXPECT_EQ(output->groundImage()->backing().size(), c.ground);
+        EXPECT_FALSE(output->cardImage()->isVisibleTo(window.get()));
+
+        EXPECT_EQ(flyIn(), c.steps);
+        EXPECT_EQ(output->composeBitmapSize(), c.compose);
+        EXPECT_EQ(output->smallCardBitmapSize(), c.small);
+        EXPECT_EQ(output->cardRect(), c.landed);
+        EXPECT_TRUE(output->cardVisible());
+        EXPECT_TRUE(output->cardImage()->isVisibleTo(window.get()));
+        EXPECT_EQ(output->cardImage()->objectName(), "cardImage");
+        EXPECT_EQ(output->cardImage()->geometry(), c.landed); // the ratio is 1 here
+
+        // The card lies in its place, and everywhere else the ground is untouched.
+        const QImage shown = backing();
+        EXPECT_EQ(shown.copy(c.landed), card().convertToFormat(shown.format()));
+        int differences = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!c.landed.contains(x, y) && shown.pixel(x, y) != groundOnly.pixel(x, y))
+                    ++differences;
+        EXPECT_EQ(differences, 0);
+        // A step after the landing changes nothing.
+        EXPECT_EQ(output->StepCardFlight(), kFlightLanded);
+        EXPECT_EQ(backing(), shown);
+    }
+}
+
+TEST_F(GraphicOutputTest, SurfacePaintsItsBacking) {
+    init(96);
+    flyIn();
+    window->resize(500, 250);
+    const QImage painted = output->groundImage()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(painted, backing().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(GraphicOutputTest, FlightStepLetsPendingEventsRunFirst) {
+    init(96);
+    output->StartCardFlight();
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    EXPECT_EQ(output->StepCardFlight(), 0);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(GraphicOutputTest, WindowClosedDuringAFlightStepEndsTheFlightSafely) {
+    init(96);
+    output->StartCardFlight();
+    output->StepCardFlight();
+    const QImage before = backing();
+    QTimer::singleShot(0, [&] { output->FreeCardGraphics(); });
+    EXPECT_EQ(output->StepCardFlight(), 0);
+    EXPECT_EQ(backing(), before);
+    EXPECT_TRUE(output->composeBitmapSize().isEmpty());
+}
+
+// ---- The wipe -------------------------------------------------------------------------
+
+TEST_F(GraphicOutputTest, WipeCovers180CellsPerStepAndEndsOnTheBareGround) {
+    init(96);
+    flyIn();
+    ASSERT_EQ(output->wipeCellCount(), 4559);
+    EXPECT_FALSE(output->StepWipe(false));
+    EXPECT_EQ(countPixels(backing(), backing().rect(), isSilver), 180 * 9);
+    int steps = 1;
+    while (!output->StepWipe(false) && steps < 100)
+        ++steps;
+    EXPECT_EQ(steps + 1, 26);
+    EXPECT_FALSE(output->cardVisible());
+    EXPECT_FALSE(output->cardImage()->isVisibleTo(window.get()));
+    EXPECT_EQ(output->cardImage()->size(), QSize(10, 10));
+    EXPECT_EQ(output->wipePosition(), 0);
+    EXPECT_EQ(backing(), groundOnly);
+}
+
+TEST_F(GraphicOutputTest, WipeOfACardThatNeverLandedDrawsNothingButEnds) {
+    init(96);
+    int steps = 1;
+    while (!output->StepWipe(false) && steps < 100)
+        ++steps;
+    EXPECT_EQ(steps, 26);
+    EXPECT_EQ(backing(), groundOnly);
+}
+
+TEST_F(GraphicOutputTest, ResetHidesTheCardAtOnce) {
+    init(144);
+    flyIn();
+    output->StepWipe(false);
+    EXPECT_TRUE(output->StepWipe(true));
+    EXPECT_FALSE(output->cardVisible());
+    EXPECT_EQ(backing(), groundOnly);
+    // The next wipe starts from its first cell again.
+    EXPECT_EQ(output->wipePosition(), 0);
+}
+
+// ---- Writing --------------------------------------------------------------------------
+
+TEST_F(GraphicOutputTest, WordThatFitsTakesOneRowOneMoreLetterTakesTwo) {
+    for (int ppi : {96, 144}) {
+        SCOPED_TRACE(ppi);
+        init(ppi);
+        const int n = lettersPerRow('m');
+        const int top = rowTop(1);
+        output->ClearCardLine(1);
+        EXPECT_TRUE(output->WriteCardText(std::string(size_t(n), 'm'), 1, true));
+        EXPECT_GT(blueIn(top, top + fontHeight()), 0);
+        EXPECT_EQ(blueIn(0, top), 0);
+
+        output->ClearCardLine(1);
+        EXPECT_EQ(blueIn(0, card().height()), 0);
+        EXPECT_TRUE(output->WriteCardText(std::string(size_t(n + 1), 'm'), 1, true));
+        EXPECT_GT(blueIn(top - fontHeight(), top), 0);
+        // The second row holds the one letter that did not fit.
+        const auto [left, right] = blueColumns(card(), top, top + fontHeight());
+        EXPECT_LE(left, output->metrics().textLeft + 2);
+        EXPECT_LT(right, output->metrics().textLeft + advance('m') + 3);
+    }
+}
+
+TEST_F(GraphicOutputTest, TwoRowWordBreaksAfterItsLastSpaceBeforeTheLimit) {
+    init(96);
+    const int k = lettersPerRow('a') * 2 / 3;
+    const std::string text = std::string(size_t(k), 'a') + " " + std::string(size_t(k), 'b');
+    output->ClearCardLine(2);
+    EXPECT_TRUE(output->WriteCardText(text, 2, true));
+    const int top = rowTop(2);
+    const int textLeft = output->metrics().textLeft;
+    const auto upper = blueColumns(card(), top - fontHeight(), top);
+    const auto lower = blueColumns(card(), top, top + fontHeight());
+    EXPECT_LT(upper.second, textLeft + k * advance('a') + 3);
+    EXPECT_LE(lower.first, textLeft + 2);
+    EXPECT_GT(lower.second, textLeft + (k - 1) * advance('b'));
+    EXPECT_LT(lower.second, textLeft + k * advance('b') + 3);
+}
+
+TEST_F(GraphicOutputTest, WordTooLongForTwoRowsIsCutAndClearedWithoutTrace) {
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
+        init(96);
+        const std::string text(200, 'W');
+        output->ClearCardLine(1);
+        int calls = 1;
+        while (!output->WriteCardText(text, 1, whole) && calls < 500)
+            ++calls;
+        // Two rows of letters, the second cut where it reaches the limit.
+        const int rows = 2 * lettersPerRow('W') + 2;
+        EXPECT_LE(calls, whole ? 1 : rows);
+        const int top = rowTop(1);
+        const auto lower = blueColumns(card(), top, top + fontHeight());
+        EXPECT_GE(lower.second, TextLimit(output->metrics(), card().width()) - advance('W'));
+        EXPECT_LT(lower.second, card().width() - 20);
+        output->ClearCardLine(1);
+        EXPECT_EQ(blueIn(0, card().height()), 0);
+    }
+}
+
+TEST_F(GraphicOutputTest, EmptyWordCompletesAtOnce) {
+    init(96);
+    const QImage before = card();
+    EXPECT_TRUE(output->WriteCardText("", 1, true));
+    EXPECT_TRUE(output->WriteCardText("", 2, false));
+    EXPECT_EQ(card(), before);
+}
+
+TEST_F(GraphicOutputTest, LetterByLetterCompletesWithTheLastLetterAndMatchesTheWholeWord) {
+    init(96);
+    output->ClearCardLine(2);
+    EXPECT_FALSE(output->WriteCardText("Haus", 2, false));
+    EXPECT_FALSE(output->WriteCardText("Haus", 2, false));
+    EXPECT_FALSE(output->WriteCardText("Haus", 2, false));
+    EXPECT_TRUE(output->WriteCardText("Haus", 2, false));
+    const QImage slowly = card();
+
+    TGraphicOutput other(window.get());
+    other.InitCardGraphics(testGround(), testCard(96), 96);
+    other.ClearCardLine(2);
+    other.WriteCardText("Haus", 2, true);
+    EXPECT_EQ(slowly, other.cardPicture());
+}
+
+TEST_F(GraphicOutputTest, EachLineStartsAtItsOwnFirstLetterAndBothComplete) {
+    init(96);
+    output->ClearCardLine(1);
+    output->ClearCardLine(2);
+    const std::string presented = "the house", answer = "das Haus";
+    EXPECT_FALSE(output->WriteCardText(presented, 1, false));
+    EXPECT_FALSE(output->WriteCardText(presented, 1, false));
+    // The answer starts while the presented word is half written; they take turns.
+    int calls1 = 2, calls2 = 0;
+    bool done1 = false, done2 = false;
+    while ((!done1 || !done2) && calls1 + calls2 < 100) {
+        if (!done2) {
+            done2 = output->WriteCardText(answer, 2, false);
+            ++calls2;
+        }
+        if (!done1) {
+            done1 = output->WriteCardText(presented, 1, false);
+            ++calls1;
+        }
+    }
+    EXPECT_EQ(calls1, int(presented.size()));
+    EXPECT_EQ(calls2, int(answer.size()));
+
+    TGraphicOutput other(window.get());
+    other.InitCardGraphics(testGround(), testCard(96), 96);
+    other.ClearCardLine(1);
+    other.ClearCardLine(2);
+    other.WriteCardText(presented, 1, true);
+    other.WriteCardText(answer, 2, true);
+    EXPECT_EQ(card(), other.cardPicture());
+}
+
+TEST_F(GraphicOutputTest, LettersWrittenOnTheLandedCardShowOnTheGround) {
+    init(144);
+    output->ClearCardLine(1);
+    output->ClearCardLine(2);
+    output->WriteCardText("house", 1, true);
+    flyIn();
+    const QRect place = output->cardRect();
+    const int before = countPixels(backing(), place, isBlue);
+    EXPECT_GT(before, 0);
+    output->WriteCardText("Haus", 2, false);
+    EXPECT_GT(countPixels(backing(), place, isBlue), before);
+    EXPECT_EQ(backing().copy(place), card().convertToFormat(backing().format()));
+    output->ClearCardLine(2);
+    EXPECT_EQ(countPixels(backing(), place, isBlue), before);
+}
+
+TEST_F(GraphicOutputTest, CardFontIsABoldItalicSerifWithinTheCellHeight) {
+    for (int ppi : {96, 120, 144}) {
+        SCOPED_TRACE(ppi);
+        init(ppi);
+        const QFont& font = output->cardFont();
+        EXPECT_TRUE(font.bold());
+        EXPECT_TRUE(font.italic());
+        const QFontMetrics fm(font);
+        EXPECT_LE(fm.ascent() + fm.descent(), fontHeight());
+        EXPECT_GE(fm.ascent() + fm.descent(), fontHeight() - 2);
+    }
+}
+
+TEST_F(GraphicOutputTest, MissingPicturesGiveAPlainCardOfTheProperSize) {
+    window = std::make_unique<QWidget>();
+    output = std::make_unique<TGraphicOutput>(window.get());
+    output->InitCardGraphics(QImage(), QImage(), 120);
+    EXPECT_EQ(output->cardPicture().size(), QSize(362, 175));
+    EXPECT_EQ(output->groundImage()->backing().size(), QSize(550, 238));
+    output->ClearCardLine(1);
+    EXPECT_TRUE(output->WriteCardText("Haus", 1, true));
+    EXPECT_EQ(flyIn(), 30);
+}
+
+} // namespace
