@@ -32,7 +32,9 @@ int64_t TSpinBox::currentValue() const {
 }
 
 // An empty list leaves the maximum below the minimum: there is nothing to step through then.
-bool TSpinBox::canStep() const { return maxPos > minPos; }
+bool TSpinBox::canStep() const {
+    return maxPos > minPos;
+}
 
 void TSpinBox::buttonPressed(bool down) {
     spinDown = down;
@@ -50,7 +52,9 @@ void TSpinBox::timerBtnPressedTimer() {
     timerSpinValue.start();
 }
 
-void TSpinBox::timerSpinValueTimer() { oneStep(); }
+void TSpinBox::timerSpinValueTimer() {
+    oneStep();
+}
 
 void TSpinBox::oneStep() {
     if (!canStep())

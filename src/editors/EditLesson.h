@@ -1,0 +1,140 @@
+#pragma once
+// The editor of one lesson: its pairs as rows with a use tick, the two words and the two wave
+// files, the lesson number chosen with two spin buttons, sorting by either language and a search
+// for the same word in the other lessons of the main window's language file. Saving writes the
+// rows into the lesson and reports whether anything changed; the language file itself is written
+// by the exercise editor.
+
+#include "AppIniFile.h"
+#include "AppLangHandl.h"
+#include "CSpinBox.h"
+#include "LangFHandler.h"
+#include "Lesson.h"
+#include "Vector.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+
+class TeditLessonDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Modal results: saved, closed with the close button, closed by the window's system menu.
+    enum Result { ResultSaved = 100, ResultClosed = 101, ResultCancel = 2 };
+    // The columns of a row; the pair's id travels in the tick column's data.
+    enum Column { ColUse = 0, ColWord1, ColWord2, ColWave1, ColWave2 };
+
+    // mainLangFile is the language file the main window has loaded, searched for doubles; it may
+    // be null when none is loaded.
+    TeditLessonDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini, TLangFHandler* mainLangFile);
+
+    // Called once before showing. usedNbrs marks the lesson numbers other lessons hold (index =
+    // number); the editor offers the free numbers from 1 to highestNbr.
+    void setup(const std::string& lang1, const std::string& lang2, const TBoolVector* usedNbrs,
+               int highestNbr, TLesson* lesson, bool isNew);
+    // Read after the result 100: something in the lesson was changed.
+    bool lessonChanged() const { return changed; }
+
+    // The row that is selected, -1 for none.
+    int selectedRow() const;
+    // The id (pair slot) a row carries.
+    int rowId(int row) const;
+    // The lesson numbers offered by the spin box, ascending.
+    const TIntVector* offeredNumbers() const { return availableNbrs.get(); }
+    TSpinBox* spinBox() const { return lessonNbrSpin.get(); }
+
+    QGroupBox* buttonBox;
+    QToolButton* btnClose;
+    QToolButton* btnSafe;
+    QToolButton* btnAddEntry;
+    QToolButton* btnDeleteEntry;
+    QLabel* labelLessonNbr;
+    QLineEdit* editLessonNbr;
+    QToolButton* btnSpinboxUp;
+    QToolButton* btnSpinboxDown;
+    QLabel* labelNbrWords;
+    QLabel* labelEntryValue;
+    QToolButton* btnHelp;
+    QGroupBox* editBox;
+    QLabel* labelWord1;
+    QLineEdit* editWord1;
+    QLabel* labelWord2;
+    QLineEdit* editWord2;
+    QLabel* labelWave1;
+    QLineEdit* editWav1;
+    QToolButton* btnSelectWav1;
+    QLabel* labelWave2;
+    QLineEdit* editWav2;
+    QToolButton* btnSelectWav2;
+    QTreeWidget* wordPearList;
+    QMenu* sortMenue;
+    QAction* sortItem1;
+    QAction* sortItem2;
+    QAction* searchLang1;
+    QAction* serchLang2;
+
+public slots:
+    void formShow();
+    void btnCloseClick();
+    void btnSafeClick();
+    void btnAddEntryClick();
+    void btnDeleteEntryClick();
+    void editWord1Exit();
+    void editWord2Exit();
+    void editWav1Exit();
+    void editWav2Exit();
+    void wordPearListSelectItem();
+    void btnSelectWav1Click();
+    void btnSelectWav2Click();
+    void btnSpinboxMouseDown(bool down);
+    void btnSpinboxMouseUp();
+    void sortItem1Click();
+    void sortItem2Click();
+    void searchLang1Click();
+    void searchLang2Click();
+    void btnHelpClick();
+    // The system menu's close and Escape: the lesson stays untouched.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    void applyTexts();
+    void offerNumbers(const TBoolVector* usedNbrs, int highestNbr);
+    QTreeWidgetItem* makeRow(const rWordPear& pair, int id) const;
+    void applyFields();
+    void updateHints();
+    void updateButtons();
+    void showRowCount();
+    void selectRow(int row);
+    void chooseWave(QLineEdit* field);
+    QString storedWavePath(const QString& chosen) const;
+    void sortRows(int column);
+    void searchDoubles(int side);
+    bool detectChange() const;
+    void release(int result);
+
+    TAppIniFile* appIniFile;
+    TAppLangHandler* appLangHandler;
+    TLangFHandler* mainLangFile;
+    TLesson* lesson = nullptr;
+    std::unique_ptr<TSpinBox> lessonNbrSpin;
+    std::unique_ptr<TIntVector> availableNbrs;
+    bool changed = false;
+    bool entryAdded = false;
+    std::string langPairFolder;
+    std::string language1;
+    std::string language2;
+    // The lesson's number at set-up: the search for doubles skips this lesson.
+    int32_t setupNumber = -1;
+};

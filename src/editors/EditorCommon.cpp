@@ -34,4 +34,6 @@ QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std:
     return button;
 }
 
-QString Framed(const std::string& text) { return " " + toQ(text) + " "; }
+QString Framed(const std::string& text) {
+    return " " + toQ(text) + " ";
+}

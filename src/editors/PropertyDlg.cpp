@@ -174,7 +174,9 @@ void TDlgProperty::loadSettings() {
     updateEnabling();
 }
 
-int TDlgProperty::voicePresentIndex() const { return voiceItems->checkedId(); }
+int TDlgProperty::voicePresentIndex() const {
+    return voiceItems->checkedId();
+}
 
 void TDlgProperty::setVoicePresentIndex(int index) {
     if (index < 0) {
@@ -195,15 +197,21 @@ void TDlgProperty::updateEnabling() {
         w->setEnabled(automatic);
 }
 
-void TDlgProperty::rbAutoPresentClick() { updateEnabling(); }
+void TDlgProperty::rbAutoPresentClick() {
+    updateEnabling();
+}
 
-void TDlgProperty::rbManualPresentClick() { updateEnabling(); }
+void TDlgProperty::rbManualPresentClick() {
+    updateEnabling();
+}
 
 void TDlgProperty::trbDelayPresentChange() {
     showDelay(labelPresentDelay, presentDelayText, trbDelayPresent->value());
 }
 
-void TDlgProperty::trbDelayAnswerChange() { showDelay(labelAnswerDelay, answerDelayText, trbDelayAnswer->value()); }
+void TDlgProperty::trbDelayAnswerChange() {
+    showDelay(labelAnswerDelay, answerDelayText, trbDelayAnswer->value());
+}
 
 void TDlgProperty::btnSaveClick() {
     appIniFile->delayPresent = trbDelayPresent->value();
@@ -216,6 +224,10 @@ void TDlgProperty::btnSaveClick() {
     accept();
 }
 
-void TDlgProperty::btnCloseClick() { reject(); }
+void TDlgProperty::btnCloseClick() {
+    reject();
+}
 
-void TDlgProperty::btnHelpClick() { OpenHelpTopic("Settings-Dialog"); }
+void TDlgProperty::btnHelpClick() {
+    OpenHelpTopic("Settings-Dialog");
+}

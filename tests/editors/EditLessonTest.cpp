@@ -1,0 +1,438 @@
+#include "EditLesson.h"
+#include "EditorTestSupport.h"
+
+#include <QTest>
+
+namespace {
+
+using editortest::EditorEnv;
+
+struct PairSpec {
+    int slot;
+    const char* word1;
+    const char* word2;
+    bool use;
+    const char* wave1 = " ";
+    const char* wave2 = " ";
+};
+
+void addPairs(TLesson& lesson, std::initializer_list<PairSpec> pairs) {
+    for (const PairSpec& p : pairs) {
+        TWordPear* pair = lesson.newPair(p.slot);
+        pair->word1 = p.word1;
+        pair->word2 = p.word2;
+        pair->use = p.use;
+        pair->wave1 = p.wave1;
+        pair->wave2 = p.wave2;
+    }
+}
+
+class EditLessonTest : public EditorEnv {
+protected:
+    // Opens the editor on the lesson with the other lessons' numbers marked used.
+    TeditLessonDlg& open(bool isNew, std::initializer_list<int> usedByOthers = {}, int highest = 100) {
+        used.setAt(0, true);
+        for (int n : usedByOthers)
+            used.setAt(uint32_t(n), true);
+        dlg = std::make_unique<TeditLessonDlg>(nullptr, &texts, ini.get(), &mainFile);
+        dlg->setup("English", "German", &used, highest, &lesson, isNew);
+        dlg->show();
+        return *dlg;
+    }
+    QString cell(int row, int column) const { return dlg->wordPearList->topLevelItem(row)->text(column); }
+    bool ticked(int row) const {
+        return dlg->wordPearList->topLevelItem(row)->checkState(TeditLessonDlg::ColUse) == Qt::Checked;
+    }
+    int rows() const { return dlg->wordPearList->topLevelItemCount(); }
+    void select(int row) {
+        dlg->wordPearList->clearSelection();
+        dlg->wordPearList->topLevelItem(row)->setSelected(true);
+    }
+    // Adds a row and types its words, applied as when the field is left.
+    void addRow(const char* word1, const char* word2) {
+        dlg->btnAddEntryClick();
+        dlg->editWord1->setText(word1);
+        dlg->editWord2->setText(word2);
+        dlg->editWord2Exit();
+    }
+    std::vector<int> ids() const {
+        std::vector<int> result;
+        for (int r = 0; r < rows(); ++r)
+            result.push_back(dlg->rowId(r));
+        return result;
+    }
+
+    TLesson lesson;
+    TBoolVector used;
+    TLangFHandler mainFile;
+    std::unique_ptr<TeditLessonDlg> dlg;
+};
+
+TEST_F(EditLessonTest, NewLessonStartsEmptyAndGrowsAtTheTop) {
+    lesson.number = 3;
+    auto& d = open(true, {1, 2});
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(d.editWord1->isReadOnly());
+    EXPECT_TRUE(d.editWord2->isReadOnly());
+    EXPECT_FALSE(d.btnDeleteEntry->isEnabled());
+    EXPECT_FALSE(d.btnSafe->isEnabled());
+    EXPECT_FALSE(d.btnSelectWav1->isEnabled());
+    EXPECT_EQ(d.editLessonNbr->text(), "3");
+
+    addRow("one", "eins");
+    EXPECT_FALSE(d.editWord1->isReadOnly());
+    EXPECT_TRUE(d.btnSafe->isEnabled());
+    EXPECT_FALSE(d.btnDeleteEntry->isEnabled());
+    EXPECT_TRUE(d.btnSelectWav1->isEnabled());
+    EXPECT_TRUE(ticked(0));
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), " ");
+    addRow("two", "zwei");
+    EXPECT_TRUE(d.btnDeleteEntry->isEnabled());
+    addRow("three", "drei");
+    EXPECT_EQ(d.labelEntryValue->text(), " : 3");
+    EXPECT_EQ(cell(0, 1), "three");
+    EXPECT_EQ(cell(2, 1), "one");
+    EXPECT_EQ(ids(), (std::vector<int>{2, 1, 0}));
+
+    d.btnSafeClick();
+    EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved);
+    EXPECT_TRUE(d.lessonChanged());
+    EXPECT_EQ(lesson.number, 3);
+    ASSERT_EQ(lesson.pairCount(), 3);
+    EXPECT_EQ(lesson.getPair(0)->word1, "one");
+    EXPECT_EQ(lesson.getPair(2)->word2, "drei");
+    EXPECT_TRUE(lesson.getPair(1)->use);
+    EXPECT_EQ(lesson.getPair(1)->wave1, " ");
+}
+
+TEST_F(EditLessonTest, AnAddedRowTakesAnIdNoOtherRowHolds) {
+    // Pair 0 was deleted in an earlier edit: the rows hold 1 and 2, so 2 is taken and 3 is next.
+    lesson.number = 4;
+    addPairs(lesson, {{1, "house", "Haus", true}, {2, "tree", "Baum", false}});
+    open(false);
+    addRow("dog", "Hund");
+    EXPECT_EQ(ids(), (std::vector<int>{3, 1, 2}));
+    dlg->btnSafeClick();
+    EXPECT_EQ(lesson.pairCount(), 3);
+    EXPECT_EQ(lesson.getPair(3)->word1, "dog");
+    EXPECT_EQ(lesson.getPair(1)->word1, "house");
+    EXPECT_EQ(lesson.getPair(2)->word2, "Baum");
+    EXPECT_FALSE(lesson.getPair(2)->use);
+}
+
+TEST_F(EditLessonTest, DeletingSelectsTheNeighbourTheRulesName) {
+    struct Case {
+        int deleted;
+        int selectedAfter;
+    };
+    const Case cases[] = {{0, 0}, {2, 2}, {1, 1}, {3, 2}, {4, 3}};
+    for (const Case& c : cases) {
+        lesson = TLesson();
+        lesson.number = 1;
+        addPairs(lesson, {{0, "a", "A", true},
+                          {1, "b", "B", true},
+                          {2, "c", "C", true},
+                          {3, "d", "D", true},
+                          {4, "e", "E", true}});
+        open(false);
+        select(c.deleted);
+        dlg->btnDeleteEntryClick();
+        EXPECT_EQ(rows(), 4);
+        EXPECT_EQ(dlg->selectedRow(), c.selectedAfter) << "deleting row " << c.deleted;
+        EXPECT_EQ(dlg->editWord1->text(), cell(c.selectedAfter, 1));
+        EXPECT_EQ(dlg->labelEntryValue->text(), " : 4");
+    }
+}
+
+TEST_F(EditLessonTest, TheLastRowCannotBeDeletedAndNoSelectionDeletesNothing) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "a", "A", true}, {1, "b", "B", true}});
+    open(false);
+    dlg->wordPearList->clearSelection();
+    dlg->btnDeleteEntryClick();
+    EXPECT_EQ(rows(), 2);
+    select(1);
+    dlg->btnDeleteEntryClick();
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(dlg->btnDeleteEntry->isEnabled());
+    dlg->btnSafeClick();
+    EXPECT_TRUE(dlg->lessonChanged());
+    EXPECT_EQ(lesson.pairCount(), 1);
+}
+
+TEST_F(EditLessonTest, FieldsApplyOnlyWithBothWordsAndTheirHintsShowLongTexts) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}});
+    auto& d = open(false);
+    EXPECT_EQ(d.editWord1->text(), "house");
+    d.editWord2->clear();
+    d.editWord2Exit();
+    EXPECT_EQ(cell(0, 2), "Haus") << "a word is never emptied through the fields";
+    const QString longWord(30, 'x');
+    d.editWord2->setText(longWord);
+    d.editWav1->setText(QString(26, 'w'));
+    d.editWav1Exit();
+    EXPECT_EQ(cell(0, 2), longWord);
+    EXPECT_EQ(d.editWord2->toolTip(), longWord);
+    EXPECT_EQ(d.editWav1->toolTip(), QString(26, 'w'));
+    EXPECT_TRUE(d.editWord1->toolTip().isEmpty());
+    EXPECT_EQ(d.editWord1->maxLength(), 50);
+}
+
+TEST_F(EditLessonTest, WaveFilesInsideTheProgramFolderAreStoredRelativeWithBackslashes) {
+    struct Case {
+        QString chosen;
+        QString stored;
+    };
+    const QString app = QString::fromStdString(appDir);
+    const Case cases[] = {
+        {app + "/LangFiles/Eng_Ger/house.wav", "\\LangFiles\\Eng_Ger\\house.wav"},
+        {app + "/house.wav", "\\house.wav"},
+        {"/elsewhere/sounds/tree.wav", "/elsewhere/sounds/tree.wav"},
+        {app + "x/LangFiles/dog.wav", app + "x/LangFiles/dog.wav"},
+    };
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}});
+    auto& d = open(false);
+    for (const Case& c : cases) {
+        chosenFiles.push_back(c.chosen);
+        d.btnSelectWav2Click();
+        EXPECT_EQ(d.editWav2->text(), c.stored);
+        EXPECT_EQ(cell(0, TeditLessonDlg::ColWave2), c.stored);
+    }
+    ASSERT_FALSE(fileRequests.empty());
+    const FileDialogRequest& rq = fileRequests.front();
+    EXPECT_EQ(rq.title, "Select a Wav File");
+    EXPECT_EQ(rq.directory, app + "/LangFiles/Eng_Ger");
+    EXPECT_EQ(rq.fileName, "*.Wav");
+    EXPECT_FALSE(rq.mustExist);
+
+    d.btnSelectWav1Click(); // cancelled
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), " ");
+    d.btnSafeClick();
+    EXPECT_EQ(toQ(lesson.getPair(0)->wave2), cases[3].stored);
+}
+
+TEST_F(EditLessonTest, TheSpinButtonsStepThroughTheFreeNumbersOnly) {
+    lesson.number = 4;
+    addPairs(lesson, {{0, "a", "A", true}});
+    auto& d = open(false, {1, 3, 5}, 6);
+    const TIntVector* offered = d.offeredNumbers();
+    ASSERT_EQ(offered->count(), 3u);
+    EXPECT_EQ(offered->getAt(0), 2);
+    EXPECT_EQ(offered->getAt(2), 6);
+    EXPECT_EQ(d.editLessonNbr->text(), "4");
+    EXPECT_TRUE(d.btnSpinboxUp->isEnabled());
+    d.btnSpinboxMouseDown(false);
+    EXPECT_EQ(d.editLessonNbr->text(), "6");
+    EXPECT_TRUE(d.spinBox()->timerBtnPressed.isActive());
+    d.spinBox()->timerBtnPressedTimer();
+    d.spinBox()->timerSpinValueTimer();
+    EXPECT_EQ(d.editLessonNbr->text(), "2") << "wraps from the highest offered number to the lowest";
+    d.btnSpinboxMouseUp();
+    EXPECT_FALSE(d.spinBox()->timerSpinValue.isActive());
+    // The real buttons: pressing steps at once, releasing stops the timers.
+    QTest::mousePress(d.btnSpinboxDown, Qt::LeftButton);
+    EXPECT_EQ(d.editLessonNbr->text(), "6");
+    EXPECT_TRUE(d.spinBox()->timerBtnPressed.isActive());
+    QTest::mouseRelease(d.btnSpinboxDown, Qt::LeftButton);
+    EXPECT_FALSE(d.spinBox()->timerBtnPressed.isActive());
+    QTest::mouseClick(d.btnSpinboxUp, Qt::LeftButton);
+    d.btnSafeClick();
+    EXPECT_EQ(lesson.number, 2);
+    EXPECT_TRUE(d.lessonChanged()) << "a new number is a change";
+}
+
+TEST_F(EditLessonTest, ALessonOutsideTheOfferedNumbersNeverTakesAUsedOne) {
+    struct Case {
+        int own;
+        std::vector<int> usedByOthers;
+        int expectedStart;
+        int expectedCount;
+    };
+    std::vector<int> all100;
+    for (int n = 1; n <= 100; ++n)
+        all100.push_back(n);
+    std::vector<int> all100but7 = all100;
+    all100but7.erase(all100but7.begin() + 6);
+    const Case cases[] = {
+        {150, {1, 2}, 150, 99}, // its own free number above the range is kept and offered
+        {2, {1, 2}, 3, 98},     // its number is held by another lesson: the first free one
+        {0, {}, 1, 100},        // no valid number at all
+        {101, all100, 101, 1},  // every number taken: its own free number
+        {100, all100, 101, 1},  // every number taken, its own too: the next free above
+        {42, all100but7, 7, 1}, // only 7 is free
+    };
+    for (const Case& c : cases) {
+        lesson = TLesson();
+        lesson.number = c.own;
+        addPairs(lesson, {{0, "a", "A", true}});
+        used = TBoolVector();
+        for (int n : c.usedByOthers)
+            used.setAt(uint32_t(n), true);
+        open(false);
+        EXPECT_EQ(dlg->editLessonNbr->text().toInt(), c.expectedStart) << "own " << c.own;
+        EXPECT_EQ(int(dlg->offeredNumbers()->count()), c.expectedCount) << "own " << c.own;
+        for (uint32_t i = 0; i < dlg->offeredNumbers()->count(); ++i)
+            EXPECT_FALSE(used.getAt(uint32_t(dlg->offeredNumbers()->getAt(i))));
+        dlg->btnSafeClick();
+        EXPECT_EQ(lesson.number, c.expectedStart);
+    }
+}
+
+TEST_F(EditLessonTest, SortingKeepsEachRowTogetherAndRefreshesTheFields) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "one", "eins", true, "\\w\\one.wav", "\\w\\eins.wav"},
+                      {1, "two", "Zwei", false, " ", "\\w\\zwei.wav"},
+                      {2, "three", "drei", true, "\\w\\three.wav", " "},
+                      {3, "also three", "Drei", false, " ", " "}});
+    auto& d = open(false);
+    select(0);
+    d.sortItem2Click();
+    // Case is ignored and equal words keep their order: "drei" stays before "Drei".
+    EXPECT_EQ(cell(0, 2), "drei");
+    EXPECT_EQ(cell(1, 2), "Drei");
+    EXPECT_EQ(cell(2, 2), "eins");
+    EXPECT_EQ(cell(3, 2), "Zwei");
+    EXPECT_EQ(ids(), (std::vector<int>{2, 3, 0, 1}));
+    EXPECT_TRUE(ticked(0));
+    EXPECT_FALSE(ticked(1));
+    EXPECT_FALSE(ticked(3));
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), "\\w\\three.wav");
+    EXPECT_EQ(cell(3, TeditLessonDlg::ColWave2), "\\w\\zwei.wav");
+    EXPECT_EQ(d.selectedRow(), 0);
+    EXPECT_EQ(d.editWord1->text(), "three") << "the fields show the row now selected";
+    EXPECT_EQ(d.editWav1->text(), "\\w\\three.wav");
+
+    d.sortItem1Click();
+    EXPECT_EQ(cell(0, 1), "also three");
+    EXPECT_EQ(cell(3, 1), "two");
+
+    d.btnSafeClick();
+    EXPECT_FALSE(d.lessonChanged()) << "sorting alone changes no pair";
+    EXPECT_EQ(lesson.getPair(1)->wave2, "\\w\\zwei.wav");
+}
+
+TEST_F(EditLessonTest, TheSearchNamesTheOtherLessonsHoldingTheWord) {
+    const auto addLesson = [this](int number, std::initializer_list<PairSpec> pairs) {
+        auto other = std::make_shared<TLesson>();
+        other->number = number;
+        addPairs(*other, pairs);
+        mainFile.putLesson(other);
+    };
+    addLesson(3, {{0, "cat", "Katze", true}, {1, "House", "Haus", true}});
+    addLesson(5, {{0, "house", "Haus", true}});
+    addLesson(6, {{0, "mouse", "Maus", true}});
+    addLesson(7, {{0, "HOUSE", "Gebäude", true}});
+    lesson.number = 5;
+    addPairs(lesson, {{0, "house", "Haus", true}, {1, "mouse", "Maus", true}});
+    auto& d = open(false, {3, 6, 7});
+
+    select(0);
+    d.searchLang1Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(105) + "\r\n" + text(106) + "3-7");
+    EXPECT_EQ(messages[0].caption, fromQ(d.windowTitle()));
+    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
+    EXPECT_FALSE(messages[0].beep);
+
+    d.searchLang2Click();
+    EXPECT_EQ(messages[1].text, text(105) + "\r\n" + text(106) + "3");
+
+    select(1);
+    d.searchLang2Click();
+    EXPECT_EQ(messages[2].text, text(105) + "\r\n" + text(106) + "6");
+
+    d.editWord1->setText("tree");
+    d.editWord1Exit();
+    d.searchLang1Click();
+    EXPECT_EQ(messages[3].text, text(107));
+
+    d.wordPearList->clearSelection();
+    d.searchLang1Click();
+    EXPECT_EQ(messages.size(), 4u);
+}
+
+TEST_F(EditLessonTest, ChangeDetection) {
+    struct Case {
+        const char* name;
+        std::function<void(TeditLessonDlg&)> edit;
+        bool changed;
+        const char* savedWord1;
+    };
+    const Case cases[] = {
+        {"nothing", [](TeditLessonDlg&) {}, false, "house"},
+        {"tick", [](TeditLessonDlg& d) { d.wordPearList->topLevelItem(0)->setCheckState(0, Qt::Unchecked); },
+         true, "house"},
+        {"letter case only",
+         [](TeditLessonDlg& d) {
+             d.editWord1->setText("HOUSE");
+             d.editWord1Exit();
+         },
+         false, "HOUSE"},
+        {"word",
+         [](TeditLessonDlg& d) {
+             d.editWord1->setText("home");
+             d.editWord1Exit();
+         },
+         true, "home"},
+        {"wave",
+         [](TeditLessonDlg& d) {
+             d.editWav1->setText("\\a.wav");
+             d.editWav1Exit();
+         },
+         true, "house"},
+        {"empty row added", [](TeditLessonDlg& d) { d.btnAddEntryClick(); }, true, "house"},
+    };
+    for (const Case& c : cases) {
+        lesson = TLesson();
+        lesson.number = 2;
+        addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", false}});
+        open(false);
+        select(0);
+        c.edit(*dlg);
+        dlg->btnSafeClick();
+        EXPECT_EQ(dlg->lessonChanged(), c.changed) << c.name;
+        EXPECT_EQ(lesson.pairCount(), 2) << c.name << ": a row with an empty word is not saved";
+        EXPECT_EQ(lesson.getPair(0)->word1, c.savedWord1) << c.name;
+    }
+}
+
+TEST_F(EditLessonTest, ClosingLeavesTheLessonUntouched) {
+    for (const bool systemMenu : {false, true}) {
+        lesson = TLesson();
+        lesson.number = 2;
+        addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", false}});
+        auto& d = open(false);
+        select(1);
+        d.btnDeleteEntryClick();
+        if (systemMenu)
+            d.close();
+        else
+            d.btnCloseClick();
+        EXPECT_EQ(d.result(), systemMenu ? TeditLessonDlg::ResultCancel : TeditLessonDlg::ResultClosed);
+        EXPECT_FALSE(d.lessonChanged());
+        EXPECT_EQ(lesson.pairCount(), 2);
+        EXPECT_EQ(d.spinBox(), nullptr);
+    }
+}
+
+TEST_F(EditLessonTest, TextsAndHelp) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "a", "A", true}});
+    auto& d = open(false);
+    EXPECT_EQ(d.windowTitle(), toQ(text(100)));
+    EXPECT_EQ(d.labelLessonNbr->text(), toQ(text(46)) + " :");
+    EXPECT_EQ(d.wordPearList->headerItem()->text(0), toQ(text(101)));
+    EXPECT_EQ(d.wordPearList->headerItem()->text(1), "English");
+    EXPECT_EQ(d.wordPearList->headerItem()->text(4), "Wav - " + toQ(text(75)) + " German");
+    EXPECT_EQ(d.labelWave1->text(), "Wav - " + toQ(text(75)) + " English");
+    EXPECT_EQ(d.sortItem2->text(), toQ(text(108)) + " German");
+    EXPECT_EQ(d.serchLang2->text(), toQ(text(109)) + " German " + toQ(text(110)));
+    EXPECT_EQ(d.btnAddEntry->toolTip(), toQ(text(103)));
+    d.btnHelpClick();
+    ASSERT_EQ(helpTopics.size(), 1u);
+    EXPECT_EQ(helpTopics[0], "Edit/New Lesson");
+}
+
+} // namespace

@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
 #include "PropertyDlg.h"
+#include "EditorTestSupport.h"
 
 #include <QAbstractButton>
 
@@ -19,7 +19,9 @@ protected:
         ini->voicePresent = 1;
         ini->showTable = false;
     }
-    std::unique_ptr<TDlgProperty> open() { return std::make_unique<TDlgProperty>(nullptr, &texts, ini.get()); }
+    std::unique_ptr<TDlgProperty> open() {
+        return std::make_unique<TDlgProperty>(nullptr, &texts, ini.get());
+    }
 };
 
 TEST_F(PropertyDlgTest, LoadsEverySettingAndSavesItBack) {
@@ -57,11 +59,8 @@ TEST_F(PropertyDlgTest, OutOfRangeSettingsAreBroughtIntoRange) {
         int shownPresent, shownAnswer, shownVoice;
     };
     const Case cases[] = {
-        {25, 0, 7, 20, 1, 2},
-        {-3, 21, -5, 1, 20, -1},
-        {1, 20, -1, 1, 20, -1},
-        {20, 1, 0, 20, 1, 0},
-        {10, 10, 3, 10, 10, 2},
+        {25, 0, 7, 20, 1, 2}, {-3, 21, -5, 1, 20, -1}, {1, 20, -1, 1, 20, -1},
+        {20, 1, 0, 20, 1, 0}, {10, 10, 3, 10, 10, 2},
     };
     for (const Case& c : cases) {
         ini->delayPresent = c.delayPresent;
