@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "StrUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,11 +144,27 @@ byteArray ReadFileBytes(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         throw EInOutError("Cannot open " + path + ": " + std::strerror(errno));
-    byteArray bytes;
-    byteArray buffer(kBlockSize);
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + long(n));
+    // Read in blocks straight into the array, sized from the file's length; a file that grows
+    // meanwhile, or reports no length (as some system files do), is read to its end all the same.
+    struct stat st {};
+    const bool sized = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0;
+    byteArray bytes(sized ? size_t(st.st_size) : 0);
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            // At the expected end: grow only when there is more to come.
+            const int next = std::fgetc(f);
+            if (next == EOF)
+                break;
+            std::ungetc(next, f);
+            bytes.resize(used + kBlockSize);
+        }
+        const size_t n = std::fread(bytes.data() + used, 1, std::min(kBlockSize, bytes.size() - used), f);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    bytes.resize(used);
     const bool failed = std::ferror(f) != 0;
     const int readErrno = errno;
     if (std::fclose(f) != 0 || failed)

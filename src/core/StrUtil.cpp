@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -180,9 +181,8 @@ byteArray strToBytes(const std::string& s) {
 }
 
 std::string bytesToStr(const uint8_t* bytes, size_t length) {
-    size_t n = 0;
-    while (n < length && bytes[n] != 0)
-        ++n;
+    const void* zero = std::memchr(bytes, 0, length);
+    const size_t n = zero == nullptr ? length : size_t(static_cast<const uint8_t*>(zero) - bytes);
     return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 

@@ -17,16 +17,16 @@ bool TStrVector::addBytes(const uint8_t* bytes, size_t length) {
     return add(std::move(text));
 }
 
-bool TStrVector::addLines(const byteArray& bytes) {
+bool TStrVector::addLines(const uint8_t* bytes, size_t length) {
     bool ok = true;
-    const size_t n = bytes.size();
+    const size_t n = length;
     size_t pos = 0;
     while (pos < n) {
         size_t end = pos;
         // A line ends before its CR, or before any byte that is followed by LF.
         while (end < n && bytes[end] != kCR && !(end + 1 < n && bytes[end + 1] == kLF))
             ++end;
-        if (!addBytes(bytes.data() + pos, end - pos))
+        if (!addBytes(bytes + pos, end - pos))
             ok = false;
         pos = end + 2;
     }

@@ -102,7 +102,8 @@ public:
     bool addBytes(const uint8_t* bytes, size_t length);
     bool addBytes(const byteArray& bytes) { return addBytes(bytes.data(), bytes.size()); }
     // Splits the bytes at CR LF into lines and adds each through addBytes.
-    bool addLines(const byteArray& bytes);
+    bool addLines(const uint8_t* bytes, size_t length);
+    bool addLines(const byteArray& bytes) { return addLines(bytes.data(), bytes.size()); }
     // The slot's string as bytes, up to its first zero byte.
     byteArray getBytes(uint32_t index) const;
     // The non-empty strings among the first count() slots, in slot order.

@@ -85,7 +85,10 @@ bool TLangFHandler::save(const std::string& fileName) {
         TLesson* lesson = getLesson(n);
         if (lesson == nullptr)
             continue;
-        lines.add("[" + std::to_string(lesson->number) + "]");
+        std::string header = "[";
+        header += std::to_string(lesson->number);
+        header += ']';
+        lines.add(std::move(header));
         int32_t k = 0;
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
             TWordPear* pair = lesson->getPair(slot);

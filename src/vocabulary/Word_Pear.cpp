@@ -2,18 +2,20 @@
 
 #include "StrUtil.h"
 
+#include <string_view>
+
 namespace {
 
 // Splits at the first "@": the text before it and the text after it; without "@" the first
 // part is empty and the second is the whole text.
-void splitAtFirstAt(const std::string& text, std::string& first, std::string& second) {
+void splitAtFirstAt(std::string_view text, std::string& first, std::string& second) {
     const size_t at = text.find('@');
-    if (at == std::string::npos) {
+    if (at == std::string_view::npos) {
         first.clear();
-        second = text;
+        second.assign(text);
     } else {
-        first = text.substr(0, at);
-        second = text.substr(at + 1);
+        first.assign(text.substr(0, at));
+        second.assign(text.substr(at + 1));
     }
 }
 
@@ -22,33 +24,46 @@ void splitAtFirstAt(const std::string& text, std::string& first, std::string& se
 TWordPear::TWordPear(const std::string& line) {
     if (line.empty())
         return;
+    // The parts are cut from the line in place: a big language file holds many pairs.
+    const std::string_view text(line);
     // Without "=" the number text is empty, which is no integer either.
-    const size_t eq = line.find('=');
-    number = StrToInt(eq == std::string::npos ? std::string() : line.substr(0, eq));
+    const size_t eq = text.find('=');
+    number = StrToInt(std::string(eq == std::string_view::npos ? std::string_view() : text.substr(0, eq)));
 
-    const char mark = line.back();
+    const char mark = text.back();
     if (mark == kUseMark || mark == kInExerciseMark) {
         use = true;
         inExercise = mark == kInExerciseMark;
     }
 
-    const size_t hash = line.find('#');
+    const size_t hash = text.find('#');
     const size_t wordsFrom = eq + 1;
-    const size_t wordsTo = hash == std::string::npos ? wordsFrom : hash;
-    splitAtFirstAt(wordsTo > wordsFrom ? line.substr(wordsFrom, wordsTo - wordsFrom) : std::string(), word1,
+    const size_t wordsTo = hash == std::string_view::npos ? wordsFrom : hash;
+    splitAtFirstAt(wordsTo > wordsFrom ? text.substr(wordsFrom, wordsTo - wordsFrom) : std::string_view(), word1,
                    word2);
 
-    std::string waves;
-    if (hash != std::string::npos) {
-        waves = line.substr(hash + 1);
+    std::string_view waves;
+    if (hash != std::string_view::npos) {
+        waves = text.substr(hash + 1);
         if (use && !waves.empty())
-            waves.pop_back();
+            waves.remove_suffix(1);
     }
     splitAtFirstAt(waves, wave1, wave2);
 }
 
 std::string TWordPear::toLine() const {
-    std::string line = std::to_string(number) + "=" + word1 + "@" + word2 + "#" + wave1 + "@" + wave2;
+    const std::string nr = std::to_string(number);
+    std::string line;
+    line.reserve(nr.size() + word1.size() + word2.size() + wave1.size() + wave2.size() + 5);
+    line += nr;
+    line += '=';
+    line += word1;
+    line += '@';
+    line += word2;
+    line += '#';
+    line += wave1;
+    line += '@';
+    line += wave2;
     if (use)
         line += inExercise ? kInExerciseMark : kUseMark;
     return line;

@@ -18,15 +18,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kSection(1, kInExerciseMark);
-
 // The worked example: English and German, lesson 1 with three pairs and lesson 3 with one.
 const Lines kExample = {
     "[General]",
     "English@German",
     "[1]",
     "0=house@Haus# @ *",
-    "1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav" + kSection,
+    "1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\xA7",
     "2=cat@Katze#\\LangFiles\\Eng_Ger\\cat.wav@\\LangFiles\\Eng_Ger\\katze.wav",
     "[3]",
     "0=to go@gehen# @ *",
@@ -180,13 +178,13 @@ TEST_F(LangFile, SaveRenumbersPairsWithoutGapsInFileAndMemory) {
     lesson->number = 4;
     lesson->addPairFromLine("0=a@A# @ *");
     lesson->addPairFromLine("2=b@B# @ ");
-    lesson->addPairFromLine("5=c@C#c.wav@C.wav" + kSection);
+    lesson->addPairFromLine("5=c@C#c.wav@C.wav\xA7");
     ASSERT_TRUE(h.putLesson(lesson));
 
     const std::string file = path("renumbered.lang");
     ASSERT_TRUE(h.save(file));
     EXPECT_EQ(decodedFile(file), (Lines{"[General]", "English@German", "[4]", "0=a@A# @ *", "1=b@B# @ ",
-                                         "2=c@C#c.wav@C.wav" + kSection}));
+                                         "2=c@C#c.wav@C.wav\xA7"}));
     // The pairs keep their slots until the next load, but carry their new numbers.
     const uint32_t slots[] = {0, 2, 5};
     for (int32_t k = 0; k < 3; ++k) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+// Lines below end in "\xA7", the section sign as the model holds it: one Windows-1252 byte.
 namespace {
 
 struct PairLineCase {
@@ -16,15 +17,12 @@ struct PairLineCase {
     bool writtenBackUnchanged;
 };
 
-// The section sign as it stands in the model: one Windows-1252 byte.
-const std::string kSection(1, kInExerciseMark);
-
 const std::vector<PairLineCase> kPairLines = {
     {"0=a@b#x.wav@y.wav*", 0, "a", "b", "x.wav", "y.wav", true, false, true},
     {"0=a@b# @", 0, "a", "b", " ", "", false, false, true},
-    {"5=a@b# @ " + kSection, 5, "a", "b", " ", " ", true, true, true},
+    {"5=a@b# @ \xA7", 5, "a", "b", " ", " ", true, true, true},
     {"3=house@Haus# @\\LangFiles\\haus.wav*", 3, "house", "Haus", " ", "\\LangFiles\\haus.wav", true, false, true},
-    {"1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav" + kSection, 1, "tree", "Baum",
+    {"1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\xA7", 1, "tree", "Baum",
      "\\LangFiles\\Eng_Ger\\tree.wav", "\\LangFiles\\Eng_Ger\\baum.wav", true, true, true},
     {"12=to go@gehen# @ *", 12, "to go", "gehen", " ", " ", true, false, true},
     // Windows-1252 letters pass through as single bytes.
@@ -75,20 +73,14 @@ TEST(WordPear, MarkFollowsTheFlags) {
     };
     const std::vector<Case> cases = {
         {true, false, "9=x@y# @ *"},
-        {true, true, "9=x@y# @ " + kSection},
+        {true, true, "9=x@y# @ \xA7"},
         {false, false, "9=x@y# @ "},
         // Taken into the exercise but out of use: no mark, so it reads back with both flags off.
         {false, true, "9=x@y# @ "},
     };
     for (const Case& c : cases) {
         TWordPear pair;
-        pair.number = 9;
-        pair.word1 = "x";
-        pair.word2 = "y";
-        pair.wave1 = " ";
-        pair.wave2 = " ";
-        pair.use = c.use;
-        pair.inExercise = c.inExercise;
+        static_cast<rWordPear&>(pair) = rWordPear{"x", "y", " ", " ", 9, c.use, c.inExercise};
         EXPECT_EQ(pair.toLine(), c.line);
         const TWordPear back(pair.toLine());
         EXPECT_EQ(back.use, c.use);
@@ -98,7 +90,7 @@ TEST(WordPear, MarkFollowsTheFlags) {
 }
 
 TEST(WordPear, ClearInExerciseKeepsUse) {
-    TWordPear pair("1=a@b# @ " + kSection);
+    TWordPear pair("1=a@b# @ \xA7");
     pair.clearInExercise();
     EXPECT_TRUE(pair.use);
     EXPECT_FALSE(pair.inExercise);

@@ -1,0 +1,177 @@
+// Loading and saving a large language file (100 lessons of 2,000 pairs), beside the least any
+// reader or writer of the coded form must do: the file's bytes read into memory and one XOR
+// pass over them; for saving, that pass and writing the bytes.
+
+#include "CodeDecode.h"
+#include "LangFHandler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLessons = 100;
+constexpr int kPairsPerLesson = 2000;
+
+// A word of two to four syllables, some with Windows-1252 letters, now and then two words.
+std::string makeWord(std::mt19937& rng, bool capital) {
+    static const char* const syllables[] = {"ba",  "ker", "haus", "sch\xF6n", "tr\xE4", "mu",    "lin",
+                                            "gar", "ten", "b\xE9", "ro",      "\xFC" "ber", "sta", "dio",
+                                            "fen", "ster", "wa",  "ld",       "kat", "ze",    "ng"};
+    constexpr size_t count = sizeof(syllables) / sizeof(syllables[0]);
+    std::string word;
+    const int n = 2 + int(rng() % 3);
+    for (int i = 0; i < n; ++i)
+        word += syllables[rng() % count];
+    if (capital && word[0] >= 'a' && word[0] <= 'z')
+        word[0] = char(word[0] - 32);
+    if (rng() % 5 == 0) {
+        word += ' ';
+        word += makeWord(rng, false);
+    }
+    return word;
+}
+
+// Generates the language file once per run.
+class LangFileFixture {
+public:
+    LangFileFixture() {
+        std::string pattern = (fs::temp_directory_path() / "lexbench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        dir = pattern;
+        source = (dir / "big.lang").string();
+        target = (dir / "saved.lang").string();
+        floorTarget = (dir / "floor.bin").string();
+
+        std::mt19937 rng(20240601);
+        TLangFHandler handler;
+        handler.setLanguages("English", "German");
+        for (int n = 1; n <= kLessons; ++n) {
+            auto lesson = std::make_shared<TLesson>();
+            lesson->number = n;
+            for (int k = 0; k < kPairsPerLesson; ++k) {
+                TWordPear* pair = lesson->newPair(k);
+                pair->word1 = makeWord(rng, false);
+                pair->word2 = makeWord(rng, true);
+                const bool waves = rng() % 3 != 0;
+                pair->wave1 = waves ? "\\LangFiles\\Eng_Ger\\L" + std::to_string(n) + "_" + std::to_string(k) + "e.wav" : " ";
+                pair->wave2 = waves ? "\\LangFiles\\Eng_Ger\\L" + std::to_string(n) + "_" + std::to_string(k) + "g.wav" : " ";
+                pair->use = rng() % 4 != 0;
+                pair->inExercise = pair->use && rng() % 3 == 0;
+            }
+            handler.putLesson(lesson);
+        }
+        if (!handler.save(source))
+            std::abort();
+        fileSize = fs::file_size(source);
+    }
+    ~LangFileFixture() { fs::remove_all(dir); }
+
+    fs::path dir;
+    std::string source, target, floorTarget;
+    uintmax_t fileSize = 0;
+};
+
+LangFileFixture& fixture() {
+    static LangFileFixture f;
+    return f;
+}
+
+// The floor's own read: the whole file into memory with plain stdio.
+std::vector<uint8_t> readAll(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        std::abort();
+    std::fseek(f, 0, SEEK_END);
+    bytes.resize(size_t(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        std::abort();
+    std::fclose(f);
+    return bytes;
+}
+
+// The floor's own XOR pass with the rolling key, into a second buffer.
+void xorPass(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    out.resize(in.size());
+    uint8_t k = scrambleStart;
+    for (size_t i = 0; i < in.size(); ++i) {
+        out[i] = in[i] ^ k;
+        if (++k == scrambleEnd)
+            k = scrambleStart;
+    }
+}
+
+void LangFile_load(benchmark::State& state) {
+    LangFileFixture& f = fixture();
+    TLangFHandler handler;
+    for (auto _ : state) {
+        // Letting go of the previous load's lessons is not part of loading.
+        state.PauseTiming();
+        handler.clear();
+        state.ResumeTiming();
+        if (!handler.load(f.source))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(handler.lessonSlotCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.fileSize));
+}
+
+void LangFile_loadFloor(benchmark::State& state) {
+    LangFileFixture& f = fixture();
+    std::vector<uint8_t> plain;
+    for (auto _ : state) {
+        const std::vector<uint8_t> bytes = readAll(f.source);
+        xorPass(bytes, plain);
+        benchmark::DoNotOptimize(plain.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.fileSize));
+}
+
+void LangFile_save(benchmark::State& state) {
+    LangFileFixture& f = fixture();
+    TLangFHandler handler;
+    if (!handler.load(f.source))
+        std::abort();
+    for (auto _ : state) {
+        if (!handler.save(f.target))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.fileSize));
+}
+
+// The pass and the plain write; the image to write is in memory already, as the handler's is.
+void LangFile_saveFloor(benchmark::State& state) {
+    LangFileFixture& f = fixture();
+    const std::vector<uint8_t> plain = readAll(f.source);
+    std::vector<uint8_t> coded;
+    for (auto _ : state) {
+        xorPass(plain, coded);
+        FILE* out = std::fopen(f.floorTarget.c_str(), "wb");
+        if (out == nullptr || std::fwrite(coded.data(), 1, coded.size(), out) != coded.size() ||
+            std::fclose(out) != 0)
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.fileSize));
+}
+
+} // namespace
+
+BENCHMARK(LangFile_load)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_loadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_save)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_saveFloor)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
