@@ -1,0 +1,564 @@
+#include "MainWnd.h"
+
+#include "Cp1252Qt.h"
+#include "FileUtil.h"
+#include "GeneralUtil.h"
+#include "Pictures.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+const char* const kVersionSuffix = " V1.02";
+const int kHintTime = 5000;
+
+// The help contexts of the main window.
+const int kContextMainWindow = 1;
+const int kContextGeneral = 6;
+const int kContextLanguageBoxes = 7;
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+QString nativeQ(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TElidingLabel
+
+QSize TElidingLabel::sizeHint() const {
+    const QSize full = QLabel::sizeHint();
+    const int widest = fontMetrics().averageCharWidth() * maxChars;
+    return {std::min(full.width(), widest), full.height()};
+}
+
+QSize TElidingLabel::minimumSizeHint() const {
+    const QSize full = QLabel::minimumSizeHint();
+    return {std::min(full.width(), fontMetrics().averageCharWidth() * 8), full.height()};
+}
+
+void TElidingLabel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+// ---------------------------------------------------------------- tMainWindow
+
+tMainWindow::tMainWindow(const std::string& appDir, QWidget* parent)
+    : QMainWindow(parent), mExercise(this), mExerciseRun(this), mExerciseGenSettings(this),
+      mExerciseEditLessons(this), mExerciseExit(this), mAppLanguage(this), appLanguageGroup(this),
+      mAppEnglish(this), mAppGerman(this), mHelp(this), mHelpGeneral(this), mHelpContents(this) {
+    buildForm();
+    formCreate(appDir);
+}
+
+tMainWindow::~tMainWindow() = default;
+
+bool tMainWindow::iniFound() const {
+    return appIniFile->iniFound;
+}
+
+void tMainWindow::buildForm() {
+    setObjectName(QStringLiteral("tMainWindow"));
+    // A system menu and a minimise button, no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Lexarium  V1.00"));
+    SetHelpContext(this, kContextMainWindow);
+
+    const int unit = fontMetrics().averageCharWidth();
+    const auto scaled = [this](int px) { return px * logicalDpiX() / 96; };
+
+    dlgPanel.setObjectName(QStringLiteral("dlgPanel"));
+    dlgPanel.setLayout(&dlgPanelLayout);
+    dlgPanelLayout.setContentsMargins(scaled(6), scaled(4), scaled(6), scaled(6));
+    dlgPanelLayout.addWidget(&mainBox);
+    setCentralWidget(&dlgPanel);
+
+    mainBox.setObjectName(QStringLiteral("mainBox"));
+    mainBox.setLayout(&mainBoxLayout);
+    mainBoxLayout.setSpacing(scaled(8));
+    mainBoxLayout.setContentsMargins(scaled(8), scaled(8), scaled(8), scaled(8));
+
+    const QSize bigIcon(scaled(32), scaled(32));
+    for (QToolButton* b : {&btnExerciseRun, &btnGeneralProperty, &btnEditExercise, &btnHelp}) {
+        b->setAutoRaise(true);
+        b->setIconSize(bigIcon);
+        b->setToolTipDuration(kHintTime);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    btnExerciseRun.setObjectName(QStringLiteral("btnExerciseRun"));
+    btnExerciseRun.setEnabled(false);
+    btnGeneralProperty.setObjectName(QStringLiteral("btnGeneralProperty"));
+    btnEditExercise.setObjectName(QStringLiteral("btnEditExercise"));
+    btnHelp.setObjectName(QStringLiteral("btnHelp"));
+
+    // The language file: its picture stretched at the left, the language names in bold.
+    panelLangFile.setObjectName(QStringLiteral("panelLangFile"));
+    panelLangFile.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panelLangFile.setLayout(&panelLangFileLayout);
+    panelLangFile.setToolTipDuration(kHintTime);
+    panelLangFileLayout.setContentsMargins(scaled(3), scaled(3), scaled(6), scaled(3));
+    panelLangFileLayout.setSpacing(scaled(6));
+    imageLangFile.setObjectName(QStringLiteral("imageLangFile"));
+    imageLangFile.setFixedSize(scaled(32), scaled(32));
+    labelLangFile.setObjectName(QStringLiteral("labelLangFile"));
+    QFont bold = labelLangFile.font();
+    bold.setBold(true);
+    bold.setPointSizeF(9.75); // 13 pixels at 96 dpi
+    labelLangFile.setFont(bold);
+    labelLangFile.setMaxChars(28);
+    labelLangFile.setMinimumWidth(unit * 22);
+    panelLangFileLayout.addWidget(&imageLangFile);
+    panelLangFileLayout.addWidget(&labelLangFile, 1);
+
+    panelUnits.setObjectName(QStringLiteral("panelUnits"));
+    panelUnits.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panelUnits.setLayout(&panelUnitsLayout);
+    panelUnits.setToolTip(QStringLiteral("Selected Lessons"));
+    panelUnits.setToolTipDuration(kHintTime);
+    panelUnitsLayout.setContentsMargins(scaled(7), scaled(2), scaled(6), scaled(2));
+    panelUnitsLayout.setSpacing(scaled(10));
+    imageUnits.setObjectName(QStringLiteral("imageUnits"));
+    imageUnits.setFixedSize(scaled(24), scaled(24));
+    labelSelUnits.setObjectName(QStringLiteral("labelSelUnits"));
+    labelSelUnits.setMaxChars(34);
+    labelSelUnits.setToolTipDuration(kHintTime);
+    panelUnitsLayout.addWidget(&imageUnits);
+    panelUnitsLayout.addWidget(&labelSelUnits, 1);
+
+    panelColumn.setSpacing(scaled(4));
+    panelColumn.addWidget(&panelLangFile);
+    panelColumn.addWidget(&panelUnits);
+
+    for (QFrame* bevel : {&bevel1, &bevel2}) {
+        bevel->setFrameStyle(QFrame::VLine | QFrame::Raised);
+        bevel->setLineWidth(1);
+    }
+    bevel1.setObjectName(QStringLiteral("bevel1"));
+    bevel2.setObjectName(QStringLiteral("bevel2"));
+
+    selectLangBox.setObjectName(QStringLiteral("selectLangBox"));
+    selectLangBox.setTitle(QStringLiteral(" Presentation Language "));
+    SetHelpContext(&selectLangBox, kContextLanguageBoxes);
+    selectLangBox.setLayout(&selectLangLayout);
+    rbtnFirstLang.setObjectName(QStringLiteral("rbtnFirstLang"));
+    rbtnSecondLang.setObjectName(QStringLiteral("rbtnSecondLang"));
+    selectLangLayout.addWidget(&rbtnFirstLang);
+    selectLangLayout.addWidget(&rbtnSecondLang);
+    selectLangBox.setMinimumWidth(unit * 20);
+
+    wordChoosBox.setObjectName(QStringLiteral("wordChoosBox"));
+    wordChoosBox.setTitle(QStringLiteral(" Words/Phrases "));
+    SetHelpContext(&wordChoosBox, kContextLanguageBoxes);
+    wordChoosBox.setLayout(&wordChoosLayout);
+    cbNewLoad.setObjectName(QStringLiteral("cbNewLoad"));
+    cbNewLoad.setText(QStringLiteral("New Compose"));
+    cbNewLoad.setToolTipDuration(kHintTime);
+    cbResetPrio.setObjectName(QStringLiteral("cbResetPrio"));
+    cbResetPrio.setText(QStringLiteral("Reset priority of Phrases"));
+    cbResetPrio.setToolTipDuration(kHintTime);
+    wordChoosLayout.addWidget(&cbNewLoad);
+    wordChoosLayout.addWidget(&cbResetPrio);
+
+    mainBoxLayout.addWidget(&btnExerciseRun);
+    mainBoxLayout.addLayout(&panelColumn, 1);
+    mainBoxLayout.addWidget(&bevel1);
+    mainBoxLayout.addWidget(&selectLangBox);
+    mainBoxLayout.addWidget(&wordChoosBox);
+    mainBoxLayout.addWidget(&btnGeneralProperty);
+    mainBoxLayout.addWidget(&btnEditExercise);
+    mainBoxLayout.addWidget(&bevel2);
+    mainBoxLayout.addWidget(&btnHelp);
+
+    // The menu.
+    mExercise.setObjectName(QStringLiteral("mExercise"));
+    mExercise.setTitle(QStringLiteral("&Exercise"));
+    mExerciseRun.setObjectName(QStringLiteral("mExerciseRun"));
+    mExerciseRun.setText(QStringLiteral("&Start"));
+    mExerciseGenSettings.setObjectName(QStringLiteral("mExerciseGenSettings"));
+    mExerciseGenSettings.setText(QStringLiteral("&General Settings..."));
+    mExerciseEditLessons.setObjectName(QStringLiteral("mExerciseEditLessons"));
+    mExerciseEditLessons.setText(QStringLiteral("&Edit Lessons, Words..."));
+    mExerciseExit.setObjectName(QStringLiteral("mExerciseExit"));
+    mExerciseExit.setText(QStringLiteral("E&xit"));
+    mExercise.addActions({&mExerciseRun, &mExerciseGenSettings, &mExerciseEditLessons, &mExerciseExit});
+
+    mAppLanguage.setObjectName(QStringLiteral("mAppLanguage"));
+    mAppLanguage.setTitle(QStringLiteral("&Application Language"));
+    mAppEnglish.setObjectName(QStringLiteral("mAppEnglish"));
+    mAppEnglish.setText(QStringLiteral("&English"));
+    mAppGerman.setObjectName(QStringLiteral("mAppGerman"));
+    mAppGerman.setText(QStringLiteral("&German"));
+    for (QAction* a : {&mAppEnglish, &mAppGerman}) {
+        a->setCheckable(true);
+        appLanguageGroup.addAction(a);
+    }
+    appLanguageGroup.setExclusive(true);
+    mAppEnglish.setChecked(true);
+    languageChecked = &mAppEnglish;
+    mAppLanguage.addActions({&mAppEnglish, &mAppGerman});
+
+    mHelp.setObjectName(QStringLiteral("mHelp"));
+    mHelp.setTitle(QStringLiteral("&Help"));
+    mHelpGeneral.setObjectName(QStringLiteral("mHelpGeneral"));
+    mHelpGeneral.setText(QStringLiteral("&General"));
+    SetHelpContext(&mHelpGeneral, kContextGeneral);
+    mHelpContents.setObjectName(QStringLiteral("mHelpContents"));
+    mHelpContents.setText(QStringLiteral("&Contents"));
+    SetHelpContext(&mHelpContents, kContextMainWindow);
+    mHelp.addActions({&mHelpGeneral, &mHelpContents});
+
+    menuBar()->addMenu(&mExercise);
+    menuBar()->addMenu(&mAppLanguage);
+    menuBar()->addMenu(&mHelp);
+
+    connect(&btnExerciseRun, &QToolButton::clicked, this, &tMainWindow::btnExerciseRunClick);
+    connect(&mExerciseRun, &QAction::triggered, this, &tMainWindow::mExerciseRunClick);
+    connect(&btnGeneralProperty, &QToolButton::clicked, this, &tMainWindow::btnGeneralPropertyClick);
+    connect(&mExerciseGenSettings, &QAction::triggered, this, &tMainWindow::mExerciseGenSettingsClick);
+    connect(&btnEditExercise, &QToolButton::clicked, this, &tMainWindow::btnEditExerciseClick);
+    connect(&mExerciseEditLessons, &QAction::triggered, this, &tMainWindow::mExerciseEditLessonsClick);
+    connect(&mExerciseExit, &QAction::triggered, this, &tMainWindow::mExerciseExitClick);
+    connect(&cbNewLoad, &QCheckBox::clicked, this, &tMainWindow::cbNewLoadClick);
+    connect(&rbtnFirstLang, &QRadioButton::clicked, this, &tMainWindow::rbtnFirstLangClick);
+    connect(&rbtnSecondLang, &QRadioButton::clicked, this, &tMainWindow::rbtnFirstLangClick);
+    connect(&mAppEnglish, &QAction::triggered, this, &tMainWindow::mAppEnglishClick);
+    connect(&mAppGerman, &QAction::triggered, this, &tMainWindow::mAppGermanClick);
+    connect(&btnHelp, &QToolButton::clicked, this, &tMainWindow::btnHelpClick);
+    connect(&mHelpGeneral, &QAction::triggered, this, &tMainWindow::mHelpGeneralClick);
+    connect(&mHelpContents, &QAction::triggered, this, &tMainWindow::mHelpContentsClick);
+}
+
+void tMainWindow::loadPictures() {
+    const QString dir = nativeQ(appIniFile->appDir);
+    btnExerciseRun.setIcon(LoadIcon(dir, QStringLiteral("run")));
+    btnGeneralProperty.setIcon(LoadIcon(dir, QStringLiteral("settings")));
+    btnEditExercise.setIcon(LoadIcon(dir, QStringLiteral("edit")));
+    btnHelp.setIcon(LoadIcon(dir, QStringLiteral("help")));
+    mExerciseRun.setIcon(LoadIcon(dir, QStringLiteral("menu_run")));
+    mExerciseGenSettings.setIcon(LoadIcon(dir, QStringLiteral("menu_settings")));
+    mExerciseEditLessons.setIcon(LoadIcon(dir, QStringLiteral("menu_edit")));
+    mExerciseExit.setIcon(LoadIcon(dir, QStringLiteral("menu_exit")));
+    mHelpGeneral.setIcon(LoadIcon(dir, QStringLiteral("menu_help_general")));
+    mHelpContents.setIcon(LoadIcon(dir, QStringLiteral("menu_help_contents")));
+    const QIcon units = LoadIcon(dir, QStringLiteral("units"));
+    imageUnits.setPixmap(units.pixmap(imageUnits.size(), devicePixelRatioF()));
+    // Shown until a language file's own picture or the default picture replaces it.
+    const QIcon langFile = LoadIcon(dir, QStringLiteral("langfile"));
+    imageLangFile.setPixmap(langFile.pixmap(imageLangFile.size(), devicePixelRatioF()));
+}
+
+void tMainWindow::formCreate(const std::string& appDir) {
+    // The settings report a missing file themselves, through the window layer's message box.
+    InstallMissingFileReporter();
+    appIniFile = std::make_unique<TAppIniFile>(appDir, OwnerOf(this));
+    appLanguage = appIniFile->language;
+    if (!appIniFile->iniFound) {
+        terminating = true;
+        failed = true;
+        return;
+    }
+    loadPictures();
+    if (!FitFormToScreen(this, true, false, true))
+        SetSysMenuItemState(this, 2, true);
+    mExercise.insertSeparator(&mExerciseExit)->setObjectName(QStringLiteral("mExerciseSeparator"));
+    firstShowPending = true;
+    appLangHandler = std::make_unique<TAppLangHandler>();
+    SetHelpFile(nativeQ(joinPath(appIniFile->appDir, "Lexarium.Hlp")));
+    InstallHelpKey();
+
+    const std::string defaultPath = joinPath(appIniFile->appDir, "Default.Bmp");
+    if (FileExistsMsg(defaultPath, appIniFile->appTitle, OwnerOf(this))) {
+        QImage picture(nativeQ(defaultPath));
+        if (!picture.isNull())
+            defaultBitmap = picture;
+    }
+    langFileHandler = std::make_unique<TLangFHandler>();
+    composer = std::make_unique<TExerciseComposer>(*appIniFile, *langFileHandler);
+    exerciseReady = false;
+}
+
+bool tMainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !terminating)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void tMainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!terminating)
+        formShow();
+}
+
+void tMainWindow::formShow() {
+    if (firstShowPending) {
+        const std::string textDb = joinPath(appIniFile->appDir, "Text.Db");
+        if (!appLangHandler->LoadTextDb(textDb, "Lexarium", OwnerOf(this))) {
+            failed = true;
+            // Closing from inside the show would leave the window half shown: close right after.
+            QTimer::singleShot(0, this, &QWidget::close);
+        } else {
+            if (appLanguage == "EN")
+                mAppEnglishClick();
+            else if (appLanguage == "DE")
+                mAppGermanClick();
+            if (terminating)
+                return;
+            guarded([this] {
+                exerciseReady =
+                    appIniFile->LoadExerciseSettings() && FileExistsMsg(appIniFile->LangFilePath());
+                appIniFile->LoadGeneralProperties();
+            });
+            ShowExerciseSettings();
+        }
+    }
+    UpdateControlStates();
+}
+
+bool tMainWindow::ApplyAppLanguage() {
+    if (!appLangHandler->SetLanguage(appLanguage)) {
+        appLanguage = appIniFile->language;
+        ShowMessageBox(appIniFile->appTitle, "Language not found", MB_ICONINFORMATION, MB_OK, this, true);
+        if (firstShowPending)
+            terminateProgram();
+        return false;
+    }
+    appIniFile->appTitle = appLangHandler->GetText(0) + kVersionSuffix;
+    setWindowTitle(toQ(appIniFile->appTitle));
+
+    selectLangBox.setTitle(QStringLiteral(" %1 ").arg(text(1)));
+    wordChoosBox.setTitle(QStringLiteral(" %1 ").arg(text(2)));
+    cbNewLoad.setText(text(3));
+    cbNewLoad.setToolTip(text(4));
+    cbResetPrio.setText(text(5));
+    cbResetPrio.setToolTip(text(6));
+    panelLangFile.setToolTip(text(7));
+    labelSelUnits.setToolTip(text(8));
+    btnExerciseRun.setToolTip(text(9));
+    btnGeneralProperty.setToolTip(text(10));
+    btnEditExercise.setToolTip(text(11));
+    btnHelp.setToolTip(text(12));
+    mExercise.setTitle(text(13));
+    mExerciseRun.setText(text(14));
+    mExerciseGenSettings.setText(text(15));
+    mExerciseEditLessons.setText(text(16));
+    mExerciseExit.setText(text(17));
+    mAppLanguage.setTitle(text(18));
+    mAppEnglish.setText(text(19));
+    mAppGerman.setText(text(20));
+    mHelp.setTitle(text(21));
+    mHelpGeneral.setText(text(22));
+    mHelpContents.setText(text(23));
+
+    SetHelpLanguage(appLanguage);
+    refreshExerciseWindowTexts();
+    return true;
+}
+
+void tMainWindow::mAppEnglishClick() {
+    appLanguage = "EN";
+    if (ApplyAppLanguage())
+        languageChecked = &mAppEnglish;
+    // The menu checks the entry as it is chosen; a failed change puts the mark back.
+    languageChecked->setChecked(true);
+}
+
+void tMainWindow::mAppGermanClick() {
+    appLanguage = "DE";
+    if (ApplyAppLanguage())
+        languageChecked = &mAppGerman;
+    languageChecked->setChecked(true);
+}
+
+void tMainWindow::ShowExerciseSettings() {
+    const std::string langFilePath = appIniFile->LangFilePath();
+    exerciseReady = !appIniFile->availableUnits.empty() && FileExistsMsg(langFilePath);
+    std::string label = appLangHandler->GetText(46) + appLangHandler->GetText(47);
+    if (exerciseReady || !firstShowPending) {
+        labelLangFile.setText(toQ(appIniFile->lang1 + " - " + appIniFile->lang2));
+        bool first = true;
+        for (const int32_t unit : appIniFile->availableUnits) {
+            if (first)
+                label = appLangHandler->GetText(46) + " : ";
+            else
+                label += ",";
+            label += std::to_string(unit);
+            first = false;
+        }
+        rbtnFirstLang.setText(toQ(appIniFile->lang1));
+        rbtnSecondLang.setText(toQ(appIniFile->lang2));
+        if (appIniFile->firstLang)
+            rbtnFirstLang.setChecked(true);
+        else
+            rbtnSecondLang.setChecked(true);
+
+        // The picture beside the language file has its name in lower case (taken from the file's
+        // own name, so that a dot in a folder name does not hide it) and the extension ".Bmp".
+        const std::string picturePath =
+            ExtractFolder(langFilePath) + "/" + ExtractNameLower(ExtractFileNameLower(langFilePath)) + ".Bmp";
+        QImage picture;
+        if (FileExistsMsg(picturePath))
+            picture.load(nativeQ(picturePath));
+        if (!picture.isNull()) {
+            langFileBitmap = picture;
+            showLangFilePicture(langFileBitmap);
+        } else if (defaultBitmap) {
+            showLangFilePicture(*defaultBitmap);
+        }
+    }
+    firstShowPending = false;
+    labelSelUnits.setText(toQ(label));
+    UpdateControlStates();
+}
+
+void tMainWindow::showLangFilePicture(const QImage& picture) {
+    // Drawn down smoothly to the device pixels of the image, so it stays crisp at any resolution.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(
+        picture.scaled(imageLangFile.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    imageLangFile.setPixmap(pixmap);
+}
+
+void tMainWindow::UpdateControlStates() {
+    btnExerciseRun.setEnabled(exerciseReady);
+    rbtnFirstLang.setEnabled(btnExerciseRun.isEnabled());
+    rbtnSecondLang.setEnabled(btnExerciseRun.isEnabled());
+    cbNewLoad.setEnabled(btnExerciseRun.isEnabled());
+    cbResetPrio.setEnabled(cbNewLoad.isEnabled());
+    btnEditExercise.setEnabled(!exerciseWindowVisible());
+    mExerciseRun.setEnabled(btnExerciseRun.isEnabled());
+    mExerciseEditLessons.setEnabled(btnEditExercise.isEnabled());
+}
+
+void tMainWindow::btnExerciseRunClick() {
+    // A running exercise keeps its list: preparing it again would move the entries under the
+    // exercise window's position. The window only comes to the front.
+    if (exerciseWindowVisible()) {
+        showExerciseWindow();
+        return;
+    }
+    guarded([this] {
+        composer->PrepareExercise(cbNewLoad.isChecked(), cbResetPrio.isChecked());
+        if (appIniFile->exerciseWords.empty()) {
+            ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(112), MB_ICONINFORMATION,
+                           MB_OK, this, true);
+            return;
+        }
+        showExerciseWindow();
+    });
+}
+
+void tMainWindow::btnGeneralPropertyClick() {
+    guarded([this] { runGeneralSettingsDialog(); });
+}
+
+void tMainWindow::btnEditExerciseClick() {
+    guarded([this] {
+        const EditorOutcome outcome = runEditExerciseDialog();
+        if (outcome.modalResult == 1)
+            ShowExerciseSettings();
+        composer->AfterEditor(outcome.changeKind);
+    });
+}
+
+void tMainWindow::cbNewLoadClick() {
+    if (cbNewLoad.isChecked()) {
+        cbResetPrio.setChecked(true);
+        cbResetPrio.setEnabled(false);
+    } else {
+        cbResetPrio.setEnabled(true);
+    }
+}
+
+void tMainWindow::rbtnFirstLangClick() {
+    appIniFile->firstLang = rbtnFirstLang.isChecked();
+}
+
+void tMainWindow::btnHelpClick() {
+    OpenHelpTopic(QStringLiteral("Hauptfenster"));
+}
+
+void tMainWindow::mHelpGeneralClick() {
+    OpenHelpTopic(QStringLiteral("Allgemeines"));
+}
+
+void tMainWindow::mHelpContentsClick() {
+    OpenHelpTopic(QStringLiteral("Inhalt"));
+}
+
+void tMainWindow::SplitExerciseWords() {
+    composer->SplitExerciseWords();
+}
+
+void tMainWindow::closeEvent(QCloseEvent* event) {
+    if (!terminating && !closed) {
+        closed = true;
+        formClose();
+    }
+    event->accept();
+}
+
+void tMainWindow::formClose() {
+    CloseHelp();
+    // An exercise window still open ends its run first, so that pairs withdrawn in it are saved
+    // in the language file and the list is split before the settings are written.
+    if (exerciseWindowVisible())
+        closeExerciseWindow();
+    guarded([this] {
+        appIniFile->SaveGeneralProperties();
+        appIniFile->SaveExerciseSettings();
+    });
+    appIniFile->language = appLanguage;
+    guarded([this] { appIniFile->SaveLanguage(); });
+}
+
+void tMainWindow::terminateProgram() {
+    terminating = true;
+    failed = true;
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+QString tMainWindow::text(int number) const {
+    return toQ(appLangHandler->GetText(number));
+}
+
+template <typename Action> void tMainWindow::guarded(Action action) {
+    try {
+        action();
+    } catch (const std::runtime_error& e) {
+        ShowMessageBox(appIniFile->appTitle, e.what(), MB_ICONINFORMATION, MB_OK, this, true);
+    }
+}
+
+void tMainWindow::refreshExerciseWindowTexts() {}
+
+bool tMainWindow::exerciseWindowVisible() const {
+    return false;
+}
+
+void tMainWindow::showExerciseWindow() {}
+
+void tMainWindow::closeExerciseWindow() {}
+
+void tMainWindow::runGeneralSettingsDialog() {}
+
+tMainWindow::EditorOutcome tMainWindow::runEditExerciseDialog() {
+    return {2, Unchanged};
+}

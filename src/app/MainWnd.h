@@ -1,0 +1,171 @@
+#pragma once
+// The main window: shows which language file and lessons the next exercise uses, lets the user
+// choose the presented language and how the exercise list is prepared, starts the exercise and
+// opens the settings dialog, the exercise editor, the help and the choice of interface language.
+// It owns the settings, the interface texts and the language file that exercises work on.
+
+#include "AppIniFile.h"
+#include "AppLangHandl.h"
+#include "ExerciseComposer.h"
+#include "LangFHandler.h"
+
+#include <QActionGroup>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+#include <memory>
+#include <optional>
+#include <string>
+
+// A label that shows as much of its text as fits and ends it with an ellipsis, so that a long
+// list of lessons or long language names never stretch the window. text() stays complete.
+class TElidingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    // The widest the label asks to be, in average character widths.
+    void setMaxChars(int chars) { maxChars = chars; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int maxChars = 30;
+};
+
+class tMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // appDir is the program folder: the folder of the running program, or a test's folder.
+    explicit tMainWindow(const std::string& appDir, QWidget* parent = nullptr);
+    ~tMainWindow() override;
+
+    // False when the settings file is missing: the program must end without showing the window.
+    bool iniFound() const;
+    // The program's exit status: non-zero when it ended because of a missing or unusable file.
+    int exitCode() const { return failed ? 1 : 0; }
+
+    TLangFHandler* GetLangFileHandler() { return langFileHandler.get(); }
+    // Called by the exercise window when it closes after a change.
+    void SplitExerciseWords();
+    // The exercise window asks for every new pair which language is presented.
+    bool FirstLangPresented() const { return rbtnFirstLang.isChecked(); }
+
+    TAppIniFile* AppIniFile() { return appIniFile.get(); }
+    TAppLangHandler* AppLangHandler() { return appLangHandler.get(); }
+
+    void btnExerciseRunClick();
+    void mExerciseRunClick() { btnExerciseRunClick(); }
+    void btnGeneralPropertyClick();
+    void mExerciseGenSettingsClick() { btnGeneralPropertyClick(); }
+    void btnEditExerciseClick();
+    void mExerciseEditLessonsClick() { btnEditExerciseClick(); }
+    void mExerciseExitClick() { close(); }
+    void cbNewLoadClick();
+    void rbtnFirstLangClick();
+    void mAppEnglishClick();
+    void mAppGermanClick();
+    void btnHelpClick();
+    void mHelpGeneralClick();
+    void mHelpContentsClick();
+
+    void ShowExerciseSettings();
+    void UpdateControlStates();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void loadPictures();
+    void formCreate(const std::string& appDir);
+    void formShow();
+    void FormActivate() { UpdateControlStates(); }
+    void formClose();
+    bool ApplyAppLanguage();
+    // Ends the program without saving anything.
+    void terminateProgram();
+    void showLangFilePicture(const QImage& picture);
+    QString text(int number) const;
+    // Runs a user action; a data or file error ends the action with a message, not the program.
+    template <typename Action> void guarded(Action action);
+
+    // The exercise window, created at the first start and kept.
+    void showExerciseWindow();
+    void closeExerciseWindow();
+    bool exerciseWindowVisible() const;
+    void refreshExerciseWindowTexts();
+    // The modal dialogs, created for one use each.
+    void runGeneralSettingsDialog();
+    struct EditorOutcome {
+        int modalResult;
+        int changeKind;
+    };
+    EditorOutcome runEditExerciseDialog();
+
+    std::unique_ptr<TAppIniFile> appIniFile;
+    std::unique_ptr<TAppLangHandler> appLangHandler;
+    std::unique_ptr<TLangFHandler> langFileHandler;
+    std::unique_ptr<TExerciseComposer> composer;
+    QImage langFileBitmap;
+    std::optional<QImage> defaultBitmap;
+    std::string appLanguage;
+    bool firstShowPending = false;
+    bool exerciseReady = false;
+    bool terminating = false;
+    bool failed = false;
+    bool closed = false;
+    QAction* languageChecked = nullptr;
+
+    // The form. Parents are declared before their children, so children go first.
+    QWidget dlgPanel;
+    QVBoxLayout dlgPanelLayout;
+    QGroupBox mainBox;
+    QHBoxLayout mainBoxLayout;
+    QToolButton btnExerciseRun;
+    QVBoxLayout panelColumn;
+    QFrame panelLangFile;
+    QHBoxLayout panelLangFileLayout;
+    QLabel imageLangFile;
+    TElidingLabel labelLangFile;
+    QFrame panelUnits;
+    QHBoxLayout panelUnitsLayout;
+    QLabel imageUnits;
+    TElidingLabel labelSelUnits;
+    QFrame bevel1;
+    QGroupBox selectLangBox;
+    QVBoxLayout selectLangLayout;
+    QRadioButton rbtnFirstLang;
+    QRadioButton rbtnSecondLang;
+    QGroupBox wordChoosBox;
+    QVBoxLayout wordChoosLayout;
+    QCheckBox cbNewLoad;
+    QCheckBox cbResetPrio;
+    QToolButton btnGeneralProperty;
+    QToolButton btnEditExercise;
+    QFrame bevel2;
+    QToolButton btnHelp;
+
+    QMenu mExercise;
+    QAction mExerciseRun;
+    QAction mExerciseGenSettings;
+    QAction mExerciseEditLessons;
+    QAction mExerciseExit;
+    QMenu mAppLanguage;
+    QActionGroup appLanguageGroup;
+    QAction mAppEnglish;
+    QAction mAppGerman;
+    QMenu mHelp;
+    QAction mHelpGeneral;
+    QAction mHelpContents;
+};

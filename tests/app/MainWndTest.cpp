@@ -1,0 +1,583 @@
+#include "MainWnd.h"
+
+#include "AppLangHandl.h"
+#include "CodeDecode.h"
+#include "Cp1252Qt.h"
+#include "FileUtil.h"
+#include "GeneralUtil.h"
+#include "LangFHandler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QColor kDefaultColour(200, 30, 30);
+const QColor kLangFileColour(30, 30, 200);
+
+// One program folder per test: the settings, the texts, the pictures and a language file.
+class ProgramFolder {
+public:
+    ProgramFolder() { EXPECT_TRUE(dir.isValid()); }
+
+    std::string path() const { return QFile::encodeName(dir.path()).toStdString(); }
+    std::string file(const std::string& name) const { return path() + "/" + name; }
+
+    void copyTextDb() const {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LEX_RUNTIME_DIR "/Text.Db"), dir.filePath("Text.Db")));
+    }
+    void copyHelp() const {
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(LEX_RUNTIME_DIR "/Lexarium.Hlp"), dir.filePath("Lexarium.Hlp")));
+    }
+    void writeBytes(const std::string& name, const std::string& bytes) const {
+        QFile f(QString::fromStdString(file(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    void writeTextDb(const std::vector<std::string>& lines) const {
+        TStrVector v;
+        for (const std::string& line : lines)
+            v.add(line);
+        const byteArray bytes = BuildTextDb(v);
+        writeBytes("Text.Db", std::string(bytes.begin(), bytes.end()));
+    }
+    void writePicture(const std::string& name, const QColor& colour) const {
+        QDir(dir.path()).mkpath(QFileInfo(QString::fromStdString(file(name))).path());
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(file(name)), "BMP"));
+    }
+    // A language file English - German with the given lessons; each pair line without its
+    // number, e.g. "house@Haus# @ *".
+    void writeLangFile(const std::string& name,
+                       const std::vector<std::pair<int, std::vector<std::string>>>& lessons) {
+        QDir(dir.path()).mkpath(QFileInfo(QString::fromStdString(file(name))).path());
+        TStrVector lines;
+        lines.add("[General]");
+        lines.add("English@German");
+        for (const auto& [number, pairs] : lessons) {
+            lines.add("[" + std::to_string(number) + "]");
+            int pairNumber = 0;
+            for (const std::string& pair : pairs)
+                lines.add(std::to_string(pairNumber++) + "=" + pair);
+        }
+        ASSERT_TRUE(WriteFileBytes(file(name), encodeLines(lines), true));
+    }
+    void writeIni(const std::string& text) const { writeBytes("Lexarium.Ini", text); }
+    // The settings file as written, with its line ends as plain "\n".
+    std::string readIni() const {
+        QFile f(dir.filePath("Lexarium.Ini"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().replace("\r\n", "\n").toStdString();
+    }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir dir;
+};
+
+std::string iniText(const std::string& langFileName, const std::string& units, const std::string& language,
+                    const std::string& firstLang = "True", const std::string& words = "NbrWords=0\n") {
+    return "[Exercise]\nLangFileName=" + langFileName +
+           "\nLang1=English\nLang2=German\nFirstLang=" + firstLang + "\nMaxWords=300\n\n[AvailableUnits]\n" +
+           units + "\n\n[ExerciseWords]\n" + words +
+           "\n[GeneralProperty]\nAutoPresent=False\nVoiceAnswer=True\nLetterAnswer=False\nDelayPresent=4\n"
+           "DelayAnswer=5\nVoicePresent=2\nShowTable=True\n\n[Application]\nLanguage=" +
+           language + "\n";
+}
+
+const std::string kUnits147 = "0=1\n1=4\n2=7\nNbrUnits=3";
+const std::string kLangFile = "\\LangFiles\\Eng_Ger\\english_german.lang";
+
+std::vector<std::pair<int, std::vector<std::string>>> sampleLessons() {
+    return {{1, {"house@Haus# @ *", "door@Tür# @ *"}},
+            {4, {"tree@Baum# @ *"}},
+            {7, {"water@Wasser# @ *", "bread@Brot# @ *"}}};
+}
+
+class MainWndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            messages.push_back(r);
+            return messageAnswer;
+        });
+        SetHelpHandler([this](const QString& topic) { helpTopics.push_back(topic); });
+    }
+    void TearDown() override {
+        window.reset();
+        SetMessageBoxHandler({});
+        SetHelpHandler({});
+        SetMissingFileReporter({});
+    }
+
+    // The usual folder: settings, texts, help, default picture and the language file with the
+    // lessons 1, 4 and 7 and its own picture.
+    void completeFolder(const std::string& language = "EN") {
+        program.copyTextDb();
+        program.copyHelp();
+        program.writePicture("Default.Bmp", kDefaultColour);
+        program.writeLangFile("LangFiles/Eng_Ger/english_german.lang", sampleLessons());
+        program.writePicture("LangFiles/Eng_Ger/english_german.Bmp", kLangFileColour);
+        program.writeIni(iniText(kLangFile, kUnits147, language));
+    }
+
+    tMainWindow& open() {
+        window = std::make_unique<tMainWindow>(program.path());
+        if (window->iniFound()) {
+            window->show();
+            QCoreApplication::processEvents();
+        }
+        return *window;
+    }
+
+    template <typename T> T* child(const char* name) const {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString labelText(const char* name) const { return child<QLabel>(name)->text(); }
+    QColor pictureColour() const {
+        const QImage image = child<QLabel>("imageLangFile")->pixmap().toImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+    static TAppLangHandler texts(const std::string& code) {
+        TAppLangHandler t;
+        EXPECT_TRUE(t.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", "Lexarium", nullptr));
+        EXPECT_TRUE(t.SetLanguage(code));
+        return t;
+    }
+
+    ProgramFolder program;
+    std::unique_ptr<tMainWindow> window;
+    std::vector<MessageBoxRequest> messages;
+    std::vector<QString> helpTopics;
+    int messageAnswer = IDOK;
+};
+
+// ---------------------------------------------------------------- start-up and its failures
+
+TEST_F(MainWndTest, MissingSettingsFileEndsTheProgramAndWritesNothing) {
+    program.copyTextDb();
+    open();
+    EXPECT_FALSE(window->iniFound());
+    EXPECT_NE(window->exitCode(), 0);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, program.file("Lexarium.Ini") + " - Dosn't exists  ");
+    EXPECT_EQ(messages[0].caption, "Lexarium V1.02");
+    EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
+    EXPECT_TRUE(messages[0].beep);
+    window->close();
+    window.reset();
+    EXPECT_EQ(program.entries(), QStringList{QStringLiteral("Text.Db")});
+}
+
+TEST_F(MainWndTest, MissingOrDamagedTextDbClosesTheWindowAndWritesOnlyTheLanguage) {
+    struct Case {
+        const char* name;
+        std::function<void(ProgramFolder&)> textDb;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"missing", [](ProgramFolder&) {}, true},
+        {"empty", [](ProgramFolder& p) { p.writeBytes("Text.Db", ""); }, false},
+        {"damaged", [](ProgramFolder& p) { p.writeBytes("Text.Db", "not a text database at all"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        folder.writePicture("Default.Bmp", kDefaultColour);
+        c.textDb(folder);
+        // Lower case in the file; the program writes back the code as it uses it.
+        const std::string before = iniText(kLangFile, kUnits147, "de", "False", "0=1-0-3\nNbrWords=1\n");
+        folder.writeIni(before);
+        messages.clear();
+        window = std::make_unique<tMainWindow>(folder.path());
+        window->show();
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_NE(window->exitCode(), 0);
+        if (c.warned) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, folder.file("Text.Db") + " - Dosn't exists  ");
+            EXPECT_EQ(messages[0].caption, "Lexarium");
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        window.reset();
+        std::string expected = before;
+        expected.replace(expected.find("Language=de"), 11, "Language=DE");
+        EXPECT_EQ(folder.readIni(), expected);
+    }
+}
+
+TEST_F(MainWndTest, UnknownLanguageCodeKeepsTheDesignTextsAndIsWrittenBack) {
+    completeFolder("xx");
+    open();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lexarium  V1.00"));
+    EXPECT_EQ(child<QGroupBox>("selectLangBox")->title(), QStringLiteral(" Presentation Language "));
+    EXPECT_EQ(child<QCheckBox>("cbNewLoad")->text(), QStringLiteral("New Compose"));
+    EXPECT_EQ(child<QAction>("mExerciseRun")->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(child<QAction>("mAppEnglish")->isChecked());
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("???? : 1,4,7"));
+
+    // Every text fetched later reads "????", the no-pairs message too.
+    program.writeLangFile("LangFiles/Eng_Ger/english_german.lang", {{1, {"house@Haus# @ "}}});
+    window->btnExerciseRunClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "????");
+    EXPECT_EQ(messages[0].caption, "????");
+
+    window->close();
+    EXPECT_NE(program.readIni().find("Language=XX\n"), std::string::npos);
+}
+
+TEST_F(MainWndTest, LanguageMissingAtTheFirstShowEndsTheProgramAndWritesNothing) {
+    program.writeTextDb({"[EN]", "0=Lexarium", "46=Lesson", "[##]"});
+    program.writePicture("Default.Bmp", kDefaultColour);
+    const std::string before = iniText(kLangFile, kUnits147, "DE");
+    program.writeIni(before);
+    open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Language not found");
+    EXPECT_EQ(messages[0].caption, "Lexarium V1.02");
+    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
+    EXPECT_TRUE(messages[0].beep);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(window->exitCode(), 0);
+    window.reset();
+    EXPECT_EQ(program.readIni(), before);
+}
+
+TEST_F(MainWndTest, MissingDefaultPictureIsReportedAndTheProgramGoesOn) {
+    completeFolder();
+    QFile::remove(QString::fromStdString(program.file("Default.Bmp")));
+    open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, program.file("Default.Bmp") + " - Dosn't exists  ");
+    EXPECT_EQ(messages[0].caption, "Lexarium V1.02");
+    EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(child<QToolButton>("btnExerciseRun")->isEnabled());
+}
+
+// ---------------------------------------------------------------- the exercise settings on show
+
+TEST_F(MainWndTest, CompleteSettingsShowLanguagesLessonsAndPicture) {
+    completeFolder();
+    open();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lexarium V1.02"));
+    EXPECT_EQ(labelText("labelLangFile"), QStringLiteral("English - German"));
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1,4,7"));
+    EXPECT_EQ(child<QRadioButton>("rbtnFirstLang")->text(), QStringLiteral("English"));
+    EXPECT_EQ(child<QRadioButton>("rbtnSecondLang")->text(), QStringLiteral("German"));
+    EXPECT_TRUE(child<QRadioButton>("rbtnFirstLang")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("rbtnSecondLang")->isChecked());
+    EXPECT_EQ(pictureColour(), kLangFileColour);
+    for (const char* name : {"btnExerciseRun", "btnEditExercise", "btnGeneralProperty", "btnHelp"})
+        EXPECT_TRUE(child<QToolButton>(name)->isEnabled()) << name;
+    for (const char* name : {"rbtnFirstLang", "rbtnSecondLang"})
+        EXPECT_TRUE(child<QRadioButton>(name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QCheckBox>("cbNewLoad")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>("cbResetPrio")->isEnabled());
+    EXPECT_TRUE(child<QAction>("mExerciseRun")->isEnabled());
+    EXPECT_TRUE(child<QAction>("mExerciseEditLessons")->isEnabled());
+}
+
+TEST_F(MainWndTest, SecondLanguageAndFullPathAreTakenFromTheSettings) {
+    completeFolder();
+    program.writeIni(
+        iniText(program.file("LangFiles/Eng_Ger/english_german.lang"), "0=4\nNbrUnits=1", "EN", "False"));
+    QFile::remove(QString::fromStdString(program.file("LangFiles/Eng_Ger/english_german.Bmp")));
+    open();
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 4"));
+    EXPECT_FALSE(child<QRadioButton>("rbtnFirstLang")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>("rbtnSecondLang")->isChecked());
+    // Without a picture of its own the language file shows the default picture.
+    EXPECT_EQ(pictureColour(), kDefaultColour);
+}
+
+TEST_F(MainWndTest, DeletedLanguageFileLeavesTheDesignStateAndDisablesTheExercise) {
+    completeFolder();
+    QFile::remove(QString::fromStdString(program.file("LangFiles/Eng_Ger/english_german.lang")));
+    open();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : none selected"));
+    EXPECT_EQ(labelText("labelLangFile"), QString());
+    EXPECT_EQ(child<QRadioButton>("rbtnFirstLang")->text(), QString());
+    EXPECT_FALSE(child<QRadioButton>("rbtnFirstLang")->isChecked());
+    EXPECT_NE(pictureColour(), kLangFileColour);
+    EXPECT_NE(pictureColour(), kDefaultColour);
+    EXPECT_FALSE(child<QToolButton>("btnExerciseRun")->isEnabled());
+    EXPECT_FALSE(child<QAction>("mExerciseRun")->isEnabled());
+    for (const char* name : {"rbtnFirstLang", "rbtnSecondLang"})
+        EXPECT_FALSE(child<QRadioButton>(name)->isEnabled()) << name;
+    EXPECT_FALSE(child<QCheckBox>("cbNewLoad")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("cbResetPrio")->isEnabled());
+    // The editor and the settings stay available to repair the setting.
+    EXPECT_TRUE(child<QToolButton>("btnEditExercise")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>("btnGeneralProperty")->isEnabled());
+    EXPECT_TRUE(child<QAction>("mExerciseEditLessons")->isEnabled());
+
+    // After the first show the panel is always refreshed, even while the exercise cannot start.
+    window->ShowExerciseSettings();
+    EXPECT_EQ(labelText("labelLangFile"), QStringLiteral("English - German"));
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1,4,7"));
+    EXPECT_FALSE(child<QToolButton>("btnExerciseRun")->isEnabled());
+}
+
+TEST_F(MainWndTest, NoLessonSelectedDisablesTheStart) {
+    completeFolder();
+    program.writeIni(iniText(kLangFile, "NbrUnits=0", "EN"));
+    open();
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : none selected"));
+    EXPECT_FALSE(child<QToolButton>("btnExerciseRun")->isEnabled());
+}
+
+// ---------------------------------------------------------------- interface language
+
+struct TextPlace {
+    const char* name;
+    int number;
+    std::function<QString(QObject*)> read;
+};
+
+QString titleOf(QObject* o) {
+    return static_cast<QGroupBox*>(o)->title();
+}
+QString buttonText(QObject* o) {
+    return static_cast<QAbstractButton*>(o)->text();
+}
+QString hintOf(QObject* o) {
+    return static_cast<QWidget*>(o)->toolTip();
+}
+QString actionText(QObject* o) {
+    return static_cast<QAction*>(o)->text();
+}
+QString menuTitle(QObject* o) {
+    return static_cast<QMenu*>(o)->title();
+}
+
+const TextPlace kTextPlaces[] = {
+    {"selectLangBox", 1, titleOf},
+    {"wordChoosBox", 2, titleOf},
+    {"cbNewLoad", 3, buttonText},
+    {"cbNewLoad", 4, hintOf},
+    {"cbResetPrio", 5, buttonText},
+    {"cbResetPrio", 6, hintOf},
+    {"panelLangFile", 7, hintOf},
+    {"labelSelUnits", 8, hintOf},
+    {"btnExerciseRun", 9, hintOf},
+    {"btnGeneralProperty", 10, hintOf},
+    {"btnEditExercise", 11, hintOf},
+    {"btnHelp", 12, hintOf},
+    {"mExercise", 13, menuTitle},
+    {"mExerciseRun", 14, actionText},
+    {"mExerciseGenSettings", 15, actionText},
+    {"mExerciseEditLessons", 16, actionText},
+    {"mExerciseExit", 17, actionText},
+    {"mAppLanguage", 18, menuTitle},
+    {"mAppEnglish", 19, actionText},
+    {"mAppGerman", 20, actionText},
+    {"mHelp", 21, menuTitle},
+    {"mHelpGeneral", 22, actionText},
+    {"mHelpContents", 23, actionText},
+};
+
+TEST_F(MainWndTest, LanguageSwitchRelabelsEveryControl) {
+    completeFolder();
+    open();
+    for (const char* code : {"DE", "EN", "DE"}) {
+        SCOPED_TRACE(code);
+        child<QAction>(code == std::string("DE") ? "mAppGerman" : "mAppEnglish")->trigger();
+        const TAppLangHandler expected = texts(code);
+        for (const TextPlace& place : kTextPlaces) {
+            QString want = toQ(expected.GetText(place.number));
+            if (place.number <= 2)
+                want = QStringLiteral(" %1 ").arg(want);
+            EXPECT_EQ(place.read(child<QObject>(place.name)), want) << place.name << " text " << place.number;
+        }
+        EXPECT_EQ(window->windowTitle(), toQ(expected.GetText(0) + " V1.02"));
+        EXPECT_EQ(window->AppIniFile()->appTitle, expected.GetText(0) + " V1.02");
+        EXPECT_TRUE(child<QAction>(code == std::string("DE") ? "mAppGerman" : "mAppEnglish")->isChecked());
+        EXPECT_FALSE(child<QAction>(code == std::string("DE") ? "mAppEnglish" : "mAppGerman")->isChecked());
+    }
+    // The panel hint of the lessons is never replaced.
+    EXPECT_EQ(child<QWidget>("panelUnits")->toolTip(), QStringLiteral("Selected Lessons"));
+    window->close();
+    EXPECT_NE(program.readIni().find("Language=DE\n"), std::string::npos);
+}
+
+TEST_F(MainWndTest, LanguageMissingLaterKeepsTextsAndCheckMark) {
+    std::vector<std::string> lines{"[EN]"};
+    for (int n = 0; n <= 112; ++n)
+        lines.push_back(std::to_string(n) + "=English " + std::to_string(n));
+    lines.push_back("[##]");
+    program.writeTextDb(lines);
+    program.writePicture("Default.Bmp", kDefaultColour);
+    program.writeLangFile("LangFiles/Eng_Ger/english_german.lang", sampleLessons());
+    program.writeIni(iniText(kLangFile, kUnits147, "EN"));
+    open();
+    ASSERT_TRUE(window->isVisible());
+
+    child<QAction>("mAppGerman")->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Language not found");
+    EXPECT_EQ(messages[0].caption, "English 0 V1.02");
+    EXPECT_TRUE(child<QAction>("mAppEnglish")->isChecked());
+    EXPECT_FALSE(child<QAction>("mAppGerman")->isChecked());
+    EXPECT_EQ(child<QCheckBox>("cbNewLoad")->text(), QStringLiteral("English 3"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    EXPECT_NE(program.readIni().find("Language=EN\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- check boxes and radio buttons
+
+TEST_F(MainWndTest, NewComposeChecksAndGreysResetPriorityUntilTheNextActivation) {
+    completeFolder();
+    open();
+    auto* newLoad = child<QCheckBox>("cbNewLoad");
+    auto* resetPrio = child<QCheckBox>("cbResetPrio");
+    ASSERT_FALSE(resetPrio->isChecked());
+
+    newLoad->click();
+    EXPECT_TRUE(resetPrio->isChecked());
+    EXPECT_FALSE(resetPrio->isEnabled());
+
+    newLoad->click();
+    EXPECT_TRUE(resetPrio->isEnabled());
+    EXPECT_TRUE(resetPrio->isChecked());
+
+    resetPrio->click();
+    newLoad->click();
+    EXPECT_TRUE(resetPrio->isChecked());
+    EXPECT_FALSE(resetPrio->isEnabled());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_TRUE(newLoad->isChecked());
+    EXPECT_TRUE(resetPrio->isEnabled());
+}
+
+TEST_F(MainWndTest, PresentedLanguageChoiceIsSavedAtClose) {
+    completeFolder();
+    open();
+    EXPECT_TRUE(window->FirstLangPresented());
+    child<QRadioButton>("rbtnSecondLang")->click();
+    EXPECT_FALSE(window->AppIniFile()->firstLang);
+    EXPECT_FALSE(window->FirstLangPresented());
+    window->close();
+    EXPECT_NE(program.readIni().find("FirstLang=False\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- starting an exercise
+
+TEST_F(MainWndTest, StartComposesTheExerciseFromTheSelectedLessons) {
+    completeFolder();
+    open();
+    child<QToolButton>("btnExerciseRun")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->AppIniFile()->exerciseWords.size(), 5u);
+    // The composition marks the pairs in the language file and saves it at once.
+    TLangFHandler saved;
+    ASSERT_TRUE(saved.load(program.file("LangFiles/Eng_Ger/english_german.lang")));
+    EXPECT_TRUE(saved.getLesson(4)->getPair(0)->inExercise);
+
+    window->close();
+    const std::string ini = program.readIni();
+    EXPECT_NE(ini.find("NbrWords=5\n"), std::string::npos);
+    EXPECT_NE(ini.find("DelayAnswer=5\n"), std::string::npos);
+}
+
+TEST_F(MainWndTest, ExerciseWithoutPairsShowsText112) {
+    completeFolder("DE");
+    program.writeLangFile("LangFiles/Eng_Ger/english_german.lang",
+                          {{1, {"house@Haus# @ "}}, {4, {"tree@Baum# @ "}}, {7, {"water@Wasser# @ "}}});
+    open();
+    window->mExerciseRunClick();
+    ASSERT_EQ(messages.size(), 1u);
+    const TAppLangHandler german = texts("DE");
+    EXPECT_EQ(messages[0].text, german.GetText(112));
+    EXPECT_EQ(messages[0].caption, german.GetText(0));
+    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
+    EXPECT_TRUE(messages[0].beep);
+    EXPECT_EQ(messages[0].owner, window.get());
+    EXPECT_TRUE(window->AppIniFile()->exerciseWords.empty());
+}
+
+TEST_F(MainWndTest, DataErrorDuringStartIsShownAndTheProgramGoesOn) {
+    completeFolder();
+    open();
+    // A pair number that is no integer.
+    TStrVector lines;
+    lines.add("[General]");
+    lines.add("English@German");
+    lines.add("[1]");
+    lines.add("x=house@Haus# @ *");
+    ASSERT_TRUE(
+        WriteFileBytes(program.file("LangFiles/Eng_Ger/english_german.lang"), encodeLines(lines), true));
+
+    window->btnExerciseRunClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "'x' is not a valid integer value");
+    EXPECT_EQ(messages[0].caption, "Lexarium V1.02");
+    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// ---------------------------------------------------------------- help and close
+
+TEST_F(MainWndTest, HelpButtonMenuEntriesAndF1OpenTheirTopics) {
+    completeFolder();
+    open();
+    child<QToolButton>("btnHelp")->click();
+    child<QAction>("mHelpGeneral")->trigger();
+    child<QAction>("mHelpContents")->trigger();
+    InstallHelpKey();
+    auto* check = child<QCheckBox>("cbNewLoad");
+    QApplication::setActiveWindow(window.get());
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_F1);
+    EXPECT_EQ(helpTopics, (std::vector<QString>{QStringLiteral("Hauptfenster"), QStringLiteral("Allgemeines"),
+                                                QStringLiteral("Inhalt"), QStringLiteral("Hauptfenster")}));
+    EXPECT_EQ(HelpContextOf(check), 7);
+    EXPECT_EQ(HelpContextOf(child<QToolButton>("btnHelp")), 1);
+}
+
+TEST_F(MainWndTest, CloseWritesTheSettings) {
+    completeFolder();
+    program.writeIni(iniText(kLangFile, kUnits147, "EN", "True", "0=1-0-3\n1=7-1-0\nNbrWords=2\n"));
+    open();
+    window->AppIniFile()->delayPresent = 9;
+    child<QAction>("mAppGerman")->trigger();
+    child<QAction>("mExerciseExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    const std::string ini = program.readIni();
+    EXPECT_NE(ini.find("DelayPresent=9\n"), std::string::npos);
+    EXPECT_NE(ini.find("Language=DE\n"), std::string::npos);
+    EXPECT_NE(ini.find("0=1-0-3\n1=7-1-0\nNbrWords=2\n"), std::string::npos);
+    EXPECT_NE(ini.find("0=1\n1=4\n2=7\nNbrUnits=3\n"), std::string::npos);
+}
+
+} // namespace
