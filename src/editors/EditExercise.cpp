@@ -1,0 +1,811 @@
+#include "EditExercise.h"
+
+#include "ArrayUtil.h"
+#include "Cp1252Qt.h"
+#include "EditLesson.h"
+#include "EditorCommon.h"
+#include "ExerciseComposer.h"
+#include "FileUtil.h"
+#include "GeneralUtil.h"
+#include "StrUtil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+QString nativeQ(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string nativeBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A lesson's entry in the list: its caption, its tick and the lesson itself. Entries sort by
+// their captions as text, so lesson 10 stands before lesson 2.
+class LessonEntry : public QTreeWidgetItem {
+public:
+    explicit LessonEntry(std::shared_ptr<TLesson> lesson) : lesson(std::move(lesson)) {}
+    bool operator<(const QTreeWidgetItem& other) const override {
+        return compareStr(fromQ(text(0)), fromQ(other.text(0)), true) < 0;
+    }
+    std::shared_ptr<TLesson> lesson;
+};
+
+LessonEntry* entryOf(QTreeWidgetItem* item) {
+    return static_cast<LessonEntry*>(item);
+}
+
+bool isSeparator(QChar c) {
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini,
+                                   TLangFHandler* mainLangFile)
+    : QDialog(owner, kDialogFlags), appIniFile(ini), appLangHandler(texts), mainLangFile(mainLangFile) {
+    buildForm();
+    applyTexts();
+    adjustSize();
+    if (!FitFormToScreen(this, true, true, true))
+        SetSysMenuItemState(this, 2, true);
+
+    langFileHandler = std::make_unique<TLangFHandler>();
+    changedLessons = std::make_unique<TBoolVector>();
+    curLangFileName = appIniFile->LangFilePath();
+    editLang1->clear();
+    editLang2->clear();
+    editMaxWords->setText(QString::number(std::clamp(appIniFile->maxWords, 1, kMaxWordsLimit)));
+    resetUsedLessonNbrs();
+    state = Fresh;
+    if (!curLangFileName.empty() && FileExistsMsg(curLangFileName)) {
+        editLang1->setText(toQ(appIniFile->lang1));
+        editLang2->setText(toQ(appIniFile->lang2));
+        setFileNameField(curLangFileName, true);
+        loadLessons(true);
+    } else {
+        clearFileNameField();
+    }
+    showCountsForFirst();
+    kind = Unchanged;
+    initialUnits = appIniFile->availableUnits;
+}
+
+void TEditExerciseDlg::buildForm() {
+    setObjectName("EditExerciseDlg");
+    setWindowTitle("Edit Exercise and Lessons ");
+    const std::string& appDir = appIniFile->appDir;
+
+    buttonBox = new QGroupBox(this);
+    buttonBox->setObjectName("buttonBox");
+    SetHelpContext(buttonBox, 3);
+    const auto button = [this, &appDir](const char* name, const char* picture,
+                                        QStyle::StandardPixmap fallback) {
+        return MakeImageButton(buttonBox, name, appDir, picture, fallback);
+    };
+    btnClose = button("btnClose", "editor_close", QStyle::SP_DialogCloseButton);
+    btnSave = button("btnSave", "editor_save", QStyle::SP_DialogOkButton);
+    btnOpenLangFile = button("btnOpenLangFile", "editor_open", QStyle::SP_DialogOpenButton);
+    btnNewLangFile = button("btnNewLangFile", "editor_new", QStyle::SP_FileIcon);
+    btnSaveLangFile = button("btnSaveLangFile", "editor_savefile", QStyle::SP_DialogSaveButton);
+    btnSaveLangfileAs = button("btnSaveLangfileAs", "editor_saveas", QStyle::SP_DriveFDIcon);
+    btnEditLesson = button("btnEditLesson", "editor_editlesson", QStyle::SP_FileDialogDetailedView);
+    btnNewLesson = button("btnNewLesson", "editor_newlesson", QStyle::SP_FileDialogNewFolder);
+    btnDeleteLesson = button("btnDeleteLesson", "editor_deletelesson", QStyle::SP_TrashIcon);
+    btnHelp = button("btnHelp", "editor_help", QStyle::SP_DialogHelpButton);
+    btnSaveLangFile->setEnabled(false);
+    btnSaveLangfileAs->setEnabled(false);
+    auto* buttons = new QHBoxLayout(buttonBox);
+    buttons->setContentsMargins(6, 4, 6, 4);
+    for (QToolButton* b : {btnClose, btnSave, btnOpenLangFile, btnNewLangFile, btnSaveLangFile,
+                           btnSaveLangfileAs, btnEditLesson, btnNewLesson, btnDeleteLesson})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(btnHelp);
+
+    exerciseBox = new QGroupBox(" Exercise ", this);
+    exerciseBox->setObjectName("exerciseBox");
+    SetHelpContext(exerciseBox, 3);
+    const auto group = [](QWidget* parent, const char* name, const QString& title) {
+        auto* box = new QGroupBox(title, parent);
+        box->setObjectName(name);
+        return box;
+    };
+    const auto label = [](QWidget* parent, const char* name, const QString& text) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(name);
+        return l;
+    };
+
+    availableLessonBox = group(exerciseBox, "availableLessonBox", " Available Lessons ");
+    lessonList = new QTreeWidget(availableLessonBox);
+    lessonList->setObjectName("lessonList");
+    lessonList->setColumnCount(1);
+    lessonList->setHeaderHidden(true);
+    lessonList->setRootIsDecorated(false);
+    lessonList->setItemsExpandable(false);
+    lessonList->setSelectionMode(QAbstractItemView::SingleSelection);
+    lessonList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lessonList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lessonList->setIconSize(QSize(20, 22));
+    lessonList->setMinimumSize(lessonList->fontMetrics().horizontalAdvance("MMMMMMMMMMMMMMMM"),
+                               lessonList->fontMetrics().height() * 14);
+    auto* lessonLayout = new QVBoxLayout(availableLessonBox);
+    lessonLayout->addWidget(lessonList);
+
+    fileNameBox = group(exerciseBox, "fileNameBox", " Laguages ");
+    labelFile = label(fileNameBox, "labelFile", "File");
+    editFileName = new QLineEdit(fileNameBox);
+    editFileName->setObjectName("editFileName");
+    editFileName->setReadOnly(true);
+    labelLang1 = label(fileNameBox, "labelLang1", "Language 1");
+    editLang1 = new QLineEdit(fileNameBox);
+    editLang1->setObjectName("editLang1");
+    labelLang2 = label(fileNameBox, "labelLang2", "Language 2");
+    editLang2 = new QLineEdit(fileNameBox);
+    editLang2->setObjectName("editLang2");
+    for (QLineEdit* edit : {editLang1, editLang2}) {
+        edit->setReadOnly(true);
+        edit->installEventFilter(this);
+    }
+    auto* fileGrid = new QGridLayout(fileNameBox);
+    fileGrid->addWidget(labelFile, 0, 0);
+    fileGrid->addWidget(editFileName, 0, 1);
+    fileGrid->addWidget(labelLang1, 1, 0);
+    fileGrid->addWidget(editLang1, 1, 1);
+    fileGrid->addWidget(labelLang2, 2, 0);
+    fileGrid->addWidget(editLang2, 2, 1);
+    fileGrid->setColumnStretch(1, 1);
+    fileGrid->setColumnMinimumWidth(1, editFileName->fontMetrics().horizontalAdvance("MMMMMMMMMMMMM"));
+
+    wordBox = group(exerciseBox, "wordBox", " Phrase Pairs ");
+    labelMaxWords = label(wordBox, "labelMaxWords", "Maximum");
+    editMaxWords = new QLineEdit(wordBox);
+    editMaxWords->setObjectName("editMaxWords");
+    editMaxWords->setAlignment(Qt::AlignRight);
+    editMaxWords->setFixedWidth(editMaxWords->fontMetrics().horizontalAdvance("00000") + 12);
+    editMaxWords->installEventFilter(this);
+    upDownMaxWords = new QWidget(wordBox);
+    upDownMaxWords->setObjectName("upDownMaxWords");
+    upDownMaxWordsUp = new QToolButton(upDownMaxWords);
+    upDownMaxWordsUp->setObjectName("upDownMaxWordsUp");
+    upDownMaxWordsUp->setArrowType(Qt::UpArrow);
+    upDownMaxWordsDown = new QToolButton(upDownMaxWords);
+    upDownMaxWordsDown->setObjectName("upDownMaxWordsDown");
+    upDownMaxWordsDown->setArrowType(Qt::DownArrow);
+    const int arrowHeight = editMaxWords->sizeHint().height() / 2;
+    auto* arrows = new QVBoxLayout(upDownMaxWords);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    for (QToolButton* arrow : {upDownMaxWordsUp, upDownMaxWordsDown}) {
+        arrow->setFixedSize(arrowHeight + 6, arrowHeight);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        arrows->addWidget(arrow);
+    }
+    labelTotalWords = label(wordBox, "labelTotalWords", "Total");
+    labelValueTotalWords = label(wordBox, "labelValueTotalWords", ": 0");
+    auto* wordGrid = new QGridLayout(wordBox);
+    auto* maxRow = new QHBoxLayout;
+    maxRow->setSpacing(0);
+    maxRow->addWidget(editMaxWords);
+    maxRow->addWidget(upDownMaxWords);
+    maxRow->addStretch(1);
+    wordGrid->addWidget(labelMaxWords, 0, 0);
+    wordGrid->addLayout(maxRow, 0, 1);
+    wordGrid->addWidget(labelTotalWords, 1, 0);
+    wordGrid->addWidget(labelValueTotalWords, 1, 1);
+    wordGrid->setColumnStretch(1, 1);
+
+    lessonBox = group(exerciseBox, "lessonBox", " Selected Lesson ");
+    labelNbrWords = label(lessonBox, "labelNbrWords", "Pairs");
+    labelValueNbrWords = label(lessonBox, "labelValueNbrWords", ": 0");
+    labelUsedWords = label(lessonBox, "labelUsedWords", "Used");
+    labelValueUsedWords = label(lessonBox, "labelValueUsedWords", ": 0");
+    auto* lessonGrid = new QGridLayout(lessonBox);
+    lessonGrid->addWidget(labelNbrWords, 0, 0);
+    lessonGrid->addWidget(labelValueNbrWords, 0, 1);
+    lessonGrid->addWidget(labelUsedWords, 1, 0);
+    lessonGrid->addWidget(labelValueUsedWords, 1, 1);
+    lessonGrid->setColumnStretch(1, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(fileNameBox);
+    right->addWidget(wordBox);
+    right->addWidget(lessonBox);
+    right->addStretch(1);
+    auto* exerciseLayout = new QHBoxLayout(exerciseBox);
+    exerciseLayout->addWidget(availableLessonBox, 1);
+    exerciseLayout->addLayout(right);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buttonBox);
+    layout->addWidget(exerciseBox, 1);
+
+    connect(btnClose, &QToolButton::clicked, this, &TEditExerciseDlg::btnCloseClick);
+    connect(btnSave, &QToolButton::clicked, this, &TEditExerciseDlg::btnSaveClick);
+    connect(btnOpenLangFile, &QToolButton::clicked, this, &TEditExerciseDlg::btnOpenLangFileClick);
+    connect(btnNewLangFile, &QToolButton::clicked, this, &TEditExerciseDlg::btnNewLangFileClick);
+    connect(btnSaveLangFile, &QToolButton::clicked, this, &TEditExerciseDlg::btnSaveLangFileClick);
+    connect(btnSaveLangfileAs, &QToolButton::clicked, this, &TEditExerciseDlg::btnSaveLangfileAsClick);
+    connect(btnEditLesson, &QToolButton::clicked, this, &TEditExerciseDlg::btnEditLessonClick);
+    connect(btnNewLesson, &QToolButton::clicked, this, &TEditExerciseDlg::btnNewLessonClick);
+    connect(btnDeleteLesson, &QToolButton::clicked, this, &TEditExerciseDlg::btnDeleteLessonClick);
+    connect(btnHelp, &QToolButton::clicked, this, &TEditExerciseDlg::btnHelpClick);
+    connect(upDownMaxWordsUp, &QToolButton::clicked, this, [this] { upDownMaxWordsClick(true); });
+    connect(upDownMaxWordsDown, &QToolButton::clicked, this, [this] { upDownMaxWordsClick(false); });
+    connect(lessonList, &QTreeWidget::itemClicked, this, &TEditExerciseDlg::lessonListClick);
+    // A tick set from the keyboard must pass the same check as one set with the mouse.
+    connect(lessonList, &QTreeWidget::itemChanged, this, &TEditExerciseDlg::lessonListClick);
+    connect(lessonList, &QTreeWidget::itemDoubleClicked, this, &TEditExerciseDlg::lessonListDblClick);
+}
+
+void TEditExerciseDlg::applyTexts() {
+    const auto text = [this](int key) { return toQ(appLangHandler->GetText(key)); };
+    const auto framed = [this](int key) { return Framed(appLangHandler->GetText(key)); };
+    setWindowTitle(text(11));
+    exerciseBox->setTitle(framed(51));
+    availableLessonBox->setTitle(framed(73));
+    fileNameBox->setTitle(framed(74));
+    labelFile->setText(text(75));
+    labelLang1->setText(text(76) + " 1");
+    labelLang2->setText(text(76) + " 2");
+    editLang1->setToolTip(text(77));
+    editLang2->setToolTip(text(78));
+    wordBox->setTitle(framed(79));
+    labelMaxWords->setText(text(80));
+    editMaxWords->setToolTip(text(81));
+    labelTotalWords->setText(text(82));
+    lessonBox->setTitle(framed(83));
+    labelNbrWords->setText(text(84));
+    labelUsedWords->setText(text(85));
+    QToolButton* const hinted[] = {btnOpenLangFile, btnNewLangFile, btnSaveLangFile, btnSaveLangfileAs,
+                                   btnEditLesson,   btnNewLesson,   btnDeleteLesson};
+    for (int i = 0; i < 7; ++i)
+        hinted[i]->setToolTip(text(86 + i));
+    btnSave->setToolTip(text(45));
+    btnClose->setToolTip(text(44));
+    btnHelp->setToolTip(text(12));
+}
+
+void TEditExerciseDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    formShow();
+}
+
+void TEditExerciseDlg::formShow() {
+    applyTexts();
+    lessonList->setFocus();
+    updateButtons();
+}
+
+bool TEditExerciseDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !refocusing) {
+        // Leaving the window or opening a menu does not leave the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == editLang1)
+                editLang1Exit();
+            else if (watched == editLang2)
+                editLang2Exit();
+            else if (watched == editMaxWords)
+                editMaxWordsExit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEditExerciseDlg::refocus(QLineEdit* field) {
+    // Given back once the focus change under way has ended.
+    QTimer::singleShot(0, field, [this, field] {
+        refocusing = true;
+        field->setFocus();
+        refocusing = false;
+    });
+}
+
+// --- the file-name field ---------------------------------------------------------------------
+
+void TEditExerciseDlg::setFileNameField(const std::string& path, bool showHint) {
+    editFileName->setText(nativeQ(ExtractNameLower(path)));
+    if (!path.empty())
+        editFileName->setToolTip(showHint ? nativeQ(curLangFileName) : QString());
+}
+
+void TEditExerciseDlg::clearFileNameField() {
+    editFileName->clear();
+    editFileName->setToolTip(QString());
+}
+
+void TEditExerciseDlg::fileNameFromLanguages() {
+    editFileName->setText(langPairFolderName());
+}
+
+// The first three characters of either language joined by "_": English and German give Eng_Ger.
+// The name serves as a folder name too, so a path separator in it is replaced.
+QString TEditExerciseDlg::langPairFolderName() const {
+    QString name = editLang1->text().left(3) + "_" + editLang2->text().left(3);
+    for (QChar& c : name)
+        if (isSeparator(c))
+            c = '_';
+    return name;
+}
+
+// --- the lesson list --------------------------------------------------------------------------
+
+QString TEditExerciseDlg::captionOf(const TLesson& lesson) const {
+    return " " + toQ(appLangHandler->GetText(46)) + " " + QString::number(lesson.number);
+}
+
+QTreeWidgetItem* TEditExerciseDlg::addEntry(std::shared_ptr<TLesson> lesson, bool ticked) {
+    const QSignalBlocker quiet(lessonList);
+    auto* entry = new LessonEntry(std::move(lesson));
+    entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
+                    Qt::ItemNeverHasChildren);
+    entry->setText(0, captionOf(*entry->lesson));
+    entry->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    entry->setIcon(0, EditorPicture(appIniFile->appDir, "lesson", QStyle::SP_FileIcon));
+    lessonList->addTopLevelItem(entry);
+    sortList();
+    return entry;
+}
+
+void TEditExerciseDlg::sortList() {
+    const QSignalBlocker quiet(lessonList);
+    lessonList->sortItems(0, Qt::AscendingOrder);
+}
+
+void TEditExerciseDlg::clearList() {
+    const QSignalBlocker quiet(lessonList);
+    lessonList->clear();
+}
+
+TLesson* TEditExerciseDlg::lessonAt(int row) const {
+    QTreeWidgetItem* item = lessonList->topLevelItem(row);
+    return item != nullptr ? entryOf(item)->lesson.get() : nullptr;
+}
+
+bool TEditExerciseDlg::isTicked(int row) const {
+    const QTreeWidgetItem* item = lessonList->topLevelItem(row);
+    return item != nullptr && item->checkState(0) == Qt::Checked;
+}
+
+void TEditExerciseDlg::setTicked(int row, bool ticked) {
+    if (QTreeWidgetItem* item = lessonList->topLevelItem(row))
+        item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+int TEditExerciseDlg::selectedRow() const {
+    const QList<QTreeWidgetItem*> selected = lessonList->selectedItems();
+    return selected.isEmpty() ? -1 : lessonList->indexOfTopLevelItem(selected.first());
+}
+
+void TEditExerciseDlg::selectRow(int row) {
+    QTreeWidgetItem* item = lessonList->topLevelItem(row);
+    if (item == nullptr)
+        return;
+    lessonList->setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void TEditExerciseDlg::resetUsedLessonNbrs() {
+    usedLessonNbrs = std::make_unique<TBoolVector>();
+    usedLessonNbrs->setAt(0, true);
+}
+
+int32_t TEditExerciseDlg::nextFreeLessonNbr() const {
+    uint32_t n = 1;
+    while (n < usedLessonNbrs->count() && usedLessonNbrs->getAt(n))
+        ++n;
+    return int32_t(n);
+}
+
+bool TEditExerciseDlg::loadLessons(bool withTicks) {
+    langFileHandler->clear();
+    bool loaded = false;
+    std::string detail;
+    try {
+        loaded = langFileHandler->load(curLangFileName);
+    } catch (const std::exception& e) {
+        detail = e.what();
+    }
+    if (!loaded) {
+        reportLoadFailure(detail);
+        return false;
+    }
+    for (uint32_t slot = 0; slot < langFileHandler->lessonSlotCount(); ++slot) {
+        std::shared_ptr<TLesson> lesson = langFileHandler->shareLesson(slot);
+        if (!lesson)
+            continue;
+        const int32_t number = lesson->number;
+        addEntry(lesson, withTicks && appIniFile->IsAvailableUnit(number));
+        changedLessons->setAt(uint32_t(number), false);
+        usedLessonNbrs->setAt(uint32_t(number), true);
+    }
+    return true;
+}
+
+// A file that exists but does not load is said so: an empty list without a word would look like
+// an empty language file, and saving it would overwrite what the user might still recover.
+void TEditExerciseDlg::reportLoadFailure(const std::string& detail) {
+    std::string text = fromQ(nativeQ(curLangFileName)) + " - is not a language file that can be read";
+    if (!detail.empty())
+        text += "\r\n" + detail;
+    ShowMessageBox(fromQ(windowTitle()), text, MB_ICONWARNING, MB_OK, this, true);
+}
+
+// --- counts and buttons -----------------------------------------------------------------------
+
+void TEditExerciseDlg::showCounts(const TLesson* lesson) {
+    labelValueNbrWords->setText(": " + QString::number(lesson != nullptr ? lesson->pairCount() : 0));
+    labelValueUsedWords->setText(": " + QString::number(lesson != nullptr ? lesson->useCount() : 0));
+    int total = 0;
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
+        if (isTicked(row))
+            total += lessonAt(row)->useCount();
+    labelValueTotalWords->setText(": " + QString::number(total));
+}
+
+void TEditExerciseDlg::showCountsForFirst() {
+    if (lessonList->topLevelItemCount() == 0) {
+        showCounts(nullptr);
+        return;
+    }
+    showCounts(lessonAt(0));
+    selectRow(0);
+}
+
+void TEditExerciseDlg::updateButtons() {
+    const bool listFilled = lessonList->topLevelItemCount() > 0;
+    btnSaveLangFile->setEnabled(!curLangFileName.empty() && listFilled && !newLangFile);
+    btnSaveLangfileAs->setEnabled(listFilled);
+    btnSave->setEnabled(!newLangFile || (!curLangFileName.empty() && listFilled));
+    btnDeleteLesson->setEnabled(listFilled);
+    btnEditLesson->setEnabled(listFilled);
+    btnNewLesson->setEnabled(editLang1->text().size() >= 3 && editLang2->text().size() >= 3);
+}
+
+// --- language files ---------------------------------------------------------------------------
+
+void TEditExerciseDlg::btnNewLangFileClick() {
+    clearList();
+    clearFileNameField();
+    showCounts(nullptr);
+    editLang1->setReadOnly(false);
+    editLang2->setReadOnly(false);
+    newLangFile = true;
+    resetUsedLessonNbrs();
+    updateButtons();
+    state = Fresh;
+    editLang1->setFocus();
+}
+
+void TEditExerciseDlg::btnOpenLangFileClick() {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Open;
+    request.title = "Open a Language File";
+    request.directory = nativeQ(appIniFile->appDir) + "/LangFiles";
+    request.filter = "Language file (*.lang)";
+    request.mustExist = true;
+    request.parent = this;
+    const QString chosen = ShowFileDialog(request);
+    if (chosen.isEmpty())
+        return;
+    curLangFileName = nativeBytes(chosen);
+    setFileNameField(curLangFileName, true);
+    clearList();
+    resetUsedLessonNbrs();
+    loadLessons(false);
+    editLang1->setText(toQ(langFileHandler->getLang1()));
+    editLang2->setText(toQ(langFileHandler->getLang2()));
+    showCountsForFirst();
+    lessonList->setFocus();
+    newLangFile = false;
+    updateButtons();
+    state = Opened;
+}
+
+void TEditExerciseDlg::writeLangFile() {
+    langFileHandler->clear();
+    if (lessonList->topLevelItemCount() == 0) {
+        langFileHandler->deleteFile(curLangFileName);
+        curLangFileName.clear();
+        return;
+    }
+    langFileHandler->setLanguages(fromQ(editLang1->text()), fromQ(editLang2->text()));
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
+        langFileHandler->putLesson(entryOf(lessonList->topLevelItem(row))->lesson);
+    if (!langFileHandler->save(curLangFileName))
+        ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(97), MB_ICONINFORMATION, MB_OK, this,
+                       true);
+}
+
+void TEditExerciseDlg::btnSaveLangFileClick() {
+    writeLangFile();
+    if (state == Modified)
+        state = Saved;
+    updateButtons();
+}
+
+void TEditExerciseDlg::btnSaveLangfileAsClick() {
+    const QString folder = nativeQ(appIniFile->appDir) + "/LangFiles/" + langPairFolderName();
+    // Only a folder this very call made is taken away again when the user cancels.
+    const bool created = !QFileInfo::exists(folder) && QDir().mkpath(folder);
+
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.title = "Save Language File";
+    request.directory = folder;
+    request.fileName = editFileName->text() + ".lang";
+    request.filter = "Language files (*.lang)";
+    request.defaultSuffix = "lang";
+    request.parent = this;
+    const QString chosen = ShowFileDialog(request);
+    if (chosen.isEmpty()) {
+        // rmdir leaves a folder that is not empty alone.
+        if (created)
+            QDir().rmdir(folder);
+        return;
+    }
+    curLangFileName = nativeBytes(chosen);
+    setFileNameField(curLangFileName, true);
+    writeLangFile();
+    if (state == Modified)
+        state = Saved;
+    newLangFile = false;
+    updateButtons();
+}
+
+void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
+    if (field->text().size() > 2) {
+        if (other->text().size() > 2) {
+            fileNameFromLanguages();
+            updateButtons();
+        }
+        return;
+    }
+    QApplication::beep();
+    refocus(field);
+}
+
+void TEditExerciseDlg::editLang1Exit() {
+    languageExit(editLang1, editLang2);
+}
+
+void TEditExerciseDlg::editLang2Exit() {
+    languageExit(editLang2, editLang1);
+}
+
+// --- lessons ----------------------------------------------------------------------------------
+
+int TEditExerciseDlg::runLessonEditor(TeditLessonDlg& editor) {
+    return editor.exec();
+}
+
+void TEditExerciseDlg::editLesson(bool isNew) {
+    std::shared_ptr<TLesson> lesson;
+    QTreeWidgetItem* entry = nullptr;
+    if (isNew) {
+        lesson = std::make_shared<TLesson>();
+        lesson->number = nextFreeLessonNbr();
+    } else {
+        const int row = selectedRow();
+        if (row < 0)
+            return;
+        entry = lessonList->topLevelItem(row);
+        lesson = entryOf(entry)->lesson;
+        usedLessonNbrs->setAt(uint32_t(lesson->number), false);
+    }
+
+    TeditLessonDlg editor(this, appLangHandler, appIniFile, mainLangFile);
+    editor.setup(fromQ(editLang1->text()), fromQ(editLang2->text()), usedLessonNbrs.get(), kHighestLessonNbr,
+                 lesson.get(), isNew);
+    if (runLessonEditor(editor) == TeditLessonDlg::ResultSaved) {
+        if (isNew) {
+            addEntry(lesson, false);
+        } else {
+            const QSignalBlocker quiet(lessonList);
+            entry->setText(0, captionOf(*lesson));
+            if (lesson->useCount() == 0)
+                entry->setCheckState(0, Qt::Unchecked);
+            sortList();
+        }
+        usedLessonNbrs->setAt(uint32_t(lesson->number), true);
+        if (editor.lessonChanged()) {
+            state = Modified;
+            changedLessons->setAt(uint32_t(lesson->number), true);
+        }
+    } else if (!isNew) {
+        usedLessonNbrs->setAt(uint32_t(lesson->number), true);
+    }
+    showCounts(lesson.get());
+    updateButtons();
+}
+
+void TEditExerciseDlg::btnNewLessonClick() {
+    editLesson(true);
+}
+
+void TEditExerciseDlg::btnEditLessonClick() {
+    editLesson(false);
+}
+
+void TEditExerciseDlg::lessonListDblClick() {
+    if (lessonList->topLevelItemCount() > 0)
+        editLesson(false);
+}
+
+void TEditExerciseDlg::btnDeleteLessonClick() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    {
+        const QSignalBlocker quiet(lessonList);
+        std::unique_ptr<QTreeWidgetItem> removed(lessonList->takeTopLevelItem(row));
+        usedLessonNbrs->setAt(uint32_t(entryOf(removed.get())->lesson->number), false);
+        // The view moves its selection to a neighbour; the user has to choose the next one.
+        lessonList->clearSelection();
+    }
+    if (lessonList->topLevelItemCount() == 0) {
+        editLang1->clear();
+        editLang2->clear();
+        clearFileNameField();
+    }
+    state = Modified;
+    lessonList->setFocus();
+    showCounts(nullptr);
+    updateButtons();
+}
+
+void TEditExerciseDlg::lessonListClick() {
+    const QSignalBlocker quiet(lessonList);
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* entry = lessonList->topLevelItem(row);
+        const TLesson* lesson = entryOf(entry)->lesson.get();
+        if (lesson->useCount() == 0 && entry->checkState(0) == Qt::Checked) {
+            entry->setCheckState(0, Qt::Unchecked);
+            ShowMessageBox(fromQ(windowTitle()),
+                           appLangHandler->GetText(98) + "\r\n" + appLangHandler->GetText(99),
+                           MB_ICONINFORMATION, MB_OK, this, true);
+        }
+        if (entry->isSelected())
+            showCounts(lesson);
+    }
+}
+
+// --- the maximum number of pairs --------------------------------------------------------------
+
+bool TEditExerciseDlg::readMaxWords(int32_t& value) const {
+    if (!TryStrToInt(fromQ(editMaxWords->text()), value))
+        value = -1;
+    return value >= 1 && value <= kMaxWordsLimit;
+}
+
+void TEditExerciseDlg::rejectMaxWords() {
+    QApplication::beep();
+    editMaxWords->setText("1");
+    refocus(editMaxWords);
+}
+
+void TEditExerciseDlg::editMaxWordsExit() {
+    int32_t value = 0;
+    if (!readMaxWords(value))
+        rejectMaxWords();
+}
+
+void TEditExerciseDlg::upDownMaxWordsClick(bool up) {
+    int32_t value = 0;
+    if (!readMaxWords(value))
+        value = 1;
+    value += up ? 1 : -1;
+    if (value > kMaxWordsLimit)
+        value = 1;
+    else if (value < 1)
+        value = kMaxWordsLimit;
+    editMaxWords->setText(QString::number(value));
+}
+
+// --- accepting and closing --------------------------------------------------------------------
+
+int TEditExerciseDlg::askToSave() {
+    if (state == Fresh) {
+        const auto differs = [](const std::string& a, const std::string& b) {
+            return strMatchIgnoreCase(a, b, 0, 0) != -1;
+        };
+        if (differs(fromQ(editLang1->text()), appIniFile->lang1) ||
+            differs(fromQ(editLang2->text()), appIniFile->lang2) ||
+            differs(fromQ(editFileName->text()), fromQ(nativeQ(ExtractNameLower(curLangFileName)))))
+            state = Modified;
+    }
+    if (state != Modified)
+        return IDNO;
+    const auto text = [this](int key) { return appLangHandler->GetText(key); };
+    const std::string question =
+        lessonList->topLevelItemCount() > 0 ? text(94) + "\r\n" + text(95) + "\r\n" + text(96) : text(93);
+    return ShowMessageBox(fromQ(windowTitle()), question, MB_ICONINFORMATION, MB_YESNOCANCEL, this, true);
+}
+
+// The settings keep a file below the program folder as a reference beginning with a backslash,
+// as the shipped settings do, so that the program folder can move. A file name that still
+// names the settings' own file keeps its stored form.
+std::string TEditExerciseDlg::storedLangFileName() const {
+    if (curLangFileName == appIniFile->LangFilePath())
+        return appIniFile->langFileName;
+    QString folder = nativeQ(appIniFile->appDir);
+    while (folder.endsWith('/'))
+        folder.chop(1);
+    const QString path = nativeQ(curLangFileName);
+    if (!path.startsWith(folder + '/'))
+        return curLangFileName;
+    QString rest = path.mid(folder.size());
+    rest.replace('/', '\\');
+    return nativeBytes(rest);
+}
+
+void TEditExerciseDlg::btnSaveClick() {
+    // The arrows always leave a valid number, but a typed one is checked only when the field is
+    // left; accepting must not store what leaving the field would have refused.
+    int32_t maxWords = 0;
+    if (!readMaxWords(maxWords)) {
+        rejectMaxWords();
+        return;
+    }
+    const int answer = askToSave();
+    if (answer == IDCANCEL)
+        return;
+    if (maxWords != appIniFile->maxWords)
+        kind = MaxWordsChanged;
+    if (appIniFile->LangFilePath() != curLangFileName)
+        kind = LangFileChanged;
+    if (answer == IDYES) {
+        if (newLangFile && lessonList->topLevelItemCount() > 0)
+            btnSaveLangfileAsClick();
+        else if (!newLangFile)
+            btnSaveLangFileClick();
+    }
+
+    appIniFile->maxWords = maxWords;
+    appIniFile->langFileName = storedLangFileName();
+    appIniFile->lang1 = fromQ(editLang1->text());
+    appIniFile->lang2 = fromQ(editLang2->text());
+    intArray units;
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
+        if (isTicked(row))
+            units.push_back(lessonAt(row)->number);
+    appIniFile->availableUnits = units;
+
+    if (units.empty()) {
+        kind = NothingSelected;
+    } else if (!intArraysEqual(units, initialUnits)) {
+        kind = SelectionChanged;
+    } else {
+        for (int32_t number : units)
+            if (changedLessons->getAt(uint32_t(number)))
+                kind = SelectionChanged;
+    }
+    done(ResultOk);
+}
+
+void TEditExerciseDlg::btnCloseClick() {
+    done(ResultCancel);
+}
+
+void TEditExerciseDlg::reject() {
+    done(ResultCancel);
+}
+
+void TEditExerciseDlg::btnHelpClick() {
+    OpenHelpTopic("Edit-Exercise-Lessons");
+}

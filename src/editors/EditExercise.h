@@ -1,0 +1,158 @@
+#pragma once
+// The editor of language files and of what the exercise uses: new, open, save and save-as of a
+// language file, its two language names, its lessons (new, edit through the lesson editor,
+// delete), the ticks that select lessons for the exercise and the largest exercise size.
+// Accepting stores the choice in the settings and tells the main window, through the change
+// kind, what it has to rebuild.
+
+#include "AppIniFile.h"
+#include "AppLangHandl.h"
+#include "LangFHandler.h"
+#include "Lesson.h"
+#include "Vector.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+
+class TeditLessonDlg;
+
+class TEditExerciseDlg : public QDialog {
+    Q_OBJECT
+public:
+    // What happened to the language file since the dialog opened; only Modified asks to save.
+    enum ModifiedState { Fresh, Saved, Modified, Opened };
+    enum Result { ResultOk = 1, ResultCancel = 2 };
+    // The highest lesson number the lesson editor offers.
+    static constexpr int kHighestLessonNbr = 100;
+    static constexpr int kMaxWordsLimit = 500;
+
+    // mainLangFile is only handed on to the lesson editor for its search of doubles.
+    TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini, TLangFHandler* mainLangFile);
+
+    // Read by the main window after the dialog has ended: one of ExerciseChangeKind (4 to 8).
+    int changeKind() const { return kind; }
+
+    ModifiedState modifiedState() const { return state; }
+    bool isNewLangFile() const { return newLangFile; }
+    // The full path of the language file being edited; may be empty.
+    const std::string& currentLangFileName() const { return curLangFileName; }
+    // The smallest lesson number from 1 upwards that no lesson of the list holds.
+    int32_t nextFreeLessonNbr() const;
+    // The lesson of the list entry at the row.
+    TLesson* lessonAt(int row) const;
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+    int selectedRow() const;
+    void selectRow(int row);
+
+    QGroupBox* buttonBox;
+    QToolButton* btnClose;
+    QToolButton* btnSave;
+    QToolButton* btnOpenLangFile;
+    QToolButton* btnNewLangFile;
+    QToolButton* btnSaveLangFile;
+    QToolButton* btnSaveLangfileAs;
+    QToolButton* btnEditLesson;
+    QToolButton* btnNewLesson;
+    QToolButton* btnDeleteLesson;
+    QToolButton* btnHelp;
+    QGroupBox* exerciseBox;
+    QGroupBox* availableLessonBox;
+    QTreeWidget* lessonList;
+    QGroupBox* fileNameBox;
+    QLabel* labelFile;
+    QLineEdit* editFileName;
+    QLabel* labelLang1;
+    QLineEdit* editLang1;
+    QLabel* labelLang2;
+    QLineEdit* editLang2;
+    QGroupBox* wordBox;
+    QLabel* labelMaxWords;
+    QLineEdit* editMaxWords;
+    QWidget* upDownMaxWords;
+    QToolButton* upDownMaxWordsUp;
+    QToolButton* upDownMaxWordsDown;
+    QLabel* labelTotalWords;
+    QLabel* labelValueTotalWords;
+    QGroupBox* lessonBox;
+    QLabel* labelNbrWords;
+    QLabel* labelValueNbrWords;
+    QLabel* labelUsedWords;
+    QLabel* labelValueUsedWords;
+
+public slots:
+    void formShow();
+    void btnCloseClick();
+    void btnSaveClick();
+    void btnNewLangFileClick();
+    void btnOpenLangFileClick();
+    void btnSaveLangFileClick();
+    void btnSaveLangfileAsClick();
+    void editLang1Exit();
+    void editLang2Exit();
+    void btnNewLessonClick();
+    void btnEditLessonClick();
+    void btnDeleteLessonClick();
+    void lessonListDblClick();
+    void lessonListClick();
+    void editMaxWordsExit();
+    // One step of the up-down arrows, wrapping between 1 and 500.
+    void upDownMaxWordsClick(bool up);
+    void btnHelpClick();
+    // The system menu's close: as the close button.
+    void reject() override;
+
+protected:
+    // Shows the lesson editor modally and returns its result; tests replace it to script the
+    // editor instead of blocking on it.
+    virtual int runLessonEditor(TeditLessonDlg& editor);
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    void applyTexts();
+    void setFileNameField(const std::string& path, bool showHint);
+    void clearFileNameField();
+    void fileNameFromLanguages();
+    QString langPairFolderName() const;
+    bool loadLessons(bool withTicks);
+    void reportLoadFailure(const std::string& detail);
+    QTreeWidgetItem* addEntry(std::shared_ptr<TLesson> lesson, bool ticked);
+    QString captionOf(const TLesson& lesson) const;
+    void sortList();
+    void clearList();
+    void resetUsedLessonNbrs();
+    void showCounts(const TLesson* lesson);
+    void showCountsForFirst();
+    void updateButtons();
+    void editLesson(bool isNew);
+    void writeLangFile();
+    int askToSave();
+    bool readMaxWords(int32_t& value) const;
+    void rejectMaxWords();
+    void languageExit(QLineEdit* field, QLineEdit* other);
+    void refocus(QLineEdit* field);
+    std::string storedLangFileName() const;
+
+    TAppIniFile* appIniFile;
+    TAppLangHandler* appLangHandler;
+    TLangFHandler* mainLangFile;
+    std::unique_ptr<TLangFHandler> langFileHandler;
+    std::string curLangFileName;
+    bool newLangFile = false;
+    ModifiedState state = Fresh;
+    std::unique_ptr<TBoolVector> usedLessonNbrs;
+    std::unique_ptr<TBoolVector> changedLessons;
+    intArray initialUnits;
+    int kind = 4;
+    // Set while the dialog itself gives a field the focus back, so that the field it takes the
+    // focus from does not answer with a beep of its own.
+    bool refocusing = false;
+};

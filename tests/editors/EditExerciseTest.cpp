@@ -1,0 +1,486 @@
+#include "EditExercise.h"
+#include "EditLesson.h"
+#include "EditorTestSupport.h"
+#include "ExerciseComposer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+
+namespace {
+
+using editortest::EditorEnv;
+
+// The exercise editor with the lesson editor scripted instead of shown modally.
+class ScriptedEditor : public TEditExerciseDlg {
+public:
+    using TEditExerciseDlg::TEditExerciseDlg;
+    std::function<int(TeditLessonDlg&)> script;
+    int editorRuns = 0;
+
+protected:
+    int runLessonEditor(TeditLessonDlg& editor) override {
+        ++editorRuns;
+        return script ? script(editor) : int(TeditLessonDlg::ResultClosed);
+    }
+};
+
+// A lesson editor script: add rows with the given words, then save.
+std::function<int(TeditLessonDlg&)> addRowsAndSave(std::vector<std::pair<QString, QString>> words) {
+    return [words](TeditLessonDlg& e) {
+        e.show();
+        for (const auto& [w1, w2] : words) {
+            e.btnAddEntryClick();
+            e.editWord1->setText(w1);
+            e.editWord2->setText(w2);
+            e.editWord2Exit();
+        }
+        e.btnSafeClick();
+        return e.result();
+    };
+}
+
+class EditExerciseTest : public EditorEnv {
+protected:
+    void SetUp() override {
+        EditorEnv::SetUp();
+        langDir = path("LangFiles/Eng_Ger");
+        QDir().mkpath(QString::fromStdString(langDir));
+        ini->lang1 = "English";
+        ini->lang2 = "German";
+        ini->maxWords = 300;
+    }
+
+    // Writes a language file whose lessons have the numbers given; a lesson's pairs are all in
+    // use unless its number is listed as unused.
+    void writeLangFile(const std::string& file, std::vector<int> numbers, std::vector<int> unused = {},
+                       const std::string& lang1 = "English", const std::string& lang2 = "German") {
+        TLangFHandler handler;
+        handler.setLanguages(lang1, lang2);
+        for (int n : numbers) {
+            auto lesson = std::make_shared<TLesson>();
+            lesson->number = n;
+            for (int p = 0; p < 2; ++p) {
+                TWordPear* pair = lesson->newPair(p);
+                pair->word1 = "w" + std::to_string(n) + "_" + std::to_string(p);
+                pair->word2 = "W" + std::to_string(n) + "_" + std::to_string(p);
+                pair->use = std::find(unused.begin(), unused.end(), n) == unused.end();
+            }
+            handler.putLesson(lesson);
+        }
+        ASSERT_TRUE(handler.save(file));
+    }
+    // The settings name words.lang below the program folder, with these lessons ticked.
+    void useSettingsFile(std::vector<int> numbers, intArray ticked) {
+        writeLangFile(langDir + "/words.lang", numbers);
+        ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+        ini->availableUnits = ticked;
+    }
+    ScriptedEditor& open() {
+        dlg = std::make_unique<ScriptedEditor>(nullptr, &texts, ini.get(), &mainFile);
+        dlg->show();
+        return *dlg;
+    }
+    std::vector<int> listedNumbers() const {
+        std::vector<int> numbers;
+        for (int row = 0; row < dlg->lessonList->topLevelItemCount(); ++row)
+            numbers.push_back(dlg->lessonAt(row)->number);
+        return numbers;
+    }
+    int rowOf(int number) const {
+        for (int row = 0; row < dlg->lessonList->topLevelItemCount(); ++row)
+            if (dlg->lessonAt(row)->number == number)
+                return row;
+        return -1;
+    }
+
+    std::string langDir;
+    TLangFHandler mainFile;
+    std::unique_ptr<ScriptedEditor> dlg;
+};
+
+TEST_F(EditExerciseTest, LessonsAreListedByCaptionTextWithTheSettingsTicks) {
+    useSettingsFile({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {10, 12});
+    auto& d = open();
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (int row = 0; row < 12; ++row)
+        EXPECT_EQ(d.isTicked(row), row == 1 || row == 3) << "row " << row;
+    EXPECT_EQ(d.lessonList->topLevelItem(1)->text(0), " " + toQ(text(46)) + " 10");
+    EXPECT_EQ(d.editLang1->text(), "English");
+    EXPECT_EQ(d.editFileName->text(), "words");
+    EXPECT_EQ(d.editFileName->toolTip(), QString::fromStdString(langDir + "/words.lang"));
+    EXPECT_EQ(d.selectedRow(), 0);
+    EXPECT_EQ(d.labelValueNbrWords->text(), ": 2");
+    EXPECT_EQ(d.labelValueTotalWords->text(), ": 4");
+    EXPECT_EQ(d.editMaxWords->text(), "300");
+    EXPECT_EQ(d.windowTitle(), toQ(text(11)));
+    EXPECT_EQ(HelpContextOf(d.buttonBox), 3);
+    EXPECT_EQ(HelpContextOf(d.exerciseBox), 3);
+}
+
+TEST_F(EditExerciseTest, ANewLessonGetsTheSmallestFreeNumber) {
+    struct Case {
+        std::vector<int> lessons;
+        int expected;
+    };
+    std::vector<int> hundred;
+    for (int n = 1; n <= 100; ++n)
+        hundred.push_back(n);
+    const Case cases[] = {{{1, 2, 4}, 3}, {{1, 2, 3}, 4}, {hundred, 101}};
+    for (const Case& c : cases) {
+        useSettingsFile(c.lessons, {1});
+        auto& d = open();
+        EXPECT_EQ(d.nextFreeLessonNbr(), c.expected);
+        int shown = 0;
+        d.script = [&shown](TeditLessonDlg& e) {
+            shown = e.editLessonNbr->text().toInt();
+            return addRowsAndSave({{"a", "b"}})(e);
+        };
+        d.btnNewLessonClick();
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(rowOf(c.expected) >= 0, true);
+        EXPECT_FALSE(d.isTicked(rowOf(c.expected))) << "a new lesson starts unticked";
+        EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    }
+}
+
+TEST_F(EditExerciseTest, EveryChangeKind) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedEditor&)> act;
+        int expected;
+    };
+    const auto untick = [this](ScriptedEditor& d, int number) { d.setTicked(rowOf(number), false); };
+    const auto openOther = [this](ScriptedEditor& d) {
+        writeLangFile(langDir + "/other.lang", {1, 2, 3});
+        chosenFiles.push_back(QString::fromStdString(langDir + "/other.lang"));
+        d.btnOpenLangFileClick();
+    };
+    const auto editWithChange = [this](ScriptedEditor& d, int number) {
+        d.selectRow(rowOf(number));
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            e.editWord1->setText("changed");
+            e.editWord1Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+    };
+    const Case cases[] = {
+        {"nothing", [](ScriptedEditor&) {}, Unchanged},
+        {"maximum only", [](ScriptedEditor& d) { d.editMaxWords->setText("120"); }, MaxWordsChanged},
+        {"one of two unticked", [&](ScriptedEditor& d) { untick(d, 2); }, SelectionChanged},
+        {"all unticked",
+         [&](ScriptedEditor& d) {
+             untick(d, 1);
+             untick(d, 2);
+         },
+         NothingSelected},
+        {"ticked lesson changed in the lesson editor", [&](ScriptedEditor& d) { editWithChange(d, 2); },
+         SelectionChanged},
+        {"unticked lesson changed", [&](ScriptedEditor& d) { editWithChange(d, 3); }, Unchanged},
+        {"changed, then nothing selected",
+         [&](ScriptedEditor& d) {
+             editWithChange(d, 2);
+             untick(d, 1);
+             untick(d, 2);
+         },
+         NothingSelected},
+        {"another file, nothing ticked", [&](ScriptedEditor& d) { openOther(d); }, NothingSelected},
+        {"another file, the same ticks",
+         [&](ScriptedEditor& d) {
+             openOther(d);
+             d.setTicked(rowOf(1), true);
+             d.setTicked(rowOf(2), true);
+         },
+         LangFileChanged},
+        {"another file, other ticks",
+         [&](ScriptedEditor& d) {
+             openOther(d);
+             d.setTicked(rowOf(3), true);
+         },
+         SelectionChanged},
+        {"another file and the maximum",
+         [&](ScriptedEditor& d) {
+             openOther(d);
+             d.setTicked(rowOf(1), true);
+             d.setTicked(rowOf(2), true);
+             d.editMaxWords->setText("99");
+         },
+         LangFileChanged},
+    };
+    for (const Case& c : cases) {
+        useSettingsFile({1, 2, 3}, {1, 2});
+        ini->maxWords = 300;
+        auto& d = open();
+        answers.assign({IDNO});
+        c.act(d);
+        d.btnSaveClick();
+        EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk) << c.name;
+        EXPECT_EQ(d.changeKind(), c.expected) << c.name;
+    }
+}
+
+TEST_F(EditExerciseTest, AcceptingUnchangedAsksNothingAndStoresTheSame) {
+    useSettingsFile({1, 2, 3}, {1, 2});
+    auto& d = open();
+    d.btnSaveClick();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(d.changeKind(), Unchanged);
+    EXPECT_EQ(ini->langFileName, "\\LangFiles\\Eng_Ger\\words.lang");
+    EXPECT_EQ(ini->availableUnits, (intArray{1, 2}));
+}
+
+TEST_F(EditExerciseTest, DeletingEveryLessonAndAnsweringYesDeletesTheFile) {
+    useSettingsFile({1, 2}, {1});
+    const std::string file = langDir + "/words.lang";
+    auto& d = open();
+    d.selectRow(0);
+    d.btnDeleteLessonClick();
+    EXPECT_EQ(d.selectedRow(), -1);
+    d.btnDeleteLessonClick();
+    EXPECT_EQ(d.lessonList->topLevelItemCount(), 1) << "nothing selected, nothing deleted";
+    d.selectRow(0);
+    d.btnDeleteLessonClick();
+    EXPECT_TRUE(d.editLang1->text().isEmpty());
+    EXPECT_TRUE(d.editFileName->text().isEmpty());
+    EXPECT_FALSE(d.btnEditLesson->isEnabled());
+    answers.assign({IDYES});
+    d.btnSaveClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(93));
+    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_YESNOCANCEL);
+    EXPECT_TRUE(messages[0].beep);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+    EXPECT_EQ(ini->langFileName, "");
+    EXPECT_EQ(d.changeKind(), NothingSelected);
+}
+
+TEST_F(EditExerciseTest, TheSaveQuestionYesNoCancel) {
+    const std::string file = langDir + "/words.lang";
+    for (const int answer : {IDYES, IDNO, IDCANCEL}) {
+        useSettingsFile({1, 2}, {1});
+        ini->maxWords = 300;
+        const std::string before = editortest::readFile(file);
+        auto& d = open();
+        d.selectRow(d.lessonList->topLevelItemCount() - 1);
+        d.btnDeleteLessonClick();
+        d.setTicked(0, true);
+        d.editMaxWords->setText("50");
+        messages.clear();
+        answers.assign({answer});
+        d.btnSaveClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(d.result(), 0) << "the dialog stays open";
+            EXPECT_EQ(ini->maxWords, 300);
+            EXPECT_EQ(editortest::readFile(file), before);
+            continue;
+        }
+        EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+        EXPECT_EQ(ini->maxWords, 50);
+        EXPECT_EQ(ini->availableUnits, (intArray{1}));
+        EXPECT_EQ(ini->lang2, "German");
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(file));
+        EXPECT_EQ(reread.getLesson(2) == nullptr, answer == IDYES) << "only Yes writes the file";
+    }
+}
+
+TEST_F(EditExerciseTest, AMaximumOutside1To500IsRefused) {
+    useSettingsFile({1}, {1});
+    auto& d = open();
+    for (const char* bad : {"0", "501", "abc", "", "12x"}) {
+        d.editMaxWords->setText(bad);
+        d.editMaxWordsExit();
+        EXPECT_EQ(d.editMaxWords->text(), "1") << bad;
+    }
+    d.editMaxWords->setText("700");
+    d.btnSaveClick();
+    EXPECT_EQ(d.result(), 0) << "accepting keeps the dialog open";
+    EXPECT_EQ(d.editMaxWords->text(), "1");
+    EXPECT_EQ(ini->maxWords, 300);
+
+    d.editMaxWords->setText("500");
+    d.upDownMaxWordsClick(true);
+    EXPECT_EQ(d.editMaxWords->text(), "1");
+    d.upDownMaxWordsClick(false);
+    EXPECT_EQ(d.editMaxWords->text(), "500");
+    d.upDownMaxWordsDown->click();
+    EXPECT_EQ(d.editMaxWords->text(), "499");
+    d.btnSaveClick();
+    EXPECT_EQ(ini->maxWords, 499);
+    EXPECT_EQ(d.changeKind(), MaxWordsChanged);
+}
+
+TEST_F(EditExerciseTest, AFileThatDoesNotLoadIsNamedInAMessage) {
+    useSettingsFile({1, 2}, {1});
+    const std::string damaged = langDir + "/damaged.lang";
+    editortest::writeFile(damaged, "this is no language file");
+    auto& d = open();
+    chosenFiles.push_back(QString::fromStdString(damaged));
+    d.btnOpenLangFileClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find(damaged), std::string::npos);
+    EXPECT_EQ(d.lessonList->topLevelItemCount(), 0);
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Opened);
+    EXPECT_EQ(d.currentLangFileName(), damaged);
+    EXPECT_FALSE(d.btnSaveLangFile->isEnabled());
+    ASSERT_FALSE(fileRequests.empty());
+    EXPECT_EQ(fileRequests[0].title, "Open a Language File");
+    EXPECT_TRUE(fileRequests[0].mustExist);
+
+    // The same when the settings name a damaged file; a missing one stays silent.
+    messages.clear();
+    ini->langFileName = damaged;
+    open();
+    EXPECT_EQ(messages.size(), 1u);
+    messages.clear();
+    ini->langFileName = langDir + "/missing.lang";
+    open();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dlg->editLang1->text().isEmpty());
+}
+
+TEST_F(EditExerciseTest, SaveAsRemovesOnlyTheFolderItCreated) {
+    writeLangFile(path("elsewhere.lang"), {1}, {}, "French", "Spanish");
+    ini->langFileName = path("elsewhere.lang");
+    ini->lang1 = "French";
+    ini->lang2 = "Spanish";
+    ini->availableUnits = {1};
+    const QString folder = QString::fromStdString(path("LangFiles/Fre_Spa"));
+    auto& d = open();
+    EXPECT_TRUE(d.btnSaveLangfileAs->isEnabled());
+    d.btnSaveLangfileAsClick(); // cancelled
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].directory, folder);
+    EXPECT_EQ(fileRequests[0].title, "Save Language File");
+    EXPECT_EQ(fileRequests[0].defaultSuffix, "lang");
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "made by this call, so taken away again";
+
+    QDir().mkpath(folder);
+    d.btnSaveLangfileAsClick(); // cancelled
+    EXPECT_TRUE(QFileInfo::exists(folder)) << "there before, so left alone";
+
+    chosenFiles.push_back(folder + "/copy.lang");
+    d.btnSaveLangfileAsClick();
+    EXPECT_EQ(d.editFileName->text(), "copy");
+    TLangFHandler reread;
+    ASSERT_TRUE(reread.load(path("LangFiles/Fre_Spa/copy.lang")));
+    EXPECT_EQ(reread.getLang1(), "French");
+    ASSERT_NE(reread.getLesson(1), nullptr);
+    d.btnSaveClick();
+    EXPECT_EQ(ini->langFileName, "\\LangFiles\\Fre_Spa\\copy.lang")
+        << "stored relative to the program folder";
+    EXPECT_EQ(d.changeKind(), LangFileChanged);
+}
+
+TEST_F(EditExerciseTest, ANewLanguageFileWithTwoLessonsThroughTheEditors) {
+    auto& d = open();
+    EXPECT_EQ(d.lessonList->topLevelItemCount(), 0);
+    d.btnNewLangFileClick();
+    EXPECT_TRUE(d.isNewLangFile());
+    EXPECT_FALSE(d.editLang1->isReadOnly());
+    d.editLang1->setText("En");
+    d.editLang1Exit();
+    EXPECT_FALSE(d.btnNewLesson->isEnabled());
+    d.editLang1->setText("English");
+    d.editLang2->setText("German");
+    d.editLang1Exit();
+    EXPECT_EQ(d.editFileName->text(), "Eng_Ger");
+    EXPECT_TRUE(d.btnNewLesson->isEnabled());
+
+    d.script = addRowsAndSave({{"house", "Haus"}, {"tree", "Baum"}});
+    d.btnNewLessonClick();
+    d.script = addRowsAndSave({{"dog", "Hund"}});
+    d.btnNewLessonClick();
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(d.btnSaveLangFile->isEnabled()) << "a new file is saved under a name first";
+    d.setTicked(0, true);
+    d.setTicked(1, true);
+    d.selectRow(1);
+    d.lessonListClick();
+    EXPECT_EQ(d.labelValueTotalWords->text(), ": 3");
+
+    const QString file = QString::fromStdString(langDir) + "/Eng_Ger.lang";
+    answers.assign({IDYES});
+    chosenFiles.push_back(file);
+    d.btnSaveClick();
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].fileName, "Eng_Ger.lang");
+    EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+    EXPECT_EQ(ini->langFileName, "\\LangFiles\\Eng_Ger\\Eng_Ger.lang");
+    EXPECT_EQ(ini->availableUnits, (intArray{1, 2}));
+    EXPECT_EQ(d.changeKind(), SelectionChanged);
+
+    TLangFHandler reread;
+    ASSERT_TRUE(reread.load(file.toStdString()));
+    ASSERT_NE(reread.getLesson(1), nullptr);
+    EXPECT_EQ(reread.getLesson(1)->pairCount(), 2);
+    EXPECT_EQ(reread.getLesson(2)->getPair(0)->word2, "Hund");
+}
+
+TEST_F(EditExerciseTest, EditingALessonRenumbersItsEntryAndClosingKeepsIt) {
+    useSettingsFile({1, 2, 3}, {1, 2});
+    auto& d = open();
+    d.btnEditLessonClick();
+    EXPECT_EQ(d.editorRuns, 1) << "the first entry is selected at the start";
+
+    d.lessonList->clearSelection();
+    d.btnEditLessonClick();
+    EXPECT_EQ(d.editorRuns, 1) << "no entry selected, nothing to edit";
+
+    d.selectRow(rowOf(2));
+    d.script = [](TeditLessonDlg& e) {
+        e.show();
+        for (int i = 0; i < 2; ++i)
+            e.btnSpinboxMouseDown(false), e.btnSpinboxMouseUp();
+        e.btnSafeClick();
+        return e.result();
+    };
+    d.btnEditLessonClick();
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 3, 5})) << "2 was free again, then 4 and 5 offered";
+    EXPECT_EQ(d.nextFreeLessonNbr(), 2);
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+
+    d.selectRow(rowOf(1));
+    d.script = {};
+    d.btnEditLessonClick(); // closed without saving
+    EXPECT_EQ(d.nextFreeLessonNbr(), 2) << "the number of a lesson closed unsaved stays used";
+}
+
+TEST_F(EditExerciseTest, TickingALessonWithoutPairsInUseIsUndone) {
+    writeLangFile(langDir + "/words.lang", {1, 2}, {2});
+    ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+    ini->availableUnits = {1};
+    auto& d = open();
+    d.setTicked(rowOf(2), true);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(98) + "\r\n" + text(99));
+    EXPECT_TRUE(messages[0].beep);
+    EXPECT_FALSE(d.isTicked(rowOf(2)));
+    EXPECT_TRUE(d.isTicked(rowOf(1)));
+}
+
+TEST_F(EditExerciseTest, CloseStoresNothing) {
+    useSettingsFile({1, 2}, {1});
+    for (const bool systemMenu : {false, true}) {
+        auto& d = open();
+        d.setTicked(rowOf(2), true);
+        d.editMaxWords->setText("7");
+        if (systemMenu)
+            d.close();
+        else
+            d.btnCloseClick();
+        EXPECT_EQ(d.result(), TEditExerciseDlg::ResultCancel);
+        EXPECT_EQ(d.changeKind(), Unchanged);
+        EXPECT_EQ(ini->availableUnits, (intArray{1}));
+        EXPECT_EQ(ini->maxWords, 300);
+    }
+    dlg->btnHelpClick();
+    EXPECT_EQ(helpTopics.back(), "Edit-Exercise-Lessons");
+}
+
+} // namespace
