@@ -67,11 +67,11 @@ FlightState StartFlight();
 // What one step of the fly-in draws. The drawing itself is left to the caller.
 struct FlightAction {
     enum Kind {
-        None,       // nothing to draw in this step
-        GrowUp,     // card picture without its bottom pixel row, stretched into rect
-        Frame,      // background patch at (x, y) of the work bitmap's size, small card at (x+dx, y+dy)
-        Grow,       // whole card picture stretched into rect
-        Land,       // the card lies at rect in its own size
+        None,   // nothing to draw in this step
+        GrowUp, // card picture without its bottom pixel row, stretched into rect
+        Frame,  // background patch at (x, y) of the work bitmap's size, small card at (x+dx, y+dy)
+        Grow,   // whole card picture stretched into rect
+        Land,   // the card lies at rect in its own size
     } kind = None;
     int x = 0, y = 0, w = 0, h = 0;
     int dx = 0, dy = 0;
@@ -97,7 +97,9 @@ std::vector<WipeCell> BuildWipeCells(int pictureWidth, int pictureHeight, int ce
 // 0 .. n-1 in the program's random order.
 intArray BuildWipeOrder(int n);
 // The position after one wipe step from wipePos over n cells.
-inline int WipeStepEnd(int wipePos, int n) { return wipePos + kWipeCellsPerStep < n ? wipePos + kWipeCellsPerStep : n; }
+inline int WipeStepEnd(int wipePos, int n) {
+    return wipePos + kWipeCellsPerStep < n ? wipePos + kWipeCellsPerStep : n;
+}
 
 // ---- Writing on the card ----------------------------------------------------------------
 
@@ -107,7 +109,9 @@ using LetterAdvance = std::function<int(unsigned char)>;
 // Top of the single row of a line; a two-row word starts fontHeight higher.
 int RowTop(const CardMetrics& m, int line);
 // The text limit for the picture width.
-inline int TextLimit(const CardMetrics& m, int pictureWidth) { return pictureWidth - m.rightMargin; }
+inline int TextLimit(const CardMetrics& m, int pictureWidth) {
+    return pictureWidth - m.rightMargin;
+}
 
 // How many letters of the word go on the first row: its whole length if every letter ends left
 // of the limit, else one less than the number of letters that start left of it.
@@ -119,7 +123,7 @@ int FindWrapPosition(const std::string& text, int rowFit);
 // The writing state of one line. Each line keeps its own, so a write on one line never
 // disturbs a word still being written on the other.
 struct LineWriter {
-    std::string word; // the word being written
+    std::string word;  // the word being written
     int letterPos = 1; // 1-based position of the next letter; 1 at the start of a word
     int rowFit = 0;
     int wrapPos = 0;

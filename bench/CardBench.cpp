@@ -1,0 +1,124 @@
+// Drawing cost of the card animations, one timer step each, at 96 and 144 dpi. Every step must
+// stay well inside its timer interval: a fly-in step at 80 ms, a wipe step at 40 ms and a letter
+// at 50 ms (goal: at most 5 % of it).
+
+#include "GraphicOutput.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QImage benchGround() {
+    QImage ground(440, 190, QImage::Format_RGB32);
+    QPainter p(&ground);
+    for (int y = 0; y < 190; ++y)
+        p.fillRect(0, y, 440, 1, QColor(30 + y % 40, 110, 60));
+    return ground;
+}
+
+QImage benchCard(int ppi) {
+    const CardSize size = CardPictureSize(ppi);
+    QImage card(size.width, size.height, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    QPainter p(&card);
+    p.setPen(QPen(QColor(200, 120, 40), 3));
+    p.drawRect(card.rect().adjusted(1, 1, -2, -2));
+    return card;
+}
+
+struct Card {
+    explicit Card(int ppi) : output(&window) {
+        output.InitCardGraphics(benchGround(), benchCard(ppi), ppi);
+        output.ClearCardLine(1);
+        output.ClearCardLine(2);
+        output.WriteCardText("the kitchen table", 1, true);
+    }
+    void land() {
+        output.StartCardFlight();
+        while (output.StepCardFlight() != kFlightLanded) {
+        }
+    }
+    QWidget window;
+    TGraphicOutput output;
+};
+
+const char* const kAnswer = "der K\xFC"
+                            "chentisch mit vier Beinen und einer Schublade";
+
+// The average step of whole fly-ins, from the card growing up to the landing.
+void BM_FlyInStep(benchmark::State& state) {
+    Card card(int(state.range(0)));
+    card.output.StartCardFlight();
+    for (auto _ : state) {
+        if (card.output.StepCardFlight() == kFlightLanded) {
+            state.PauseTiming();
+            card.output.ResetCard();
+            card.output.StartCardFlight();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_FlyInStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// The heaviest step: the last growing step stretches the whole card picture.
+void BM_FlyInLastGrowStep(benchmark::State& state) {
+    Card card(int(state.range(0)));
+    card.output.StartCardFlight();
+    int steps = 1;
+    while (card.output.StepCardFlight() != kFlightLanded)
+        ++steps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        card.output.ResetCard();
+        card.output.StartCardFlight();
+        for (int i = 0; i < steps - 2; ++i)
+            card.output.StepCardFlight();
+        state.ResumeTiming();
+        card.output.StepCardFlight();
+    }
+}
+BENCHMARK(BM_FlyInLastGrowStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// One wipe step of 180 cells over the landed card.
+void BM_WipeStep(benchmark::State& state) {
+    Card card(int(state.range(0)));
+    card.land();
+    for (auto _ : state) {
+        if (card.output.StepWipe(false)) {
+            state.PauseTiming();
+            card.land();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_WipeStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// One letter of the answer on the landed card, shown on the ground at once.
+void BM_Letter(benchmark::State& state) {
+    Card card(int(state.range(0)));
+    card.land();
+    for (auto _ : state) {
+        if (card.output.WriteCardText(kAnswer, 2, false)) {
+            state.PauseTiming();
+            card.output.ClearCardLine(2);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Letter)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
