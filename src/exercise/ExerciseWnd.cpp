@@ -1,0 +1,723 @@
+#include "ExerciseWnd.h"
+
+#include "CardMetrics.h"
+#include "Cp1252Qt.h"
+#include "ExerciseHelpFunc.h"
+#include "FileUtil.h"
+#include "GeneralUtil.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr int kPriorityCount = 10;
+constexpr int kWithdrawn = 9;
+// Graphic timer intervals: the flight, the wipe, and the writing of a word letter by letter
+// (slowly for an answer when the settings ask for it).
+constexpr int kFlightStepMs = 80;
+constexpr int kWipeStepMs = 40;
+constexpr int kLetterMs = 50;
+constexpr int kSlowLetterMs = 500;
+// Delays longer than this are damage in the settings file, not a wish.
+constexpr int kLongestDelaySeconds = 3600;
+// The design sizes of the window at 96 dots per inch.
+constexpr int kButtonIconSize = 24;
+constexpr int kWordColumnWidth = 208;
+constexpr int kGapColumnWidth = 3;
+constexpr int kGroundDesignWidth = 440;
+
+QString NativeName(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QImage LoadPicture(const std::string& path) {
+    QImage picture;
+    picture.load(NativeName(path));
+    return picture;
+}
+
+// The enabled and the disabled picture of a command button; a missing file leaves its mode to
+// the style.
+QIcon ButtonIcon(const std::string& picturesDir, const char* name) {
+    QIcon icon;
+    const QString normal = NativeName(picturesDir + name + ".png");
+    const QString disabled = NativeName(picturesDir + name + "_disabled.png");
+    if (QFileInfo::exists(normal))
+        icon.addFile(normal, QSize(), QIcon::Normal);
+    if (QFileInfo::exists(disabled))
+        icon.addFile(disabled, QSize(), QIcon::Disabled);
+    return icon;
+}
+
+int DelayMs(int32_t seconds) {
+    return std::clamp(seconds, 0, kLongestDelaySeconds) * 1000;
+}
+
+} // namespace
+
+TExerciseDlg::TExerciseDlg(QWidget* owner, TAppLangHandler* texts, TLangFHandler* langFile, TAppIniFile* ini,
+                           std::function<bool()> firstLangPresented, std::function<void()> splitExerciseWords)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      appIniFile(ini), langFileHandler(langFile), appLangHandler(texts),
+      firstLangPresented(std::move(firstLangPresented)), splitExerciseWords(std::move(splitExerciseWords)),
+      graphic(this) {
+    setObjectName(QStringLiteral("exerciseDlg"));
+    cardPpi = PixelsPerInch(this);
+    const std::string pictures = appIniFile->appDir + "/pictures/";
+    groundPicture = LoadPicture(pictures + "ground.bmp");
+    cardPicture = LoadPicture(pictures + CardPictureFileName(cardPpi));
+    BuildForm();
+    if (!FitFormToScreen(this, true, true, false))
+        SetSysMenuItemState(this, 2, true);
+}
+
+TExerciseDlg::~TExerciseDlg() = default;
+
+void TExerciseDlg::BuildForm() {
+    setLayout(&formLayout);
+    const std::string pictures = appIniFile->appDir + "/pictures/";
+    // Under a logical resolution above 96 (no pixel ratio) the pictures grow with the text.
+    const int iconSide = kButtonIconSize * logicalDpiX() / 96;
+
+    btnBox.setObjectName(QStringLiteral("btnBox"));
+    btnBox.setLayout(&btnLayout);
+    QFont buttonFont = font();
+    buttonFont.setBold(true);
+    buttonFont.setPointSize(10);
+    struct CommandButton {
+        QToolButton* button;
+        const char* name;
+        const char* picture;
+    };
+    const std::array<CommandButton, 3> buttons{
+        {{&btnRun, "btnRun", "start"}, {&btnStop, "btnStop", "stop"}, {&btnNext, "btnNext", "next"}}};
+    for (const auto& [button, name, picture] : buttons) {
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIcon(ButtonIcon(pictures, picture));
+        button->setIconSize(QSize(iconSide, iconSide));
+        button->setFont(buttonFont);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setEnabled(false);
+        btnLayout.addWidget(button);
+    }
+    btnLayout.addStretch();
+    connect(&btnRun, &QToolButton::clicked, this, &TExerciseDlg::btnRunClick);
+    connect(&btnStop, &QToolButton::clicked, this, &TExerciseDlg::btnStopClick);
+    connect(&btnNext, &QToolButton::clicked, this, &TExerciseDlg::btnNextClick);
+
+    // The table lies over the ground and the card at the end of the exercise.
+    const QSize ground = TGraphicOutput::GroundLogicalSize(cardPpi, devicePixelRatioF());
+    graphic.groundImage()->setFixedSize(ground);
+    exerciseList.setObjectName(QStringLiteral("exerciseList"));
+    exerciseList.setFixedSize(ground);
+    exerciseList.setColumnCount(4);
+    exerciseList.setHeaderLabels(
+        {QString(), QStringLiteral("Lang1"), QStringLiteral("--"), QStringLiteral("Lang2")});
+    exerciseList.setHeaderHidden(true);
+    exerciseList.header()->setSectionsClickable(false);
+    exerciseList.setRootIsDecorated(false);
+    exerciseList.setIndentation(0);
+    exerciseList.setUniformRowHeights(true);
+    exerciseList.setSelectionMode(QAbstractItemView::SingleSelection);
+    exerciseList.setSelectionBehavior(QAbstractItemView::SelectRows);
+    exerciseList.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    exerciseList.setColumnHidden(0, true);
+    const int wordWidth = kWordColumnWidth * ground.width() / kGroundDesignWidth;
+    exerciseList.setColumnWidth(1, wordWidth);
+    exerciseList.setColumnWidth(2, std::max(1, kGapColumnWidth * ground.width() / kGroundDesignWidth));
+    exerciseList.setColumnWidth(3, wordWidth);
+    exerciseList.hide();
+    connect(&exerciseList, &QTreeWidget::itemSelectionChanged, this, &TExerciseDlg::exerciseListSelectItem);
+
+    stateBox.setObjectName(QStringLiteral("stateBox"));
+    stateBox.setLayout(&stateLayout);
+    const std::array<std::pair<QLabel*, QLabel*>, 3> labels{
+        {{&labelMode, &modeValue}, {&labelState, &stateValue}, {&labelWNbr, &wNbrValue}}};
+    labelMode.setObjectName(QStringLiteral("labelMode"));
+    modeValue.setObjectName(QStringLiteral("modeValue"));
+    labelState.setObjectName(QStringLiteral("labelState"));
+    stateValue.setObjectName(QStringLiteral("stateValue"));
+    labelWNbr.setObjectName(QStringLiteral("labelWNbr"));
+    wNbrValue.setObjectName(QStringLiteral("wNbrValue"));
+    for (int row = 0; row < int(labels.size()); ++row) {
+        stateLayout.addWidget(labels[size_t(row)].first, row, 0, Qt::AlignRight);
+        stateLayout.addWidget(labels[size_t(row)].second, row, 1, Qt::AlignLeft);
+    }
+    stateLayout.setColumnStretch(1, 1);
+    labelMode.setText(QStringLiteral("Übungsmodus :"));
+    modeValue.setText(QStringLiteral("Automatisch"));
+    labelState.setText(QStringLiteral("Exercise State  :"));
+    stateValue.setText(QStringLiteral("Stoped"));
+    labelWNbr.setText(QStringLiteral("Phrase Number :"));
+    wNbrValue.setText(QStringLiteral("300/300"));
+
+    prioBox.setObjectName(QStringLiteral("prioBox"));
+    prioBox.setTitle(QStringLiteral(" Priority "));
+    prioBox.setLayout(&prioLayout);
+    SetHelpContext(&prioBox, 5);
+    static const char* const kDesignCaptions[kPriorityCount] = {
+        "use allways",         "not use once",       "not use twice",     "not use three times",
+        "not use four times",  "not use five times", "not use six times", "not use seven times",
+        "not use eight times", "not more use"};
+    for (int p = 0; p < kPriorityCount; ++p) {
+        QRadioButton& button = rbPrio[size_t(p)];
+        button.setObjectName(QStringLiteral("rbPrio%1").arg(p));
+        button.setText(QString::fromLatin1(kDesignCaptions[p]));
+        button.installEventFilter(this);
+        prioLayout.addWidget(&button);
+        if (p > 0)
+            setTabOrder(&rbPrio[size_t(p - 1)], &button);
+        connect(&button, &QRadioButton::toggled, this, [this, p](bool checked) {
+            if (checked)
+                rbPrioClick(p);
+        });
+    }
+    prioLayout.addStretch();
+
+    formLayout.addWidget(&btnBox, 0, 0);
+    formLayout.addWidget(graphic.groundImage(), 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    formLayout.addWidget(&exerciseList, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    formLayout.addWidget(&stateBox, 0, 1);
+    formLayout.addWidget(&prioBox, 1, 1);
+    formLayout.setRowStretch(1, 1);
+
+    const std::array<std::pair<QTimer*, const char*>, 3> timers{{{&timerPresentDelay, "timerPresentDelay"},
+                                                                 {&timerAnswerDelay, "timerAnswerDelay"},
+                                                                 {&timerGraphic, "timerGraphic"}}};
+    for (const auto& [timer, name] : timers) {
+        timer->setParent(this);
+        timer->setObjectName(QString::fromLatin1(name));
+    }
+    timerGraphic.setInterval(60);
+    connect(&timerPresentDelay, &QTimer::timeout, this, &TExerciseDlg::timerPresentDelayTimer);
+    connect(&timerAnswerDelay, &QTimer::timeout, this, &TExerciseDlg::timerAnswerDelayTimer);
+    connect(&timerGraphic, &QTimer::timeout, this, &TExerciseDlg::timerGraphicTimer);
+}
+
+QString TExerciseDlg::Text(int number) const {
+    return toQ(appLangHandler->GetText(number));
+}
+
+void TExerciseDlg::ApplyTexts() {
+    labelMode.setText(Text(48) + " : ");
+    labelState.setText(Text(49) + " : ");
+    labelWNbr.setText(Text(50) + " : ");
+    setWindowTitle(Text(51) + " - " + toQ(appIniFile->lang1) + "/" + toQ(appIniFile->lang2));
+    prioBox.setTitle(" " + Text(52) + " ");
+    for (int p = 0; p < kPriorityCount; ++p)
+        rbPrio[size_t(p)].setText(Text(53 + p));
+    btnRun.setText(Text(63));
+    btnStop.setText(Text(64));
+    btnNext.setText(Text(65));
+    btnRun.setToolTip(Text(66));
+    btnStop.setToolTip(Text(66));
+    btnNext.setToolTip(Text(67));
+    // The values the run shows speak the new language at once too.
+    ShowModeLabel();
+    ShowStateLabels(currentIndex);
+}
+
+// ---- Window events ------------------------------------------------------------------------
+
+void TExerciseDlg::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Restoring a minimised window is no new run.
+    if (!event->spontaneous())
+        formShow();
+}
+
+bool TExerciseDlg::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        formActivate();
+    return QWidget::event(event);
+}
+
+void TExerciseDlg::closeEvent(QCloseEvent* event) {
+    formCloseQuery();
+    event->accept();
+}
+
+void TExerciseDlg::keyPressEvent(QKeyEvent* event) {
+    if (!formKeyDown(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+bool TExerciseDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The priority buttons hand Space and Enter to the window, whose commands they are.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            formKeyDown(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TExerciseDlg::formShow() {
+    ++runGeneration;
+    runOpen = true;
+    mediaManager = std::make_unique<TMediaManager>(appIniFile->appDir);
+    exerciseList.hide();
+    ApplyTexts();
+    graphic.InitCardGraphics(groundPicture, cardPicture, cardPpi);
+    graphic.ResetCard();
+    graphic.ClearCardLine(1);
+    graphic.ClearCardLine(2);
+    cardFlying = false;
+    cardWiping = false;
+    letterWriting = false;
+    runState = Stopped;
+    firstCard = true;
+    ResetExercise();
+}
+
+void TExerciseDlg::formActivate() {
+    autoMode = appIniFile->autoPresent ? 1 : 0;
+    ShowModeLabel();
+    timerPresentDelay.setInterval(DelayMs(appIniFile->delayPresent));
+    timerAnswerDelay.setInterval(DelayMs(appIniFile->delayAnswer));
+    // A mode changed in the settings meanwhile shows in the state at once.
+    ShowStateLabels(currentIndex);
+    UpdateButtons();
+}
+
+void TExerciseDlg::formCloseQuery() {
+    if (!runOpen)
+        return;
+    runOpen = false;
+    ++runGeneration;
+    if (langFileChanged) {
+        // A failed save leaves the file on disk as it was; the close goes on.
+        langFileHandler->save(appIniFile->LangFilePath());
+        if (splitExerciseWords)
+            splitExerciseWords();
+        langFileChanged = false;
+    }
+    currentPair = TWordPear();
+    PauseTimers();
+    cardFlying = false;
+    cardWiping = false;
+    letterWriting = false;
+    mediaManager.reset();
+    graphic.FreeCardGraphics();
+}
+
+bool TExerciseDlg::formKeyDown(int key) {
+    if (key == Qt::Key_Space) {
+        if (autoMode == 1 && runState == Stopped && btnRun.isEnabled()) {
+            btnRunClick();
+            return true;
+        }
+        if (autoMode == 1 && runState == Running && btnStop.isEnabled()) {
+            btnStopClick();
+            return true;
+        }
+        return false;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && btnNext.isEnabled()) {
+        btnNextClick();
+        return true;
+    }
+    return false;
+}
+
+// ---- Commands -----------------------------------------------------------------------------
+
+void TExerciseDlg::btnRunClick() {
+    if (exerciseStep == WaitStart)
+        exerciseStep = NextPair;
+    else
+        ResumeTimers();
+    runState = Running;
+    UpdateButtons();
+    ShowStateLabels(currentIndex);
+    // After a pause the pending step comes at once; an answer being written goes on instead.
+    if (exerciseStep != AnswerShown)
+        Advance();
+}
+
+void TExerciseDlg::btnStopClick() {
+    PauseTimers();
+    runState = Stopped;
+    UpdateButtons();
+    ShowStateLabels(currentIndex);
+}
+
+void TExerciseDlg::btnNextClick() {
+    if (exerciseStep == AnswerShown && appIniFile->letterAnswer)
+        timerGraphic.setInterval(kLetterMs);
+    else
+        Advance();
+}
+
+void TExerciseDlg::timerPresentDelayTimer() {
+    Advance();
+}
+
+void TExerciseDlg::timerAnswerDelayTimer() {
+    Advance();
+}
+
+void TExerciseDlg::timerGraphicTimer() {
+    if (cardFlying)
+        FlyCard();
+    else if (cardWiping)
+        WipeCard();
+    else if (letterWriting)
+        WriteLine(writeLine, false);
+    else
+        timerGraphic.stop();
+}
+
+void TExerciseDlg::rbPrioClick(int priority) {
+    rWordData* entry = CurrentEntry();
+    if (entry == nullptr)
+        return;
+    entry->prio = priority;
+    if (priority == kWithdrawn) {
+        // An entry whose pair the file does not hold keeps the choice in the list only.
+        if (TWordPear* pair = FindEntryPair(*langFileHandler, *entry)) {
+            pair->use = false;
+            pair->inExercise = false;
+        }
+        langFileChanged = true;
+    }
+    if (TableVisible())
+        exerciseList.setFocus();
+}
+
+void TExerciseDlg::exerciseListSelectItem() {
+    if (!isVisible())
+        return;
+    const QList<QTreeWidgetItem*> selected = exerciseList.selectedItems();
+    currentIndex = selected.isEmpty() ? exerciseList.topLevelItemCount() - 1
+                                      : exerciseList.indexOfTopLevelItem(selected.first());
+    ShowPriority();
+}
+
+// ---- The run ------------------------------------------------------------------------------
+
+void TExerciseDlg::Advance() {
+    const uint64_t serial = ++stepSerial;
+    const uint64_t generation = runGeneration;
+    // Whether nothing else moved the run on while window events ran (a voice, for instance).
+    const auto undisturbed = [&] { return serial == stepSerial && generation == runGeneration; };
+
+    switch (exerciseStep) {
+    case WaitStart:
+        break;
+    case NextPair:
+        // The old card's word is completed before its pair gives way to the next one.
+        if (letterWriting)
+            FinishLetterWriting();
+        ++currentIndex;
+        timerPresentDelay.stop();
+        LoadCurrentPair();
+        AddTableRow();
+        exerciseStep = ShowCard;
+        if (firstCard) {
+            graphic.ResetCard();
+            firstCard = false;
+            Advance();
+        } else {
+            WipeCard();
+        }
+        break;
+    case ShowCard:
+        graphic.ClearCardLine(1);
+        graphic.ClearCardLine(2);
+        if (appIniFile->voicePresent != 1)
+            WriteLine(1, true);
+        ShowStateLabels(currentIndex);
+        FlyCard();
+        UpdateButtons();
+        exerciseStep = AskQuestion;
+        break;
+    case AskQuestion:
+        ShowPriority();
+        SpeakPresented();
+        if (!undisturbed())
+            return;
+        if (appIniFile->autoPresent)
+            timerAnswerDelay.start();
+        UpdateButtons();
+        exerciseStep = RevealAnswer;
+        break;
+    case RevealAnswer:
+        timerAnswerDelay.stop();
+        // The step changes before the writing starts: an empty answer is complete at once and
+        // must find the run waiting for it.
+        exerciseStep = AnswerShown;
+        WriteLine(2, false);
+        break;
+    case AnswerShown:
+        // Set before the voice plays, so that a Next pressed meanwhile goes on from here.
+        exerciseStep = currentIndex >= int32_t(appIniFile->exerciseWords.size()) - 1 ? ExerciseEnd : NextPair;
+        if (appIniFile->voiceAnswer) {
+            PlayVoice(currentPair.wave2);
+            if (!undisturbed())
+                return;
+        }
+        if (appIniFile->autoPresent)
+            timerPresentDelay.start();
+        break;
+    case ExerciseEnd:
+        EndOfExercise();
+        break;
+    }
+}
+
+void TExerciseDlg::EndOfExercise() {
+    const uint64_t generation = runGeneration;
+    PauseTimers();
+    runState = Finished;
+    ShowStateLabels(currentIndex);
+    const int answer = ShowMessageBox(fromQ(windowTitle()),
+                                      appLangHandler->GetText(68) + "\r\n" + appLangHandler->GetText(69),
+                                      MB_ICONINFORMATION, MB_YESNO, this, true);
+    if (generation != runGeneration)
+        return;
+    if (answer == IDYES) {
+        runState = Stopped;
+        firstCard = true;
+        // A pair withdrawn before the repetition is still saved at the close.
+        ResetExercise();
+        if (appIniFile->autoPresent)
+            btnRunClick();
+    } else if (appIniFile->showTable) {
+        ShowTable();
+    } else {
+        close();
+    }
+}
+
+void TExerciseDlg::ResetExercise() {
+    currentPair = TWordPear();
+    exerciseList.clear();
+    exerciseStep = WaitStart;
+    presentTimerWasOn = false;
+    answerTimerWasOn = false;
+    graphicTimerWasOn = false;
+    letterWriting = false;
+    currentIndex = -1;
+    ShowStateLabels(-1);
+    // In manual mode the first card comes without Start.
+    if (!appIniFile->autoPresent) {
+        exerciseStep = NextPair;
+        Advance();
+    }
+}
+
+rWordData* TExerciseDlg::CurrentEntry() {
+    ArrayWordData& words = appIniFile->exerciseWords;
+    if (currentIndex < 0 || size_t(currentIndex) >= words.size())
+        return nullptr;
+    return &words[size_t(currentIndex)];
+}
+
+void TExerciseDlg::LoadCurrentPair() {
+    currentPair = TWordPear();
+    const rWordData* entry = CurrentEntry();
+    // An entry whose lesson or pair the file no longer holds shows an empty card.
+    const TWordPear* pair = entry != nullptr ? FindEntryPair(*langFileHandler, *entry) : nullptr;
+    if (pair == nullptr)
+        return;
+    if (!firstLangPresented || firstLangPresented()) {
+        currentPair.word1 = pair->word1;
+        currentPair.word2 = pair->word2;
+        currentPair.wave1 = pair->wave1;
+        currentPair.wave2 = pair->wave2;
+    } else {
+        currentPair.word1 = pair->word2;
+        currentPair.word2 = pair->word1;
+        currentPair.wave1 = pair->wave2;
+        currentPair.wave2 = pair->wave1;
+    }
+}
+
+void TExerciseDlg::AddTableRow() {
+    if (currentIndex < 0)
+        return;
+    auto row = std::make_unique<QTreeWidgetItem>(
+        QStringList{QString(), toQ(currentPair.word1), QString(), toQ(currentPair.word2)});
+    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    row->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+    row->setTextAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
+    exerciseList.addTopLevelItem(row.release());
+}
+
+void TExerciseDlg::SpeakPresented() {
+    const uint64_t generation = runGeneration;
+    switch (appIniFile->voicePresent) {
+    case 1:
+        // Without its voice the word is written after all.
+        if (!PlayVoice(currentPair.wave1) && generation == runGeneration)
+            WriteLine(1, false);
+        break;
+    case 2:
+        PlayVoice(currentPair.wave1);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TExerciseDlg::PlayVoice(const std::string& waveName) {
+    const uint64_t generation = runGeneration;
+    // The card drawn so far shows before a voice holds the window.
+    QCoreApplication::processEvents();
+    if (generation != runGeneration || !mediaManager)
+        return false;
+    if (!appIniFile->voiceAnswer && appIniFile->voicePresent <= 0)
+        return false;
+    // Voice files below the program folder are stored relative to it, with backslashes.
+    return mediaManager->Play(ResolveBelowAppDir(appIniFile->appDir, waveName));
+}
+
+void TExerciseDlg::ShowModeLabel() {
+    modeValue.setText(Text(autoMode == 1 ? 27 : 26));
+}
+
+void TExerciseDlg::ShowStateLabels(int32_t index) {
+    if (autoMode == 1)
+        stateValue.setText(Text(runState == Running ? 71 : runState == Stopped ? 72 : 70));
+    else
+        stateValue.setText(runState == Finished ? Text(70) : QStringLiteral(" - "));
+    wNbrValue.setText(QStringLiteral("%1/%2").arg(index + 1).arg(appIniFile->exerciseWords.size()));
+}
+
+void TExerciseDlg::PauseTimers() {
+    presentTimerWasOn = timerPresentDelay.isActive();
+    answerTimerWasOn = timerAnswerDelay.isActive();
+    graphicTimerWasOn = timerGraphic.isActive();
+    timerPresentDelay.stop();
+    timerAnswerDelay.stop();
+    timerGraphic.stop();
+}
+
+void TExerciseDlg::ResumeTimers() {
+    const std::array<std::pair<QTimer*, bool>, 3> timers{{{&timerPresentDelay, presentTimerWasOn},
+                                                          {&timerAnswerDelay, answerTimerWasOn},
+                                                          {&timerGraphic, graphicTimerWasOn}}};
+    for (const auto& [timer, wasOn] : timers) {
+        if (wasOn)
+            timer->start();
+        else
+            timer->stop();
+    }
+}
+
+void TExerciseDlg::ShowPriority() {
+    const rWordData* entry = CurrentEntry();
+    if (entry == nullptr)
+        return;
+    const int p = entry->prio;
+    if (p < 0 || p >= kPriorityCount)
+        return;
+    // Checking a button that was not checked chooses it, as a click would.
+    rbPrio[size_t(p)].setChecked(true);
+    if (!TableVisible())
+        rbPrio[size_t(p)].setFocus();
+}
+
+void TExerciseDlg::FlyCard() {
+    if (!cardFlying) {
+        graphic.StartCardFlight();
+        cardFlying = true;
+        timerGraphic.setInterval(kFlightStepMs);
+        timerGraphic.start();
+        return;
+    }
+    const uint64_t generation = runGeneration;
+    const int phase = graphic.StepCardFlight();
+    // The step let window events run; the window may have closed meanwhile.
+    if (generation != runGeneration || !cardFlying)
+        return;
+    if (phase == kFlightLanded) {
+        timerGraphic.stop();
+        cardFlying = false;
+        Advance();
+    }
+}
+
+const std::string& TExerciseDlg::LineText(int line) const {
+    return line == 1 ? currentPair.word1 : currentPair.word2;
+}
+
+void TExerciseDlg::WriteLine(int line, bool atOnce) {
+    // One word at a time is written letter by letter: the other line's word is completed
+    // before this one starts at its own first letter.
+    if (letterWriting && writeLine != line)
+        FinishLetterWriting();
+    writeLine = uint8_t(line);
+    writeAtOnce = atOnce;
+    if (!atOnce && !letterWriting) {
+        letterWriting = true;
+        timerGraphic.setInterval(appIniFile->letterAnswer && line == 2 ? kSlowLetterMs : kLetterMs);
+        timerGraphic.start();
+    }
+    if (!graphic.WriteCardText(LineText(line), line, atOnce))
+        return;
+    if (letterWriting) {
+        letterWriting = false;
+        timerGraphic.stop();
+    }
+    if (line == 2 && exerciseStep == AnswerShown)
+        Advance();
+}
+
+void TExerciseDlg::FinishLetterWriting() {
+    letterWriting = false;
+    timerGraphic.stop();
+    graphic.WriteCardText(LineText(writeLine), writeLine, true);
+}
+
+void TExerciseDlg::WipeCard() {
+    if (!cardWiping) {
+        cardWiping = true;
+        UpdateButtons();
+        timerGraphic.setInterval(kWipeStepMs);
+        timerGraphic.start();
+    }
+    if (graphic.StepWipe(false)) {
+        timerGraphic.stop();
+        cardWiping = false;
+        Advance();
+    }
+}
+
+bool TExerciseDlg::TableVisible() const {
+    return !exerciseList.isHidden();
+}
+
+void TExerciseDlg::UpdateButtons() {
+    const bool free = !cardFlying && !cardWiping && !TableVisible();
+    btnRun.setEnabled(autoMode == 1 && runState != Running && free);
+    btnStop.setEnabled(autoMode == 1 && runState == Running && free);
+    btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped));
+}
+
+void TExerciseDlg::ShowTable() {
+    exerciseList.show();
+    exerciseList.raise();
+    const int rows = exerciseList.topLevelItemCount();
+    if (rows > 0) {
+        QTreeWidgetItem* last = exerciseList.topLevelItem(rows - 1);
+        exerciseList.setCurrentItem(last);
+        exerciseList.scrollToItem(last);
+    }
+    exerciseList.setFocus();
+    UpdateButtons();
+}

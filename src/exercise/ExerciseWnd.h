@@ -1,0 +1,167 @@
+#pragma once
+// The exercise window: walks through the exercise list, shows each pair on a card that flies in
+// over the ground, speaks the words, reveals the answer after a delay or on request, and takes
+// the learner's priority for the pair. Three timers drive it: the delay before the answer, the
+// delay before the next pair, and the graphic timer of the card's flight, wipe and writing.
+//
+// The window is created once and shown without waiting at every start of an exercise; closing
+// only hides it. Each show begins a new run through the list, each close ends it.
+
+#include "AppIniFile.h"
+#include "AppLangHandl.h"
+#include "GraphicOutput.h"
+#include "LangFHandler.h"
+#include "MMediaManager.h"
+#include "Word_Pear.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TExerciseDlg : public QWidget {
+    Q_OBJECT
+public:
+    // firstLangPresented tells, for every new pair, whether the first language is presented (the
+    // main window's choice); splitExerciseWords splits the list after a pair was withdrawn.
+    TExerciseDlg(QWidget* owner, TAppLangHandler* texts, TLangFHandler* langFile, TAppIniFile* ini,
+                 std::function<bool()> firstLangPresented, std::function<void()> splitExerciseWords);
+    ~TExerciseDlg() override;
+
+    // Sets every caption from the interface texts of the current language.
+    void ApplyTexts();
+
+    enum RunState : int32_t { Running = 1, Stopped = 2, Finished = 3 };
+    enum ExerciseStep : int32_t {
+        WaitStart,
+        NextPair,
+        ShowCard,
+        AskQuestion,
+        RevealAnswer,
+        AnswerShown,
+        ExerciseEnd
+    };
+
+    // Event handlers, public so that tests drive the timers by calling their handlers.
+    void formShow();
+    void formActivate();
+    void formCloseQuery();
+    // True when the key was one the window acts on.
+    bool formKeyDown(int key);
+    void btnRunClick();
+    void btnStopClick();
+    void btnNextClick();
+    void timerPresentDelayTimer();
+    void timerAnswerDelayTimer();
+    void timerGraphicTimer();
+    void rbPrioClick(int priority);
+    void exerciseListSelectItem();
+
+    // The state of the run, read by the tests.
+    int32_t currentIndex = -1;
+    TWordPear currentPair;
+    RunState runState = Stopped;
+    int32_t autoMode = 0;
+    ExerciseStep exerciseStep = WaitStart;
+    bool presentTimerWasOn = false;
+    bool answerTimerWasOn = false;
+    bool graphicTimerWasOn = false;
+    bool langFileChanged = false;
+    bool cardFlying = false;
+    std::unique_ptr<TMediaManager> mediaManager;
+    uint8_t writeLine = 1;
+    bool writeAtOnce = true;
+    bool firstCard = true;
+    bool cardWiping = false;
+    // A word is being written letter by letter on writeLine.
+    bool letterWriting = false;
+
+    TGraphicOutput& graphicOutput() { return graphic; }
+    // The card picture chosen for the resolution at creation.
+    const QImage& chosenCardPicture() const { return cardPicture; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void Advance();
+    void ResetExercise();
+    void LoadCurrentPair();
+    void AddTableRow();
+    void SpeakPresented();
+    bool PlayVoice(const std::string& waveName);
+    void ShowStateLabels(int32_t index);
+    void ShowModeLabel();
+    void PauseTimers();
+    void ResumeTimers();
+    void ShowPriority();
+    void FlyCard();
+    void WriteLine(int line, bool atOnce);
+    void FinishLetterWriting();
+    void WipeCard();
+    void UpdateButtons();
+    void ShowTable();
+    void EndOfExercise();
+
+    rWordData* CurrentEntry();
+    const std::string& LineText(int line) const;
+    QString Text(int number) const;
+    bool TableVisible() const;
+
+    TAppIniFile* appIniFile;
+    TLangFHandler* langFileHandler;
+    TAppLangHandler* appLangHandler;
+    std::function<bool()> firstLangPresented;
+    std::function<void()> splitExerciseWords;
+
+    // Counts the shows and closes: an operation that let window events run checks it to find
+    // out whether the run it belongs to ended in the meantime.
+    uint64_t runGeneration = 0;
+    // Counts the steps done, so that a step whose voice let the user step on knows it.
+    uint64_t stepSerial = 0;
+    bool runOpen = false;
+
+    int cardPpi = 96;
+    QImage groundPicture;
+    QImage cardPicture;
+
+    // The form. Containers are declared before their contents, which therefore go first.
+    QGridLayout formLayout;
+    QGroupBox btnBox;
+    QHBoxLayout btnLayout;
+    QToolButton btnRun;
+    QToolButton btnStop;
+    QToolButton btnNext;
+    TGraphicOutput graphic;
+    QTreeWidget exerciseList;
+    QGroupBox stateBox;
+    QGridLayout stateLayout;
+    QLabel labelMode;
+    QLabel modeValue;
+    QLabel labelState;
+    QLabel stateValue;
+    QLabel labelWNbr;
+    QLabel wNbrValue;
+    QGroupBox prioBox;
+    QVBoxLayout prioLayout;
+    std::array<QRadioButton, 10> rbPrio;
+    QTimer timerPresentDelay;
+    QTimer timerAnswerDelay;
+    QTimer timerGraphic;
+};

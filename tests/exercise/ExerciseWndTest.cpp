@@ -1,0 +1,719 @@
+// The exercise window on the offscreen platform: the run through an exercise in both modes,
+// the commands and keys in the middle of its steps, the priorities and what they save, the
+// voices, the end question and table, and the window's look by resolution and language.
+// Timers are driven by calling their handlers; message boxes and player starts are scripted.
+#include "ExerciseWnd.h"
+
+#include "AppIniFile.h"
+#include "AppLangHandl.h"
+#include "CardMetrics.h"
+#include "ExerciseHelpFunc.h"
+#include "FileUtil.h"
+#include "GeneralUtil.h"
+#include "LangFHandler.h"
+#include "MMediaManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <deque>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PairSpec {
+    int lesson;
+    int number;
+    const char* word1;
+    const char* word2;
+    const char* wave1;
+    const char* wave2;
+};
+
+// Lesson 1: three pairs; lesson 2: one pair with a long answer. Pairs are numbered from 0, as
+// saving the file numbers them.
+const PairSpec kPairs[] = {
+    {1, 0, "house", "Haus", "\\LangFiles\\house.wav", "\\LangFiles\\haus.wav"},
+    {1, 1, "tree", "Baum", " ", " "},
+    {1, 2, "garden", "Garten", "\\LangFiles\\missing.wav", " "},
+    {2, 0, "to look forward to", "sich freuen auf", " ", " "},
+};
+
+struct Start {
+    QString program;
+    QStringList arguments;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ExerciseWndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        appDir = dir.path().toStdString();
+        QDir(dir.path()).mkpath("LangFiles");
+        std::ofstream(appDir + "/Lexarium.Ini", std::ios::binary) << "[Application]\r\nLanguage=EN\r\n";
+        ini = std::make_unique<TAppIniFile>(appDir, nullptr);
+        ASSERT_TRUE(ini->iniFound);
+
+        // Texts "EN<n>" and "DE<n>": every caption tells which text it shows.
+        TStrVector lines;
+        for (const std::string code : {"EN", "DE"}) {
+            lines.add("[" + code + "]");
+            for (int n = 0; n <= 112; ++n)
+                lines.add(std::to_string(n) + "=" + code + std::to_string(n));
+            lines.add("[##]");
+        }
+        const byteArray db = BuildTextDb(lines);
+        ASSERT_TRUE(WriteFileBytes(appDir + "/Text.Db", db, true));
+        ASSERT_TRUE(texts.LoadTextDb(appDir + "/Text.Db", {}, nullptr));
+        ASSERT_TRUE(texts.SetLanguage("EN"));
+
+        for (const PairSpec& spec : kPairs) {
+            if (langFile.getLesson(uint32_t(spec.lesson)) == nullptr) {
+                auto lesson = std::make_shared<TLesson>();
+                lesson->number = spec.lesson;
+                langFile.putLesson(lesson);
+            }
+            TWordPear* pair = langFile.getLesson(uint32_t(spec.lesson))->newPair(spec.number);
+            pair->word1 = spec.word1;
+            pair->word2 = spec.word2;
+            pair->wave1 = spec.wave1;
+            pair->wave2 = spec.wave2;
+            pair->use = true;
+            pair->inExercise = true;
+        }
+        langFile.setLanguages("English", "German");
+        langPath = appDir + "/LangFiles/test.lang";
+        ASSERT_TRUE(langFile.save(langPath));
+        std::ofstream(appDir + "/LangFiles/house.wav", std::ios::binary) << "RIFF";
+        std::ofstream(appDir + "/LangFiles/haus.wav", std::ios::binary) << "RIFF";
+
+        ini->langFileName = "\\LangFiles\\test.lang";
+        ini->lang1 = "English";
+        ini->lang2 = "German";
+        ini->autoPresent = true;
+        ini->delayAnswer = 20;
+        ini->delayPresent = 20;
+        ini->voicePresent = 0;
+        ini->voiceAnswer = false;
+        ini->letterAnswer = false;
+        ini->showTable = true;
+        ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}};
+
+        InstallMissingFileReporter();
+        SetMessageBoxHandler([this](const MessageBoxRequest& request) {
+            boxes.push_back(request);
+            if (answers.empty())
+                return int(IDNO);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        MediaManagerTesting::SetExternalStarter([this](const QString& program, const QStringList& arguments) {
+            starts.push_back({program, arguments});
+            return true;
+        });
+    }
+
+    void TearDown() override {
+        dlg.reset();
+        SetMessageBoxHandler({});
+        MediaManagerTesting::SetExternalStarter({});
+        SetPixelsPerInchOverride(0);
+    }
+
+    void CopyPictures() {
+        QDir(dir.path()).mkpath("pictures");
+        const QString source = QStringLiteral(LEX_FIXTURES_DIR "/../../data/pictures/");
+        for (const char* name : {"ground.bmp", "card100.bmp", "card125.bmp", "card150.bmp"})
+            QFile::copy(source + name, dir.path() + "/pictures/" + name);
+    }
+
+    void Make() {
+        dlg = std::make_unique<TExerciseDlg>(
+            nullptr, &texts, &langFile, ini.get(), [this] { return firstLang; },
+            [this] {
+                ++splits;
+                SplitExerciseWords(ini->exerciseWords, ini->heldWords);
+            });
+    }
+    void Show() {
+        if (!dlg)
+            Make();
+        dlg->show();
+        dlg->formActivate();
+    }
+
+    template <typename T> T* Child(const char* name) {
+        T* child = dlg->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QToolButton* Run() { return Child<QToolButton>("btnRun"); }
+    QToolButton* Stop() { return Child<QToolButton>("btnStop"); }
+    QToolButton* Next() { return Child<QToolButton>("btnNext"); }
+    QTimer* Timer(const char* name) { return Child<QTimer>(name); }
+    QString LabelText(const char* name) { return Child<QLabel>(name)->text(); }
+    QRadioButton* Prio(int p) { return Child<QRadioButton>(("rbPrio" + std::to_string(p)).c_str()); }
+    QTreeWidget* Table() { return Child<QTreeWidget>("exerciseList"); }
+
+    // Drives the graphic timer until the flight, wipe or writing in progress is over; gives the
+    // number of steps it took.
+    int DriveGraphics() {
+        int steps = 0;
+        while ((dlg->cardFlying || dlg->cardWiping || dlg->letterWriting) && steps < 1000) {
+            dlg->timerGraphicTimer();
+            ++steps;
+        }
+        EXPECT_LT(steps, 1000) << "the graphic work never ended";
+        return steps;
+    }
+    int DriveFlight() {
+        EXPECT_TRUE(dlg->cardFlying);
+        int steps = 0;
+        while (dlg->cardFlying && steps < 100) {
+            dlg->timerGraphicTimer();
+            ++steps;
+        }
+        return steps;
+    }
+
+    // In automatic mode from a landed card: answer after the delay, written to its end.
+    void AnswerAutomatically() {
+        ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+        ASSERT_TRUE(Timer("timerAnswerDelay")->isActive());
+        dlg->timerAnswerDelayTimer();
+        EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+        EXPECT_FALSE(Timer("timerAnswerDelay")->isActive());
+        DriveGraphics();
+    }
+
+    QTemporaryDir dir;
+    std::string appDir;
+    std::string langPath;
+    std::unique_ptr<TAppIniFile> ini;
+    TAppLangHandler texts;
+    TLangFHandler langFile;
+    bool firstLang = true;
+    int splits = 0;
+    std::vector<MessageBoxRequest> boxes;
+    std::deque<int> answers;
+    std::vector<Start> starts;
+    std::unique_ptr<TExerciseDlg> dlg;
+};
+
+TEST_F(ExerciseWndTest, AutomaticModeRunsToTheEndRepeatsAndShowsTheTable) {
+    Show();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::WaitStart);
+    EXPECT_EQ(dlg->runState, TExerciseDlg::Stopped);
+    EXPECT_EQ(LabelText("wNbrValue"), "0/3");
+    EXPECT_EQ(LabelText("modeValue"), "EN27");
+    EXPECT_EQ(LabelText("stateValue"), "EN72");
+    EXPECT_TRUE(Run()->isEnabled());
+    EXPECT_FALSE(Stop()->isEnabled());
+    EXPECT_FALSE(Next()->isEnabled());
+    EXPECT_FALSE(dlg->graphicOutput().cardVisible());
+    EXPECT_TRUE(Table()->isHidden());
+    EXPECT_EQ(Timer("timerAnswerDelay")->interval(), 20000);
+    EXPECT_EQ(Timer("timerPresentDelay")->interval(), 20000);
+
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            QTest::mouseClick(Run(), Qt::LeftButton);
+        // The first card of a run comes without a wipe and flies in with the presented word.
+        EXPECT_EQ(dlg->runState, TExerciseDlg::Running);
+        EXPECT_EQ(LabelText("stateValue"), "EN71");
+        EXPECT_FALSE(dlg->cardWiping);
+        EXPECT_TRUE(dlg->cardFlying);
+        EXPECT_FALSE(Run()->isEnabled() || Stop()->isEnabled() || Next()->isEnabled());
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
+                ASSERT_TRUE(Timer("timerPresentDelay")->isActive());
+                dlg->timerPresentDelayTimer();
+                EXPECT_FALSE(Timer("timerPresentDelay")->isActive());
+                EXPECT_TRUE(dlg->cardWiping) << "later cards wipe the old one first";
+                EXPECT_EQ(Timer("timerGraphic")->interval(), 40);
+                while (dlg->cardWiping)
+                    dlg->timerGraphicTimer();
+            }
+            EXPECT_EQ(dlg->currentIndex, i);
+            EXPECT_EQ(dlg->currentPair.word1, kPairs[i].word1);
+            EXPECT_EQ(dlg->currentPair.word2, kPairs[i].word2);
+            EXPECT_EQ(LabelText("wNbrValue"), QString("%1/3").arg(i + 1));
+            EXPECT_EQ(Timer("timerGraphic")->interval(), 80);
+            EXPECT_EQ(DriveFlight(), 25);
+            EXPECT_TRUE(dlg->graphicOutput().cardVisible());
+            EXPECT_TRUE(Prio(0)->isChecked());
+            EXPECT_TRUE(Stop()->isEnabled());
+            EXPECT_TRUE(Next()->isEnabled());
+            AnswerAutomatically();
+        }
+        ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
+        answers = {round == 0 ? int(IDYES) : int(IDNO)};
+        dlg->timerPresentDelayTimer();
+        ASSERT_EQ(boxes.size(), size_t(round + 1));
+        const MessageBoxRequest& question = boxes.back();
+        EXPECT_EQ(question.caption, "EN51 - English/German");
+        EXPECT_EQ(question.text, "EN68\r\nEN69");
+        EXPECT_EQ(question.style, MB_ICONINFORMATION | MB_YESNO);
+        EXPECT_TRUE(question.beep);
+        if (round == 0) {
+            // Yes: the same exercise again at once, the first card without a wipe.
+            EXPECT_EQ(dlg->currentIndex, 0);
+            EXPECT_EQ(Table()->topLevelItemCount(), 1);
+        }
+    }
+
+    EXPECT_FALSE(Table()->isHidden());
+    EXPECT_EQ(LabelText("stateValue"), "EN70");
+    ASSERT_EQ(Table()->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem* row = Table()->topLevelItem(i);
+        EXPECT_EQ(row->text(1), kPairs[i].word1);
+        EXPECT_EQ(row->text(2), "");
+        EXPECT_EQ(row->text(3), kPairs[i].word2);
+        EXPECT_EQ(row->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(row->textAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+    EXPECT_TRUE(Table()->topLevelItem(2)->isSelected());
+    EXPECT_EQ(dlg->currentIndex, 2);
+    EXPECT_FALSE(Run()->isEnabled() || Stop()->isEnabled() || Next()->isEnabled());
+
+    // Picking a row in the table shows that entry's priority and lets it be changed.
+    ini->exerciseWords[0].prio = 4;
+    Table()->setCurrentItem(Table()->topLevelItem(0));
+    EXPECT_EQ(dlg->currentIndex, 0);
+    EXPECT_TRUE(Prio(4)->isChecked());
+    QTest::mouseClick(Prio(2), Qt::LeftButton);
+    EXPECT_EQ(ini->exerciseWords[0].prio, 2);
+    EXPECT_EQ(ini->exerciseWords[2].prio, 0);
+}
+
+TEST_F(ExerciseWndTest, ManualModeStepsWithNextAndClosesAtTheEnd) {
+    ini->autoPresent = false;
+    ini->showTable = false;
+    Show();
+    // The first card comes without Start.
+    EXPECT_TRUE(dlg->cardFlying);
+    EXPECT_EQ(LabelText("modeValue"), "EN26");
+    EXPECT_EQ(LabelText("stateValue"), " - ");
+    DriveFlight();
+    EXPECT_FALSE(Run()->isEnabled());
+    EXPECT_FALSE(Stop()->isEnabled());
+    EXPECT_TRUE(Next()->isEnabled());
+    EXPECT_FALSE(Timer("timerAnswerDelay")->isActive());
+    EXPECT_FALSE(dlg->formKeyDown(Qt::Key_Space)) << "Space does nothing in manual mode";
+
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
+            QTest::mouseClick(Next(), Qt::LeftButton);
+            DriveGraphics();
+        }
+        EXPECT_EQ(dlg->currentIndex, i);
+        EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+        QTest::keyClick(dlg.get(), Qt::Key_Return);
+        EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+        DriveGraphics();
+        EXPECT_FALSE(Timer("timerPresentDelay")->isActive());
+    }
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
+    QTest::mouseClick(Next(), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(dlg->isVisible()) << "No without the table closes the window";
+}
+
+TEST_F(ExerciseWndTest, StopAndStartDuringTheAnswerDelayWriteTheAnswerAtOnce) {
+    Show();
+    QTest::keyClick(dlg.get(), Qt::Key_Space);
+    EXPECT_EQ(dlg->runState, TExerciseDlg::Running);
+    DriveFlight();
+    ASSERT_TRUE(Timer("timerAnswerDelay")->isActive());
+
+    // The focused priority button hands Space to the window.
+    QTest::keyClick(Prio(0), Qt::Key_Space);
+    EXPECT_EQ(dlg->runState, TExerciseDlg::Stopped);
+    EXPECT_FALSE(Timer("timerAnswerDelay")->isActive());
+    EXPECT_TRUE(dlg->answerTimerWasOn);
+    EXPECT_TRUE(Prio(0)->isChecked());
+    EXPECT_TRUE(Run()->isEnabled());
+    EXPECT_FALSE(Stop()->isEnabled());
+    EXPECT_FALSE(Next()->isEnabled());
+    EXPECT_EQ(LabelText("stateValue"), "EN72");
+
+    QTest::mouseClick(Run(), Qt::LeftButton);
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+    EXPECT_FALSE(Timer("timerAnswerDelay")->isActive());
+    EXPECT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(dlg->writeLine, 2);
+}
+
+TEST_F(ExerciseWndTest, StopAndStartDuringSlowWritingContinueWhereItStopped) {
+    ini->letterAnswer = true;
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    dlg->timerAnswerDelayTimer();
+    ASSERT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 500);
+    dlg->timerGraphicTimer(); // "Ha" of "Haus" is written now
+
+    dlg->btnStopClick();
+    EXPECT_FALSE(Timer("timerGraphic")->isActive());
+    EXPECT_TRUE(dlg->graphicTimerWasOn);
+    dlg->btnRunClick();
+    EXPECT_TRUE(Timer("timerGraphic")->isActive());
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+    EXPECT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(DriveGraphics(), 2) << "u and s are left";
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
+    EXPECT_TRUE(Timer("timerPresentDelay")->isActive());
+}
+
+TEST_F(ExerciseWndTest, NextDuringTheWritingSpeedsItUpOrMovesOn) {
+    ini->letterAnswer = true;
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    dlg->timerAnswerDelayTimer();
+    ASSERT_EQ(Timer("timerGraphic")->interval(), 500);
+    dlg->btnNextClick();
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 50);
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+    EXPECT_TRUE(dlg->letterWriting);
+    DriveGraphics();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
+
+    // Without slow writing, Next does the answer's step at once and the writing goes on.
+    ini->letterAnswer = false;
+    dlg->timerPresentDelayTimer();
+    DriveGraphics();
+    dlg->timerAnswerDelayTimer();
+    ASSERT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 50);
+    dlg->btnNextClick();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
+    EXPECT_TRUE(dlg->letterWriting);
+    DriveGraphics();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair) << "the end of the writing must not step again";
+    EXPECT_EQ(dlg->currentIndex, 1);
+}
+
+TEST_F(ExerciseWndTest, EveryWriteCompletesWhenTheNextOneNeedsTheTimer) {
+    // A long answer still being written when Next brings the next pair: the wipe finishes the
+    // word at once and runs to its end, and the next card comes.
+    ini->autoPresent = false;
+    ini->exerciseWords = {{2, 0, 0, 0}, {1, 0, 0, 0}};
+    Show();
+    DriveFlight();
+    dlg->btnNextClick();
+    dlg->timerGraphicTimer();
+    ASSERT_TRUE(dlg->letterWriting);
+    dlg->btnNextClick(); // the answer's step; the writing goes on
+    ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
+    dlg->btnNextClick(); // the next pair
+    EXPECT_FALSE(dlg->letterWriting);
+    EXPECT_TRUE(dlg->cardWiping);
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentIndex, 1);
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+    EXPECT_TRUE(dlg->graphicOutput().cardVisible());
+
+    // A presented word written letter by letter (its voice failed) is completed when the answer
+    // starts, and the answer starts at its own first letter.
+    ini->voicePresent = 1;
+    ini->voiceAnswer = true;
+    dlg->close();
+    ini->exerciseWords = {{1, 1, 0, 0}};
+    Show();
+    DriveFlight();
+    ASSERT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(dlg->writeLine, 1);
+    dlg->btnNextClick();
+    EXPECT_EQ(dlg->writeLine, 2);
+    EXPECT_EQ(DriveGraphics(), 3) << "B was written at the start; a, u and m follow";
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
+}
+
+TEST_F(ExerciseWndTest, AnEmptyAnswerCompletesAtOnceAndTheRunGoesOn) {
+    ini->exerciseWords = {{7, 1, 0, 0}, {1, 0, 0, 0}};
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    EXPECT_EQ(dlg->currentPair.word1, "");
+    dlg->timerAnswerDelayTimer();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
+    EXPECT_TRUE(Timer("timerPresentDelay")->isActive());
+}
+
+TEST_F(ExerciseWndTest, RetiringAPairSavesTheFileAtCloseAndLeavesTheList) {
+    const std::string before = ReadAll(langPath);
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    QTest::mouseClick(Prio(9), Qt::LeftButton);
+    EXPECT_EQ(ini->exerciseWords[0].prio, 9);
+    EXPECT_FALSE(langFile.getLesson(1)->getPair(0)->use);
+    EXPECT_TRUE(dlg->langFileChanged);
+    EXPECT_EQ(ReadAll(langPath), before) << "nothing is saved before the close";
+
+    dlg->close();
+    EXPECT_EQ(splits, 1);
+    TLangFHandler onDisk;
+    ASSERT_TRUE(onDisk.load(langPath));
+    EXPECT_FALSE(onDisk.getLesson(1)->getPair(0)->use);
+    EXPECT_FALSE(onDisk.getLesson(1)->getPair(0)->inExercise);
+    EXPECT_TRUE(onDisk.getLesson(1)->getPair(1)->use);
+    ASSERT_EQ(ini->exerciseWords.size(), 2u);
+    EXPECT_EQ(ini->exerciseWords[0].wordNbr, 1);
+    EXPECT_FALSE(dlg->langFileChanged);
+}
+
+TEST_F(ExerciseWndTest, PrioritiesOneToEightChangeOnlyTheList) {
+    const std::string before = ReadAll(langPath);
+    for (int p = 1; p <= 8; ++p) {
+        ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}};
+        Show();
+        dlg->btnRunClick();
+        DriveFlight();
+        Prio(p)->click();
+        EXPECT_EQ(ini->exerciseWords[0].prio, p);
+        dlg->close();
+        EXPECT_EQ(ini->exerciseWords.size(), 2u) << p;
+        EXPECT_EQ(ini->exerciseWords[0].prio, p);
+    }
+    EXPECT_EQ(splits, 0);
+    EXPECT_EQ(ReadAll(langPath), before);
+    EXPECT_TRUE(langFile.getLesson(1)->getPair(0)->use);
+}
+
+TEST_F(ExerciseWndTest, APriorityClickBeforeTheFirstCardChangesNothing) {
+    Show();
+    QTest::mouseClick(Prio(9), Qt::LeftButton);
+    QTest::mouseClick(Prio(5), Qt::LeftButton);
+    for (const rWordData& entry : ini->exerciseWords)
+        EXPECT_EQ(entry.prio, 0);
+    EXPECT_FALSE(dlg->langFileChanged);
+    EXPECT_TRUE(langFile.getLesson(1)->getPair(0)->use);
+    dlg->close();
+    EXPECT_EQ(splits, 0);
+}
+
+TEST_F(ExerciseWndTest, RepeatingTheExerciseKeepsAWithdrawalForTheClose) {
+    ini->exerciseWords = {{1, 0, 0, 0}};
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    Prio(9)->click();
+    AnswerAutomatically();
+    answers = {int(IDYES)};
+    dlg->timerPresentDelayTimer();
+    ASSERT_EQ(dlg->currentIndex, 0);
+    DriveFlight();
+    // The repeated card finds its button already checked, so nothing withdraws the pair anew.
+    EXPECT_TRUE(Prio(9)->isChecked());
+    dlg->close();
+    TLangFHandler onDisk;
+    ASSERT_TRUE(onDisk.load(langPath));
+    EXPECT_FALSE(onDisk.getLesson(1)->getPair(0)->use) << "the withdrawal was lost by the repetition";
+    EXPECT_EQ(splits, 1);
+}
+
+TEST_F(ExerciseWndTest, EntriesWithoutTheirPairNeverCrash) {
+    ini->autoPresent = false;
+    ini->voiceAnswer = true;
+    ini->voicePresent = 2;
+    ini->exerciseWords = {{7, 1, 3, 0}, {1, 99, 0, 0}, {1, 0, 0, 0}};
+    Show();
+    for (int i = 0; i < 3; ++i) {
+        DriveGraphics();
+        EXPECT_EQ(dlg->currentIndex, i);
+        if (i < 2) {
+            EXPECT_EQ(dlg->currentPair.word1, "");
+            EXPECT_EQ(dlg->currentPair.word2, "");
+            EXPECT_TRUE(Prio(i == 0 ? 3 : 0)->isChecked());
+            Prio(9)->click();
+            EXPECT_EQ(ini->exerciseWords[size_t(i)].prio, 9) << "the choice is kept in the list";
+        }
+        dlg->btnNextClick();
+        DriveGraphics();
+        dlg->btnNextClick();
+    }
+    EXPECT_EQ(Table()->topLevelItemCount(), 3);
+    EXPECT_EQ(Table()->topLevelItem(0)->text(1), "");
+
+    // The list may shrink under a running exercise (a new start from the main window).
+    dlg->close();
+    ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}};
+    Show();
+    DriveGraphics();
+    ini->exerciseWords.clear();
+    dlg->btnNextClick();
+    DriveGraphics();
+    Prio(4)->click();
+    dlg->btnNextClick();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
+}
+
+TEST_F(ExerciseWndTest, VoicesPlayOrFallSilentAsThePlayerRules) {
+    ini->autoPresent = false;
+    ini->voicePresent = 2;
+    ini->voiceAnswer = true;
+    ini->exerciseWords = {{1, 0, 0, 0}, {1, 2, 0, 0}, {1, 0, 0, 0}};
+    Show();
+    DriveFlight();
+    // A reference below the program folder plays from its native path.
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].program, "aplay");
+    EXPECT_EQ(starts[0].arguments,
+              QStringList({"-q", QString::fromStdString(appDir + "/LangFiles/house.wav")}));
+    dlg->btnNextClick();
+    DriveGraphics();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].arguments.last(), QString::fromStdString(appDir + "/LangFiles/haus.wav"));
+
+    // A missing voice file: one warning titled "mediaManager", then silence.
+    dlg->btnNextClick();
+    DriveGraphics();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "mediaManager");
+    EXPECT_EQ(boxes[0].text, MissingFileText(appDir + "/LangFiles/missing.wav"));
+    dlg->btnNextClick();
+    DriveGraphics();
+    dlg->btnNextClick();
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentIndex, 2);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(starts.size(), 2u);
+    dlg->close();
+
+    // A single-space voice name: no warning, no player, and silence afterwards.
+    ini->exerciseWords = {{1, 1, 0, 0}, {1, 0, 0, 0}};
+    Show();
+    DriveFlight();
+    dlg->btnNextClick();
+    DriveGraphics();
+    dlg->btnNextClick();
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentIndex, 1);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(starts.size(), 2u);
+    EXPECT_FALSE(dlg->mediaManager->voiceEnabled);
+    dlg->close();
+
+    // "Voice without text": the word is not written until its voice fails.
+    ini->voicePresent = 1;
+    ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}};
+    Show();
+    DriveFlight();
+    EXPECT_FALSE(dlg->letterWriting) << "the voice played, so the word stays unwritten";
+    dlg->btnNextClick();
+    DriveGraphics();
+    dlg->btnNextClick();
+    while (dlg->cardWiping)
+        dlg->timerGraphicTimer();
+    DriveFlight();
+    EXPECT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(dlg->writeLine, 1);
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 50);
+}
+
+TEST_F(ExerciseWndTest, ThePresentedLanguageIsReadForEveryPair) {
+    ini->autoPresent = false;
+    Show();
+    DriveFlight();
+    EXPECT_EQ(dlg->currentPair.word1, "house");
+    firstLang = false;
+    dlg->btnNextClick();
+    DriveGraphics();
+    dlg->btnNextClick();
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentPair.word1, "Baum");
+    EXPECT_EQ(dlg->currentPair.word2, "tree");
+}
+
+TEST_F(ExerciseWndTest, ClosingDuringTheFlightLeavesAFreshStartForTheNextShow) {
+    Show();
+    dlg->btnRunClick();
+    dlg->timerGraphicTimer();
+    ASSERT_TRUE(dlg->cardFlying);
+    dlg->close();
+    EXPECT_FALSE(Timer("timerGraphic")->isActive());
+    EXPECT_EQ(dlg->mediaManager, nullptr);
+    Show();
+    EXPECT_TRUE(Run()->isEnabled());
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::WaitStart);
+    EXPECT_EQ(LabelText("wNbrValue"), "0/3");
+    EXPECT_TRUE(Table()->isHidden());
+}
+
+TEST_F(ExerciseWndTest, TheCardPictureFollowsTheResolution) {
+    CopyPictures();
+    const struct {
+        int ppi;
+        QSize card;
+    } cases[] = {{96, {290, 140}}, {120, {362, 175}}, {144, {435, 210}}};
+    for (const auto& c : cases) {
+        SetPixelsPerInchOverride(c.ppi);
+        dlg.reset();
+        Show();
+        EXPECT_EQ(dlg->chosenCardPicture().size(), c.card) << c.ppi;
+        EXPECT_EQ(dlg->graphicOutput().cardPicture().size(), c.card) << c.ppi;
+        dlg->btnRunClick();
+        DriveFlight();
+        EXPECT_TRUE(dlg->graphicOutput().cardVisible());
+    }
+}
+
+TEST_F(ExerciseWndTest, MissingPicturesLeaveAPlainButWorkingWindow) {
+    Show();
+    EXPECT_TRUE(dlg->chosenCardPicture().isNull());
+    EXPECT_EQ(dlg->graphicOutput().cardPicture().size(), QSize(290, 140));
+    dlg->btnRunClick();
+    DriveFlight();
+    EXPECT_TRUE(dlg->graphicOutput().cardVisible());
+}
+
+TEST_F(ExerciseWndTest, ApplyTextsRelabelsEverythingInTheNewLanguage) {
+    Show();
+    const auto check = [this](const QString& code) {
+        EXPECT_EQ(LabelText("labelMode"), code + "48 : ");
+        EXPECT_EQ(LabelText("labelState"), code + "49 : ");
+        EXPECT_EQ(LabelText("labelWNbr"), code + "50 : ");
+        EXPECT_EQ(dlg->windowTitle(), code + "51 - English/German");
+        EXPECT_EQ(Child<QGroupBox>("prioBox")->title(), " " + code + "52 ");
+        for (int p = 0; p < 10; ++p)
+            EXPECT_EQ(Prio(p)->text(), code + QString::number(53 + p));
+        EXPECT_EQ(Run()->text(), code + "63");
+        EXPECT_EQ(Stop()->text(), code + "64");
+        EXPECT_EQ(Next()->text(), code + "65");
+        EXPECT_EQ(Run()->toolTip(), code + "66");
+        EXPECT_EQ(Stop()->toolTip(), code + "66");
+        EXPECT_EQ(Next()->toolTip(), code + "67");
+        EXPECT_EQ(LabelText("modeValue"), code + "27");
+        EXPECT_EQ(LabelText("stateValue"), code + "72");
+    };
+    check("EN");
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    dlg->ApplyTexts();
+    check("DE");
+    EXPECT_EQ(HelpContextOf(Child<QGroupBox>("prioBox")), 5);
+}
+
+} // namespace
