@@ -5,6 +5,7 @@
 // the storage underneath grows geometrically, so appending costs amortised O(1).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,3 +110,8 @@ public:
     // The non-empty strings among the first count() slots, in slot order.
     stringArray nonEmptyItems() const;
 };
+
+// Splits the bytes into lines as TStrVector::addLines does and hands each line, as addBytes
+// would store it, to `each`; the text lives only during the call. For readers that use every
+// line once, so that a large file's lines are not all kept.
+void forEachLine(const uint8_t* bytes, size_t length, const std::function<void(const std::string&)>& each);

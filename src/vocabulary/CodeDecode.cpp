@@ -1,6 +1,7 @@
 #include "CodeDecode.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr uint8_t kCR = 13;
@@ -8,14 +9,23 @@ constexpr uint8_t kLF = 10;
 
 bool isPlainImage(byteArray& t) { return t.size() >= 2 && t[0] == codedFileMarker && checkByte(t, false); }
 
+// The key stream repeats every kKeyPeriod bytes; XORing whole periods with one block of it
+// lets the compiler vectorise the pass.
+constexpr size_t kKeyPeriod = scrambleEnd - scrambleStart;
+
 void scrambleInPlace(uint8_t* bytes, size_t size) {
-    uint8_t k = scrambleStart;
-    for (size_t i = 0; i < size; ++i) {
-        bytes[i] ^= k;
-        ++k;
-        if (k == scrambleEnd)
-            k = scrambleStart;
-    }
+    static const std::array<uint8_t, kKeyPeriod> key = [] {
+        std::array<uint8_t, kKeyPeriod> k{};
+        for (size_t i = 0; i < kKeyPeriod; ++i)
+            k[i] = uint8_t(scrambleStart + i);
+        return k;
+    }();
+    size_t i = 0;
+    for (; i + kKeyPeriod <= size; i += kKeyPeriod)
+        for (size_t j = 0; j < kKeyPeriod; ++j)
+            bytes[i + j] ^= key[j];
+    for (size_t j = 0; i < size; ++i, ++j)
+        bytes[i] ^= key[j];
 }
 } // namespace
 
@@ -45,11 +55,15 @@ byteArray encodeLines(const TStrVector& lines) {
 }
 
 bool decodeLines(TStrVector& lines, const byteArray& image) {
-    byteArray t = scrambleBytes(image);
-    if (!isPlainImage(t))
+    return decodeEachLine(image, [&](const std::string& line) { lines.add(line); });
+}
+
+bool decodeEachLine(byteArray image, const std::function<void(const std::string&)>& each) {
+    scrambleInPlace(image.data(), image.size());
+    if (!isPlainImage(image))
         return false;
     // The content lies between the marker and the check byte.
-    lines.addLines(t.data() + 1, t.size() - 2);
+    forEachLine(image.data() + 1, image.size() - 2, each);
     return true;
 }
 

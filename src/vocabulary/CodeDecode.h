@@ -5,6 +5,8 @@
 #include "Vector.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 inline constexpr uint8_t codedFileMarker = 204;
 // The key stream runs scrambleStart, scrambleStart + 1, ..., scrambleEnd - 1 and repeats.
@@ -16,6 +18,9 @@ byteArray encodeLines(const TStrVector& lines);
 // Checks and decodes a coded image, adding its lines to the vector. False for a wrong marker,
 // a wrong check byte or an image shorter than two bytes; nothing is added then.
 bool decodeLines(TStrVector& lines, const byteArray& image);
+// As decodeLines, handing each line to `each` instead of keeping it (see forEachLine). The
+// image is taken over and decoded in place.
+bool decodeEachLine(byteArray image, const std::function<void(const std::string&)>& each);
 // The bytes XORed with the key stream; applying it twice gives the input back.
 byteArray scrambleBytes(const byteArray& bytes);
 // Checks a plain image (unscrambling it first when asked) and cuts it down to its content.

@@ -18,14 +18,20 @@ void TLangFHandler::clear() {
 }
 
 bool TLangFHandler::load(const std::string& fileName) {
-    const byteArray bytes = ReadFileBytes(fileName);
-    TStrVector lines;
-    if (bytes.empty() || !decodeLines(lines, bytes))
+    byteArray bytes = ReadFileBytes(fileName);
+    if (bytes.empty())
         return false;
+    // Each line is parsed as it is decoded; a large file's lines are never all held at once.
+    // The image is checked whole before the first line, so a damaged file parses nothing and
+    // only the parser's own state has to be put back.
+    const int32_t previousState = parseState;
+    std::shared_ptr<TLesson> previousLesson = std::move(currentLesson);
     parseState = 0;
-    currentLesson.reset();
-    for (uint32_t i = 0; i < lines.count(); ++i)
-        parseLine(lines.getAt(i));
+    if (!decodeEachLine(std::move(bytes), [this](const std::string& line) { parseLine(line); })) {
+        parseState = previousState;
+        currentLesson = std::move(previousLesson);
+        return false;
+    }
     storeCurrentLesson();
     return true;
 }
