@@ -194,3 +194,28 @@ TEST(CodeDecode, AppendBytesAddsInOrder) {
     appendBytes(target, {});
     EXPECT_EQ(target.toArray(), (byteArray{1, 2, 3, 4}));
 }
+
+TEST(CodeDecode, EachLineIsHandedOverAsDecodeLinesWouldAddIt) {
+    // Content with every odd line end: a lone CR, a byte followed by a bare LF, zero bytes,
+    // a double quote and a last line without an end.
+    using namespace std::string_literals;
+    const std::string content = "ab\r\n\r\ncd\ref\r\nx\ny\r\nq\"uote\r\nz\0ero\r\n\rlast"s;
+    byteArray plain{codedFileMarker};
+    plain.insert(plain.end(), content.begin(), content.end());
+    plain.push_back(0);
+    ASSERT_TRUE(checkByte(plain, true));
+    const byteArray image = scrambleBytes(plain);
+
+    TStrVector kept;
+    ASSERT_TRUE(decodeLines(kept, image));
+    std::vector<std::string> handed;
+    ASSERT_TRUE(decodeEachLine(image, [&](const std::string& line) { handed.push_back(line); }));
+    EXPECT_EQ(handed, textsOf(kept));
+    EXPECT_EQ(handed, (std::vector<std::string>{"ab", "", "cd", "f", "", "y", "q\"uot", "z", "", "ast"}));
+
+    byteArray damaged = image;
+    damaged[3] ^= 0x20;
+    bool called = false;
+    EXPECT_FALSE(decodeEachLine(damaged, [&](const std::string&) { called = true; }));
+    EXPECT_FALSE(called);
+}

@@ -299,9 +299,11 @@ TEST_F(LangFile, UnreadableInputIsRefusedAndTheHandlerStaysAsItWas) {
     for (const Case& c : cases) {
         TLangFHandler h;
         fillWithSomething(h);
+        h.parseState = 4; // as a finished load leaves it
         EXPECT_FALSE(h.load(c.file)) << c.what;
         expectStillSomething(h);
         EXPECT_EQ(h.currentLessonNbr, -1) << c.what;
+        EXPECT_EQ(h.parseState, 4) << c.what;
     }
 }
 
