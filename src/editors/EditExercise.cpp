@@ -139,7 +139,7 @@ void TEditExerciseDlg::buildForm() {
     lessonList->setSelectionMode(QAbstractItemView::SingleSelection);
     lessonList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lessonList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lessonList->setIconSize(QSize(20, 22));
+    lessonList->setIconSize(QSize(20, 22) * logicalDpiX() / 96);
     lessonList->setMinimumSize(lessonList->fontMetrics().horizontalAdvance("MMMMMMMMMMMMMMMM"),
                                lessonList->fontMetrics().height() * 14);
     auto* lessonLayout = new QVBoxLayout(availableLessonBox);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -149,20 +150,15 @@ void TeditLessonDlg::buildForm() {
     wordPearList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wordPearList->setAllColumnsShowFocus(true);
     wordPearList->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Grid lines between the cells.
+    // Grid lines between the cells; a style sheet for the items has to state the selection's
+    // colours as well, or selected rows lose their highlight.
     wordPearList->setStyleSheet("QTreeView::item { border-right: 1px solid palette(midlight);"
-                                " border-bottom: 1px solid palette(midlight); }");
-    const int designWidths[] = {35, 150, 150, 100, 100};
-    const double scale = logicalDpiX() / 96.0;
-    int listWidth = 0;
-    for (int c = 0; c < 5; ++c) {
-        const int width = int(designWidths[c] * scale);
-        wordPearList->setColumnWidth(c, width);
-        listWidth += width;
-        if (c > 0)
-            wordPearList->headerItem()->setTextAlignment(c, Qt::AlignCenter);
-    }
-    wordPearList->setMinimumSize(listWidth + 24, int(280 * scale));
+                                " border-bottom: 1px solid palette(midlight); }"
+                                " QTreeView::item:selected { background: palette(highlight);"
+                                " color: palette(highlighted-text); }");
+    for (int c = ColWord1; c <= ColWave2; ++c)
+        wordPearList->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    fitColumns();
 
     const auto separator = [this] {
         auto* label = new QLabel(" ---- ", editBox);
@@ -282,6 +278,21 @@ void TeditLessonDlg::offerNumbers(const TBoolVector* usedNbrs, int highestNbr) {
     }
 }
 
+// The design widths, widened where a caption would not fit, so that no header is cut.
+void TeditLessonDlg::fitColumns() {
+    const int designWidths[] = {35, 150, 150, 100, 100};
+    const double scale = logicalDpiX() / 96.0;
+    const QFontMetrics metrics(wordPearList->header()->font());
+    int listWidth = 0;
+    for (int c = 0; c < 5; ++c) {
+        const int captionWidth = metrics.horizontalAdvance(wordPearList->headerItem()->text(c)) + 16;
+        const int width = std::max(int(designWidths[c] * scale), captionWidth);
+        wordPearList->setColumnWidth(c, width);
+        listWidth += width;
+    }
+    wordPearList->setMinimumSize(listWidth + 24, int(280 * scale));
+}
+
 QTreeWidgetItem* TeditLessonDlg::makeRow(const rWordPear& pair, int id) const {
     auto* item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
@@ -320,6 +331,7 @@ void TeditLessonDlg::applyTexts() {
     header->setText(ColWave2, toQ(wave2));
     header->setText(ColUse, toQ(text(101)));
     wordPearList->setToolTip(toQ(text(111)));
+    fitColumns();
 }
 
 void TeditLessonDlg::showEvent(QShowEvent* event) {
@@ -375,6 +387,9 @@ void TeditLessonDlg::wordPearListSelectItem() {
     editWord2->setText(item->text(ColWord2));
     editWav1->setText(item->text(ColWave1));
     editWav2->setText(item->text(ColWave2));
+    // Show the beginning of a long text rather than its end.
+    for (QLineEdit* field : {editWord1, editWord2, editWav1, editWav2})
+        field->setCursorPosition(0);
 }
 
 void TeditLessonDlg::applyFields() {

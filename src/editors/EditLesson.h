@@ -110,6 +110,7 @@ protected:
 private:
     void buildForm();
     void applyTexts();
+    void fitColumns();
     void offerNumbers(const TBoolVector* usedNbrs, int highestNbr);
     QTreeWidgetItem* makeRow(const rWordPear& pair, int id) const;
     void applyFields();

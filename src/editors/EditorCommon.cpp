@@ -1,25 +1,14 @@
 #include "EditorCommon.h"
 
 #include "Cp1252Qt.h"
+#include "Pictures.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 
 QIcon EditorPicture(const std::string& appDir, const QString& name, QStyle::StandardPixmap fallback) {
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(appDir)) + "/pictures/";
-    const QString normal = folder + name + ".png";
-    if (!QFileInfo::exists(normal))
-        return QApplication::style()->standardIcon(fallback);
-    QIcon icon;
-    // addFile also picks up the @2x picture beside each file for high-resolution screens.
-    icon.addFile(normal, QSize(), QIcon::Normal);
-    const QString disabled = folder + name + "_disabled.png";
-    if (QFileInfo::exists(disabled))
-        icon.addFile(disabled, QSize(), QIcon::Disabled);
-    if (icon.isNull())
-        return QApplication::style()->standardIcon(fallback);
-    return icon;
+    const QIcon icon = LoadIcon(QFile::decodeName(QByteArray::fromStdString(appDir)), name);
+    return icon.isNull() ? QApplication::style()->standardIcon(fallback) : icon;
 }
 
 QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std::string& appDir,
@@ -29,7 +18,10 @@ QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std:
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIcon(EditorPicture(appDir, picture, fallback));
-    button->setIconSize(QSize(24, 24));
+    // Qt scales logical sizes by the device pixel ratio; a raised font resolution at ratio 1 has
+    // to be followed by hand, or the pictures shrink beside the text.
+    const int side = 24 * parent->logicalDpiX() / 96;
+    button->setIconSize(QSize(side, side));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }

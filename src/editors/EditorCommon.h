@@ -9,8 +9,8 @@
 #include <string>
 
 // The picture appDir/pictures/<name>.png with its @2x form, and <name>_disabled.png for the
-// greyed state when there is one. A missing picture gives the style's standard icon instead, so
-// a damaged installation still shows usable buttons.
+// greyed state when there is one (see Pictures.h). A missing picture gives the style's standard icon instead,
+// so a damaged installation still shows usable buttons.
 QIcon EditorPicture(const std::string& appDir, const QString& name, QStyle::StandardPixmap fallback);
 
 // A flat button that shows only its picture; its hint is set with the interface texts.
