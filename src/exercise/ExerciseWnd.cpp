@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -44,16 +45,30 @@ QImage LoadPicture(const std::string& path) {
     return picture;
 }
 
+// One picture of a command button at its side in logical pixels: drawn from the double-size
+// file whenever the screen has more pixels than the plain one, so that it stays crisp both on a
+// scaled screen and under a higher logical resolution. Null when the file is missing.
+QPixmap ButtonPicture(const std::string& base, int side, qreal dpr) {
+    const int pixels = qRound(side * dpr);
+    const QString large = NativeName(base + "@2x.png");
+    QPixmap picture(pixels > kButtonIconSize && QFileInfo::exists(large) ? large : NativeName(base + ".png"));
+    if (picture.isNull())
+        return picture;
+    picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(dpr);
+    return picture;
+}
+
 // The enabled and the disabled picture of a command button; a missing file leaves its mode to
 // the style.
-QIcon ButtonIcon(const std::string& picturesDir, const char* name) {
+QIcon ButtonIcon(const std::string& picturesDir, const char* name, int side, qreal dpr) {
     QIcon icon;
-    const QString normal = NativeName(picturesDir + name + ".png");
-    const QString disabled = NativeName(picturesDir + name + "_disabled.png");
-    if (QFileInfo::exists(normal))
-        icon.addFile(normal, QSize(), QIcon::Normal);
-    if (QFileInfo::exists(disabled))
-        icon.addFile(disabled, QSize(), QIcon::Disabled);
+    const QPixmap normal = ButtonPicture(picturesDir + name, side, dpr);
+    const QPixmap disabled = ButtonPicture(picturesDir + name + "_disabled", side, dpr);
+    if (!normal.isNull())
+        icon.addPixmap(normal, QIcon::Normal);
+    if (!disabled.isNull())
+        icon.addPixmap(disabled, QIcon::Disabled);
     return icon;
 }
 
@@ -104,14 +119,14 @@ void TExerciseDlg::BuildForm() {
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIcon(ButtonIcon(pictures, picture));
+        button->setIcon(ButtonIcon(pictures, picture, iconSide, devicePixelRatioF()));
         button->setIconSize(QSize(iconSide, iconSide));
         button->setFont(buttonFont);
         button->setFocusPolicy(Qt::NoFocus);
         button->setEnabled(false);
         btnLayout.addWidget(button);
     }
-    btnLayout.addStretch();
+    btnLayout.setAlignment(Qt::AlignLeft);
     connect(&btnRun, &QToolButton::clicked, this, &TExerciseDlg::btnRunClick);
     connect(&btnStop, &QToolButton::clicked, this, &TExerciseDlg::btnStopClick);
     connect(&btnNext, &QToolButton::clicked, this, &TExerciseDlg::btnNextClick);
@@ -120,7 +135,9 @@ void TExerciseDlg::BuildForm() {
     const QSize ground = TGraphicOutput::GroundLogicalSize(cardPpi, devicePixelRatioF());
     graphic.groundImage()->setFixedSize(ground);
     exerciseList.setObjectName(QStringLiteral("exerciseList"));
-    exerciseList.setFixedSize(ground);
+    // A child of the ground in the ground's own rectangle: showing it changes no layout.
+    exerciseList.setParent(graphic.groundImage());
+    exerciseList.setGeometry(QRect(QPoint(0, 0), ground));
     exerciseList.setColumnCount(4);
     exerciseList.setHeaderLabels(
         {QString(), QStringLiteral("Lang1"), QStringLiteral("--"), QStringLiteral("Lang2")});
@@ -133,6 +150,8 @@ void TExerciseDlg::BuildForm() {
     exerciseList.setSelectionBehavior(QAbstractItemView::SelectRows);
     exerciseList.setEditTriggers(QAbstractItemView::NoEditTriggers);
     exerciseList.setColumnHidden(0, true);
+    // The word columns fill the table's width as they are; they never need scrolling sideways.
+    exerciseList.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int wordWidth = kWordColumnWidth * ground.width() / kGroundDesignWidth;
     exerciseList.setColumnWidth(1, wordWidth);
     exerciseList.setColumnWidth(2, std::max(1, kGapColumnWidth * ground.width() / kGroundDesignWidth));
@@ -150,11 +169,11 @@ void TExerciseDlg::BuildForm() {
     stateValue.setObjectName(QStringLiteral("stateValue"));
     labelWNbr.setObjectName(QStringLiteral("labelWNbr"));
     wNbrValue.setObjectName(QStringLiteral("wNbrValue"));
-    for (int row = 0; row < int(labels.size()); ++row) {
-        stateLayout.addWidget(labels[size_t(row)].first, row, 0, Qt::AlignRight);
-        stateLayout.addWidget(labels[size_t(row)].second, row, 1, Qt::AlignLeft);
+    // One row above the ground: mode, state and counter, each value right after its caption.
+    for (int i = 0; i < int(labels.size()); ++i) {
+        stateLayout.addWidget(labels[size_t(i)].first, 0, 2 * i, Qt::AlignRight);
+        stateLayout.addWidget(labels[size_t(i)].second, 0, 2 * i + 1, Qt::AlignLeft);
     }
-    stateLayout.setColumnStretch(1, 1);
     labelMode.setText(QStringLiteral("Übungsmodus :"));
     modeValue.setText(QStringLiteral("Automatisch"));
     labelState.setText(QStringLiteral("Exercise State  :"));
@@ -183,14 +202,15 @@ void TExerciseDlg::BuildForm() {
                 rbPrioClick(p);
         });
     }
-    prioLayout.addStretch();
+    prioLayout.setAlignment(Qt::AlignTop);
 
-    formLayout.addWidget(&btnBox, 0, 0);
+    // The state above the ground, the commands below it, the priorities beside all three.
+    formLayout.addWidget(&stateBox, 0, 0);
     formLayout.addWidget(graphic.groundImage(), 1, 0, Qt::AlignLeft | Qt::AlignTop);
-    formLayout.addWidget(&exerciseList, 1, 0, Qt::AlignLeft | Qt::AlignTop);
-    formLayout.addWidget(&stateBox, 0, 1);
-    formLayout.addWidget(&prioBox, 1, 1);
-    formLayout.setRowStretch(1, 1);
+    formLayout.addWidget(&btnBox, 2, 0);
+    formLayout.addWidget(&prioBox, 0, 1, 3, 1);
+    // A window made larger than its contents (fitted to a high resolution) keeps them together.
+    formLayout.setAlignment(Qt::AlignCenter);
 
     const std::array<std::pair<QTimer*, const char*>, 3> timers{{{&timerPresentDelay, "timerPresentDelay"},
                                                                  {&timerAnswerDelay, "timerAnswerDelay"},
@@ -272,6 +292,7 @@ void TExerciseDlg::formShow() {
     exerciseList.hide();
     ApplyTexts();
     graphic.InitCardGraphics(groundPicture, cardPicture, cardPpi);
+    exerciseList.setGeometry(graphic.groundImage()->rect());
     graphic.ResetCard();
     graphic.ClearCardLine(1);
     graphic.ClearCardLine(2);
