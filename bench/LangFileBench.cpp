@@ -126,6 +126,7 @@ void LangFile_load(benchmark::State& state) {
         benchmark::DoNotOptimize(handler.lessonSlotCount());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.fileSize));
+    state.SetLabel(std::to_string(f.fileSize) + " bytes");
 }
 
 void LangFile_loadFloor(benchmark::State& state) {
