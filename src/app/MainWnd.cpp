@@ -1,9 +1,11 @@
 #include "MainWnd.h"
 
 #include "Cp1252Qt.h"
+#include "EditExercise.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "Pictures.h"
+#include "PropertyDlg.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -557,8 +559,13 @@ void tMainWindow::showExerciseWindow() {}
 
 void tMainWindow::closeExerciseWindow() {}
 
-void tMainWindow::runGeneralSettingsDialog() {}
+void tMainWindow::runGeneralSettingsDialog() {
+    TDlgProperty dialog(this, appLangHandler.get(), appIniFile.get());
+    dialog.exec();
+}
 
 tMainWindow::EditorOutcome tMainWindow::runEditExerciseDialog() {
-    return {2, Unchanged};
+    TEditExerciseDlg dialog(this, appLangHandler.get(), appIniFile.get(), langFileHandler.get());
+    const int result = dialog.exec();
+    return {result, dialog.changeKind()};
 }

@@ -3,9 +3,11 @@
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
 #include "Cp1252Qt.h"
+#include "EditExercise.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "LangFHandler.h"
+#include "PropertyDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -544,6 +547,72 @@ TEST_F(MainWndTest, DataErrorDuringStartIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(messages[0].caption, "Lexarium V1.02");
     EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
     EXPECT_TRUE(window->isVisible());
+}
+
+// ---------------------------------------------------------------- the modal dialogs
+
+// Answers the next modal dialog of type D from inside its own event loop; a guard closes any
+// modal window that is still open after a while, so the test cannot hang.
+template <typename D> class DialogAnswer {
+public:
+    explicit DialogAnswer(std::function<void(D&)> answer) {
+        QTimer::singleShot(0, [this, answer] {
+            if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+                seen = true;
+                answer(*dialog);
+            }
+        });
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(5000);
+    }
+    bool seen = false;
+
+private:
+    QTimer guard;
+};
+
+TEST_F(MainWndTest, GeneralSettingsDialogIsOwnedByTheWindowAndChangesNothingHere) {
+    completeFolder();
+    open();
+    QWidget* parent = nullptr;
+    DialogAnswer<TDlgProperty> answer([&](TDlgProperty& d) {
+        parent = d.parentWidget();
+        d.reject();
+    });
+    child<QAction>("mExerciseGenSettings")->trigger();
+    EXPECT_TRUE(answer.seen);
+    EXPECT_EQ(parent, window.get());
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1,4,7"));
+}
+
+TEST_F(MainWndTest, EditorResultOkShowsTheNewSettingsCancelDoesNot) {
+    completeFolder();
+    open();
+    // Cancel: the settings changed behind the dialog's back are not shown.
+    {
+        DialogAnswer<TEditExerciseDlg> answer([&](TEditExerciseDlg& d) {
+            window->AppIniFile()->availableUnits = {1};
+            d.done(TEditExerciseDlg::ResultCancel);
+        });
+        child<QToolButton>("btnEditExercise")->click();
+        EXPECT_TRUE(answer.seen);
+        EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1,4,7"));
+    }
+    // OK: the panel shows the settings as the editor left them.
+    {
+        DialogAnswer<TEditExerciseDlg> answer([&](TEditExerciseDlg& d) {
+            window->AppIniFile()->availableUnits = {4};
+            d.done(TEditExerciseDlg::ResultOk);
+        });
+        child<QAction>("mExerciseEditLessons")->trigger();
+        EXPECT_TRUE(answer.seen);
+        EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 4"));
+        EXPECT_TRUE(child<QToolButton>("btnExerciseRun")->isEnabled());
+    }
 }
 
 // ---------------------------------------------------------------- help and close
