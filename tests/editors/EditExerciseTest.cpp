@@ -289,6 +289,24 @@ TEST_F(EditExerciseTest, TheSaveQuestionYesNoCancel) {
     }
 }
 
+TEST_F(EditExerciseTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
+    useSettingsFile({1, 2}, {1});
+    const std::string file = langDir + "/words.lang";
+    const std::string before = editortest::readFile(file);
+    auto& d = open();
+    d.selectRow(0);
+    d.btnDeleteLessonClick();
+    FileUtilTesting::FailWritesAfter(10);
+    d.btnSaveLangFileClick();
+    FileUtilTesting::FailWritesAfter(-1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(97));
+    EXPECT_EQ(messages[0].caption, ini->appTitle);
+    EXPECT_TRUE(messages[0].beep);
+    EXPECT_EQ(editortest::readFile(file), before);
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Saved);
+}
+
 TEST_F(EditExerciseTest, AMaximumOutside1To500IsRefused) {
     useSettingsFile({1}, {1});
     auto& d = open();
