@@ -2,6 +2,7 @@
 
 #include "Cp1252Qt.h"
 #include "EditExercise.h"
+#include "ExerciseWnd.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "Pictures.h"
@@ -9,10 +10,13 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -277,7 +281,8 @@ void tMainWindow::formCreate(const std::string& appDir) {
         return;
     }
     loadPictures();
-    if (!FitFormToScreen(this, true, false, true))
+    cutToScreen = FitFormToScreen(this, true, false, true);
+    if (!cutToScreen)
         SetSysMenuItemState(this, 2, true);
     mExercise.insertSeparator(&mExerciseExit)->setObjectName(QStringLiteral("mExerciseSeparator"));
     firstShowPending = true;
@@ -328,6 +333,7 @@ void tMainWindow::formShow() {
                 appIniFile->LoadGeneralProperties();
             });
             ShowExerciseSettings();
+            keepCentred();
         }
     }
     UpdateControlStates();
@@ -427,6 +433,18 @@ void tMainWindow::ShowExerciseSettings() {
     firstShowPending = false;
     labelSelUnits.setText(toQ(label));
     UpdateControlStates();
+}
+
+void tMainWindow::keepCentred() {
+    // The texts of the first show change the window's width; it stays centred as the fitting
+    // placed it.
+    if (cutToScreen || screen() == nullptr)
+        return;
+    if (QLayout* l = layout())
+        l->activate();
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(area.left() + std::max(0, (area.width() - frame.width()) / 2), frame.top());
 }
 
 void tMainWindow::showLangFilePicture(const QImage& picture) {
@@ -549,15 +567,31 @@ template <typename Action> void tMainWindow::guarded(Action action) {
     }
 }
 
-void tMainWindow::refreshExerciseWindowTexts() {}
-
-bool tMainWindow::exerciseWindowVisible() const {
-    return false;
+void tMainWindow::refreshExerciseWindowTexts() {
+    if (exerciseWindowVisible())
+        exerciseDlg->ApplyTexts();
 }
 
-void tMainWindow::showExerciseWindow() {}
+bool tMainWindow::exerciseWindowVisible() const {
+    return exerciseDlg && exerciseDlg->isVisible();
+}
 
-void tMainWindow::closeExerciseWindow() {}
+void tMainWindow::showExerciseWindow() {
+    // Owned here but not parented: the exercise window is a window of its own that does not stay
+    // on top of the main window.
+    if (!exerciseDlg)
+        exerciseDlg = std::make_unique<TExerciseDlg>(
+            nullptr, appLangHandler.get(), langFileHandler.get(), appIniFile.get(),
+            [this] { return FirstLangPresented(); }, [this] { SplitExerciseWords(); });
+    exerciseDlg->show();
+    exerciseDlg->raise();
+    exerciseDlg->activateWindow();
+    UpdateControlStates();
+}
+
+void tMainWindow::closeExerciseWindow() {
+    exerciseDlg->close();
+}
 
 void tMainWindow::runGeneralSettingsDialog() {
     TDlgProperty dialog(this, appLangHandler.get(), appIniFile.get());

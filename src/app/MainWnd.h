@@ -41,6 +41,8 @@ private:
     int maxChars = 30;
 };
 
+class TExerciseDlg;
+
 class tMainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -61,6 +63,8 @@ public:
 
     TAppIniFile* AppIniFile() { return appIniFile.get(); }
     TAppLangHandler* AppLangHandler() { return appLangHandler.get(); }
+    // The exercise window; null before the first start.
+    TExerciseDlg* ExerciseWindow() { return exerciseDlg.get(); }
 
     void btnExerciseRunClick();
     void mExerciseRunClick() { btnExerciseRunClick(); }
@@ -96,6 +100,7 @@ private:
     // Ends the program without saving anything.
     void terminateProgram();
     void showLangFilePicture(const QImage& picture);
+    void keepCentred();
     QString text(int number) const;
     // Runs a user action; a data or file error ends the action with a message, not the program.
     template <typename Action> void guarded(Action action);
@@ -117,6 +122,8 @@ private:
     std::unique_ptr<TAppLangHandler> appLangHandler;
     std::unique_ptr<TLangFHandler> langFileHandler;
     std::unique_ptr<TExerciseComposer> composer;
+    // Created at the first start and kept; it refers to the objects above, so it goes first.
+    std::unique_ptr<TExerciseDlg> exerciseDlg;
     QImage langFileBitmap;
     std::optional<QImage> defaultBitmap;
     std::string appLanguage;
@@ -125,6 +132,7 @@ private:
     bool terminating = false;
     bool failed = false;
     bool closed = false;
+    bool cutToScreen = false;
     QAction* languageChecked = nullptr;
 
     // The form. Parents are declared before their children, so children go first.

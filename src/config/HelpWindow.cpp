@@ -99,7 +99,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // A comfortable reading size in the font's own measure, so it suits every resolution.
     const QFontMetrics fm(font());
-    QSize size(fm.averageCharWidth() * 80, fm.lineSpacing() * 36);
+    QSize size(fm.averageCharWidth() * 100, fm.lineSpacing() * 36);
     if (const QScreen* s = screen())
         size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(size);

@@ -4,6 +4,7 @@
 #include "CodeDecode.h"
 #include "Cp1252Qt.h"
 #include "EditExercise.h"
+#include "ExerciseWnd.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "LangFHandler.h"
@@ -511,6 +512,63 @@ TEST_F(MainWndTest, StartComposesTheExerciseFromTheSelectedLessons) {
     const std::string ini = program.readIni();
     EXPECT_NE(ini.find("NbrWords=5\n"), std::string::npos);
     EXPECT_NE(ini.find("DelayAnswer=5\n"), std::string::npos);
+}
+
+TEST_F(MainWndTest, StartOpensTheExerciseWindowAndAgainOnlyRaisesIt) {
+    completeFolder();
+    open();
+    child<QToolButton>("btnExerciseRun")->click();
+    TExerciseDlg* exercise = window->ExerciseWindow();
+    ASSERT_NE(exercise, nullptr);
+    EXPECT_TRUE(exercise->isVisible());
+    EXPECT_EQ(exercise->parentWidget(), nullptr);
+    // The list the exercise window walks through stays as it is while the window is open.
+    const ArrayWordData before = window->AppIniFile()->exerciseWords;
+    child<QCheckBox>("cbNewLoad")->click();
+    child<QAction>("mExerciseRun")->trigger();
+    EXPECT_EQ(window->ExerciseWindow(), exercise);
+    ASSERT_EQ(window->AppIniFile()->exerciseWords.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(window->AppIniFile()->exerciseWords[i].unitNbr, before[i].unitNbr);
+        EXPECT_EQ(window->AppIniFile()->exerciseWords[i].wordNbr, before[i].wordNbr);
+    }
+
+    // The editor waits until the exercise window is gone again.
+    EXPECT_FALSE(child<QToolButton>("btnEditExercise")->isEnabled());
+    EXPECT_FALSE(child<QAction>("mExerciseEditLessons")->isEnabled());
+    exercise->close();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_TRUE(child<QToolButton>("btnEditExercise")->isEnabled());
+    EXPECT_TRUE(child<QAction>("mExerciseEditLessons")->isEnabled());
+}
+
+TEST_F(MainWndTest, LanguageChangeRefreshesTheOpenExerciseWindow) {
+    completeFolder();
+    open();
+    window->btnExerciseRunClick();
+    ASSERT_NE(window->ExerciseWindow(), nullptr);
+    child<QAction>("mAppGerman")->trigger();
+    EXPECT_TRUE(window->ExerciseWindow()->windowTitle().startsWith(toQ(texts("DE").GetText(51))));
+}
+
+TEST_F(MainWndTest, ClosingWithTheExerciseOpenKeepsAWithdrawnPairWithdrawn) {
+    completeFolder();
+    open();
+    window->btnExerciseRunClick();
+    TExerciseDlg* exercise = window->ExerciseWindow();
+    ASSERT_NE(exercise, nullptr);
+    // Manual mode: the first card is on show at once.
+    ASSERT_EQ(exercise->currentIndex, 0);
+    const rWordData first = window->AppIniFile()->exerciseWords[0];
+    exercise->rbPrioClick(9);
+
+    window->close();
+    EXPECT_FALSE(exercise->isVisible());
+    TLangFHandler saved;
+    ASSERT_TRUE(saved.load(program.file("LangFiles/Eng_Ger/english_german.lang")));
+    EXPECT_FALSE(saved.getLesson(uint32_t(first.unitNbr))->getPair(uint32_t(first.wordNbr))->use);
+    EXPECT_NE(program.readIni().find("NbrWords=4\n"), std::string::npos);
 }
 
 TEST_F(MainWndTest, ExerciseWithoutPairsShowsText112) {
