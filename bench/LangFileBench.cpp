@@ -24,9 +24,28 @@ constexpr int kPairsPerLesson = 2000;
 
 // A word of two to four syllables, some with Windows-1252 letters, now and then two words.
 std::string makeWord(std::mt19937& rng, bool capital) {
-    static const char* const syllables[] = {"ba",  "ker", "haus", "sch\xF6n", "tr\xE4", "mu",    "lin",
-                                            "gar", "ten", "b\xE9", "ro",      "\xFC" "ber", "sta", "dio",
-                                            "fen", "ster", "wa",  "ld",       "kat", "ze",    "ng"};
+    static const char* const syllables[] = {"ba",
+                                            "ker",
+                                            "haus",
+                                            "sch\xF6n",
+                                            "tr\xE4",
+                                            "mu",
+                                            "lin",
+                                            "gar",
+                                            "ten",
+                                            "b\xE9",
+                                            "ro",
+                                            "\xFC"
+                                            "ber",
+                                            "sta",
+                                            "dio",
+                                            "fen",
+                                            "ster",
+                                            "wa",
+                                            "ld",
+                                            "kat",
+                                            "ze",
+                                            "ng"};
     constexpr size_t count = sizeof(syllables) / sizeof(syllables[0]);
     std::string word;
     const int n = 2 + int(rng() % 3);
@@ -64,8 +83,12 @@ public:
                 pair->word1 = makeWord(rng, false);
                 pair->word2 = makeWord(rng, true);
                 const bool waves = rng() % 3 != 0;
-                pair->wave1 = waves ? "\\LangFiles\\Eng_Ger\\L" + std::to_string(n) + "_" + std::to_string(k) + "e.wav" : " ";
-                pair->wave2 = waves ? "\\LangFiles\\Eng_Ger\\L" + std::to_string(n) + "_" + std::to_string(k) + "g.wav" : " ";
+                pair->wave1 =
+                    waves ? "\\LangFiles\\Eng_Ger\\L" + std::to_string(n) + "_" + std::to_string(k) + "e.wav"
+                          : " ";
+                pair->wave2 =
+                    waves ? "\\LangFiles\\Eng_Ger\\L" + std::to_string(n) + "_" + std::to_string(k) + "g.wav"
+                          : " ";
                 pair->use = rng() % 4 != 0;
                 pair->inExercise = pair->use && rng() % 3 == 0;
             }

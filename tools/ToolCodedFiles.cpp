@@ -27,25 +27,27 @@ const char kDecodeHelp[] = "Usage: lexarium-tool decode FILE\n"
                            "\n"
                            "Exit status: 0 done, 1 the file is missing, empty or damaged, 2 wrong usage.\n";
 
-const char kEncodeHelp[] = "Usage: lexarium-tool encode TEXTFILE OUTFILE\n"
-                           "\n"
-                           "Reads the UTF-8 lines of TEXTFILE (LF or CR LF line ends) and writes them\n"
-                           "as a coded file to OUTFILE, replacing it. Every character must exist in\n"
-                           "Windows-1252; a line with a character it lacks, a double quote (the reader\n"
-                           "would drop the line's last character), a zero byte, a stray carriage return\n"
-                           "or more than 65534 bytes is refused with its line number, and nothing is written.\n"
-                           "\n"
-                           "Exit status: 0 written, 1 refused or failed, 2 wrong usage.\n";
+const char kEncodeHelp[] =
+    "Usage: lexarium-tool encode TEXTFILE OUTFILE\n"
+    "\n"
+    "Reads the UTF-8 lines of TEXTFILE (LF or CR LF line ends) and writes them\n"
+    "as a coded file to OUTFILE, replacing it. Every character must exist in\n"
+    "Windows-1252; a line with a character it lacks, a double quote (the reader\n"
+    "would drop the line's last character), a zero byte, a stray carriage return\n"
+    "or more than 65534 bytes is refused with its line number, and nothing is written.\n"
+    "\n"
+    "Exit status: 0 written, 1 refused or failed, 2 wrong usage.\n";
 
-const char kShowHelp[] = "Usage: lexarium-tool show FILE.lang\n"
-                         "\n"
-                         "Loads a language file and prints it as JSON:\n"
-                         "  {\"lang1\": ..., \"lang2\": ..., \"lessons\": [{\"number\": n, \"pairs\": [\n"
-                         "    {\"number\": ..., \"word1\": ..., \"word2\": ..., \"wave1\": ..., \"wave2\": ...,\n"
-                         "     \"use\": ..., \"inExercise\": ...}]}]}\n"
-                         "with lessons and pairs in ascending order and all texts in UTF-8.\n"
-                         "\n"
-                         "Exit status: 0 done, 1 the file does not load, 2 wrong usage.\n";
+const char kShowHelp[] =
+    "Usage: lexarium-tool show FILE.lang\n"
+    "\n"
+    "Loads a language file and prints it as JSON:\n"
+    "  {\"lang1\": ..., \"lang2\": ..., \"lessons\": [{\"number\": n, \"pairs\": [\n"
+    "    {\"number\": ..., \"word1\": ..., \"word2\": ..., \"wave1\": ..., \"wave2\": ...,\n"
+    "     \"use\": ..., \"inExercise\": ...}]}]}\n"
+    "with lessons and pairs in ascending order and all texts in UTF-8.\n"
+    "\n"
+    "Exit status: 0 done, 1 the file does not load, 2 wrong usage.\n";
 
 // The verb's arguments when they are exactly `count` operands; otherwise prints the help
 // (asked for: stdout, exit 0; wrong usage: stderr, exit 2) and gives the exit code instead.
@@ -65,7 +67,8 @@ std::optional<int> checkUsage(const ToolArgs& args, size_t count, const char* he
 }
 
 // The file's bytes, or a message saying why there are none to work on.
-bool readWholeFile(const std::string& path, byteArray& bytes, std::string& problem, bool emptyWillDo = false) {
+bool readWholeFile(const std::string& path, byteArray& bytes, std::string& problem,
+                   bool emptyWillDo = false) {
     if (!FileExistsMsg(path)) {
         std::error_code error;
         const bool folder = std::filesystem::is_directory(path, error);
@@ -130,7 +133,9 @@ void appendJsonString(std::string& out, const std::string& cp1252) {
     out += '"';
 }
 
-const char* jsonBool(bool value) { return value ? "true" : "false"; }
+const char* jsonBool(bool value) {
+    return value ? "true" : "false";
+}
 
 std::string langFileJson(const TLangFHandler& handler) {
     std::string out = "{\n  \"lang1\": ";
@@ -161,8 +166,8 @@ std::string langFileJson(const TLangFHandler& handler) {
             appendJsonString(out, pair->wave1);
             out += ", \"wave2\": ";
             appendJsonString(out, pair->wave2);
-            out += std::string(", \"use\": ") + jsonBool(pair->use) + ", \"inExercise\": " +
-                   jsonBool(pair->inExercise) + "}";
+            out += std::string(", \"use\": ") + jsonBool(pair->use) +
+                   ", \"inExercise\": " + jsonBool(pair->inExercise) + "}";
         }
         out += firstPair ? "]\n    }" : "\n      ]\n    }";
     }
@@ -205,7 +210,8 @@ bool convertLine(const std::string& utf8, std::string& cp1252, std::string& prob
             problem = *character + at + " does not exist in Windows-1252";
         } else {
             char byte[16];
-            std::snprintf(byte, sizeof byte, " (byte 0x%02X)", unsigned(static_cast<unsigned char>(utf8[bad])));
+            std::snprintf(byte, sizeof byte, " (byte 0x%02X)",
+                          unsigned(static_cast<unsigned char>(utf8[bad])));
             problem = "invalid UTF-8" + at + byte;
         }
         return false;

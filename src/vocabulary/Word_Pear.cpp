@@ -39,8 +39,8 @@ TWordPear::TWordPear(const std::string& line) {
     const size_t hash = text.find('#');
     const size_t wordsFrom = eq + 1;
     const size_t wordsTo = hash == std::string_view::npos ? wordsFrom : hash;
-    splitAtFirstAt(wordsTo > wordsFrom ? text.substr(wordsFrom, wordsTo - wordsFrom) : std::string_view(), word1,
-                   word2);
+    splitAtFirstAt(wordsTo > wordsFrom ? text.substr(wordsFrom, wordsTo - wordsFrom) : std::string_view(),
+                   word1, word2);
 
     std::string_view waves;
     if (hash != std::string_view::npos) {

@@ -1,5 +1,5 @@
-#include "Errors.h"
 #include "FileUtil.h"
+#include "Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,20 @@ const std::vector<PathCase> kPaths = {
      "\\\\server\\share\\dir"},
     // Native paths of this platform.
     {"/opt/lex/Lexarium", 9, "", "opt/lex", "lexarium", "/opt/lex/lexarium", "", "/opt/lex"},
-    {"/home/ann/Vocab/Words.Lang", 16, "", "home/ann/Vocab", "words.lang", "lang", "words", "/home/ann/Vocab"},
+    {"/home/ann/Vocab/Words.Lang", 16, "", "home/ann/Vocab", "words.lang", "lang", "words",
+     "/home/ann/Vocab"},
     {"/words.lang", 1, "", "", "words.lang", "lang", "words", "/"},
-    {"/" + kLongFolder + "/words.lang", 302, "", kLongFolder, "words.lang", "lang", "words", "/" + kLongFolder},
+    {"/" + kLongFolder + "/words.lang", 302, "", kLongFolder, "words.lang", "lang", "words",
+     "/" + kLongFolder},
     // A bare file name: its name is all of it, and its folder is the current one.
     {"my.words.lang", 1, "", "", "my.words.lang", "words.lang", "my", "."},
     {"Text.Db", 1, "", "", "text.db", "db", "text", "."},
     {"", 1, "", "", "", "", "", "."},
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << '"' << c.path << '"'; }
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << '"' << c.path << '"';
+}
 
 class PathFunctions : public ::testing::TestWithParam<PathCase> {};
 
@@ -119,9 +123,10 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "lexfiles-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        SetMissingFileReporter([this](const std::string& caption, const std::string& text, MessageOwner owner) {
-            reports.push_back({caption, text, owner});
-        });
+        SetMissingFileReporter(
+            [this](const std::string& caption, const std::string& text, MessageOwner owner) {
+                reports.push_back({caption, text, owner});
+            });
     }
     void TearDown() override {
         SetMissingFileReporter(nullptr);
@@ -266,7 +271,8 @@ TEST_F(Files, OverwriteKeepsTheFilePermissions) {
     const std::string file = writeRaw("private.lang", {1});
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(WriteFileBytes(file, {2, 3}, true));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(Files, WriteThatFailsHalfwayLeavesTheOldFileAndNoLeftovers) {

@@ -1,7 +1,7 @@
+#include "LangFHandler.h"
 #include "CodeDecode.h"
 #include "Errors.h"
 #include "FileUtil.h"
-#include "LangFHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,9 @@ protected:
             lines.push_back(v.getAt(i));
         return lines;
     }
-    size_t filesInDir() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+    size_t filesInDir() const {
+        return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
 
     // A handler holding something, to see that failed loads leave it alone.
     static void fillWithSomething(TLangFHandler& h) {
@@ -143,10 +145,10 @@ TEST_F(LangFile, WorkedExampleLoadsToTheDescribedStructure) {
     EXPECT_EQ(one->useCount(), 2);
     expectPairs(*one, {
                           {0, "house", "Haus", " ", " ", true, false},
-                          {1, "tree", "Baum", "\\LangFiles\\Eng_Ger\\tree.wav", "\\LangFiles\\Eng_Ger\\baum.wav",
-                           true, true},
-                          {2, "cat", "Katze", "\\LangFiles\\Eng_Ger\\cat.wav", "\\LangFiles\\Eng_Ger\\katze.wav",
-                           false, false},
+                          {1, "tree", "Baum", "\\LangFiles\\Eng_Ger\\tree.wav",
+                           "\\LangFiles\\Eng_Ger\\baum.wav", true, true},
+                          {2, "cat", "Katze", "\\LangFiles\\Eng_Ger\\cat.wav",
+                           "\\LangFiles\\Eng_Ger\\katze.wav", false, false},
                       });
 
     const TLesson* three = h.getLesson(3);
@@ -184,7 +186,7 @@ TEST_F(LangFile, SaveRenumbersPairsWithoutGapsInFileAndMemory) {
     const std::string file = path("renumbered.lang");
     ASSERT_TRUE(h.save(file));
     EXPECT_EQ(decodedFile(file), (Lines{"[General]", "English@German", "[4]", "0=a@A# @ *", "1=b@B# @ ",
-                                         "2=c@C#c.wav@C.wav\xA7"}));
+                                        "2=c@C#c.wav@C.wav\xA7"}));
     // The pairs keep their slots until the next load, but carry their new numbers.
     const uint32_t slots[] = {0, 2, 5};
     for (int32_t k = 0; k < 3; ++k) {
@@ -290,9 +292,11 @@ TEST_F(LangFile, UnreadableInputIsRefusedAndTheHandlerStaysAsItWas) {
         {"empty file", writeRaw("empty.lang", {})},
         {"wrong marker", writeRaw("marker.lang", wrongMarker)},
         {"wrong check byte", writeRaw("check.lang", wrongCheck)},
-        {"truncated", writeRaw("truncated.lang", byteArray(good.begin(), good.begin() + long(good.size() / 2)))},
+        {"truncated",
+         writeRaw("truncated.lang", byteArray(good.begin(), good.begin() + long(good.size() / 2)))},
         {"one byte", writeRaw("one.lang", byteArray(good.begin(), good.begin() + 1))},
-        {"plain text", writeRaw("plain.lang", byteArray{'[', 'G', 'e', 'n', 'e', 'r', 'a', 'l', ']', 13, 10})},
+        {"plain text",
+         writeRaw("plain.lang", byteArray{'[', 'G', 'e', 'n', 'e', 'r', 'a', 'l', ']', 13, 10})},
         {"a folder", (dir / "folder.lang").string()},
     };
     fs::create_directory(dir / "folder.lang");
@@ -321,7 +325,11 @@ TEST_F(LangFile, NumberThatIsNoIntegerStopsTheLoadKeepingWhatWasStored) {
          "'x' is not a valid integer value",
          {1, 5},
          5},
-        {"first lesson header [x]", {"[General]", "English@German", "[x]"}, "'x' is not a valid integer value", {}, -1},
+        {"first lesson header [x]",
+         {"[General]", "English@German", "[x]"},
+         "'x' is not a valid integer value",
+         {},
+         -1},
         {"header with the wrong case of General",
          {"[General]", "English@German", "[1]", "0=a@b# @ *", "[general]"},
          "'general' is not a valid integer value",
@@ -334,7 +342,11 @@ TEST_F(LangFile, NumberThatIsNoIntegerStopsTheLoadKeepingWhatWasStored) {
          "'y' is not a valid integer value",
          {1},
          5},
-        {"pair line without =", {"[General]", "E@G", "[6]", "just words"}, "'' is not a valid integer value", {}, 6},
+        {"pair line without =",
+         {"[General]", "E@G", "[6]", "just words"},
+         "'' is not a valid integer value",
+         {},
+         6},
         {"lesson number far beyond any slot",
          {"[General]", "E@G", "[3000000000]"},
          "'3000000000' is not a valid integer value",
@@ -370,7 +382,8 @@ TEST_F(LangFile, NumberThatIsNoIntegerStopsTheLoadKeepingWhatWasStored) {
 
 TEST_F(LangFile, LoadAfterAFailedLoadWithoutClearStoresNothingStale) {
     TLangFHandler h;
-    EXPECT_THROW(h.load(writeLines("bad.lang", {"[General]", "E@G", "[4]", "0=a@b# @ *", "z=c@d"})), EConvertError);
+    EXPECT_THROW(h.load(writeLines("bad.lang", {"[General]", "E@G", "[4]", "0=a@b# @ *", "z=c@d"})),
+                 EConvertError);
     EXPECT_EQ(h.getLesson(4), nullptr);
     ASSERT_TRUE(h.load(writeLines("names.lang", {"[General]", "English@German"})));
     EXPECT_EQ(h.getLesson(4), nullptr);

@@ -1,5 +1,5 @@
-#include "Errors.h"
 #include "Lesson.h"
+#include "Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace {
 TLesson lessonWithPairsIn(const std::vector<uint32_t>& slots) {
     TLesson lesson;
     for (uint32_t slot : slots)
-        lesson.addPairFromLine(std::to_string(slot) + "=w" + std::to_string(slot) + "@W" + std::to_string(slot) +
-                               "# @ *");
+        lesson.addPairFromLine(std::to_string(slot) + "=w" + std::to_string(slot) + "@W" +
+                               std::to_string(slot) + "# @ *");
     return lesson;
 }
 
@@ -93,11 +93,7 @@ TEST(Lesson, NewPairTakesTheFirstFreeSlotOrTheGivenOne) {
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {{}, -1, 0},
-        {{0, 1, 3}, -1, 2},
-        {{0, 1, 2, 3}, -1, 4},
-        {{1}, -1, 0},
-        {{0, 1}, 7, 7},
+        {{}, -1, 0}, {{0, 1, 3}, -1, 2}, {{0, 1, 2, 3}, -1, 4}, {{1}, -1, 0}, {{0, 1}, 7, 7},
     };
     for (const Case& c : cases) {
         TLesson lesson = lessonWithPairsIn(c.filled);
@@ -138,8 +134,8 @@ TEST(Lesson, FindWordComparesOneSideIgnoringCase) {
         int expected;
     };
     const std::vector<Case> cases = {
-        {"HAUS", 1, 7},    {"haus", 1, 7},   {"Haus", 0, -1},     {"HOUSE", 0, 7},  {"house", 1, -1},
-        {"", 0, -1},       {"", 1, -1},      {"Hau", 1, -1},      {"Hause", 1, -1}, {"K\xC4SE", 1, 7},
+        {"HAUS", 1, 7},    {"haus", 1, 7},    {"Haus", 0, -1}, {"HOUSE", 0, 7},  {"house", 1, -1},
+        {"", 0, -1},       {"", 1, -1},       {"Hau", 1, -1},  {"Hause", 1, -1}, {"K\xC4SE", 1, 7},
         {"CAF\xC9", 0, 7}, {"k\xE4se", 2, 7}, // any side but 0 is language 2
     };
     for (const Case& c : cases)

@@ -21,7 +21,8 @@ const std::vector<PairLineCase> kPairLines = {
     {"0=a@b#x.wav@y.wav*", 0, "a", "b", "x.wav", "y.wav", true, false, true},
     {"0=a@b# @", 0, "a", "b", " ", "", false, false, true},
     {"5=a@b# @ \xA7", 5, "a", "b", " ", " ", true, true, true},
-    {"3=house@Haus# @\\LangFiles\\haus.wav*", 3, "house", "Haus", " ", "\\LangFiles\\haus.wav", true, false, true},
+    {"3=house@Haus# @\\LangFiles\\haus.wav*", 3, "house", "Haus", " ", "\\LangFiles\\haus.wav", true, false,
+     true},
     {"1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\xA7", 1, "tree", "Baum",
      "\\LangFiles\\Eng_Ger\\tree.wav", "\\LangFiles\\Eng_Ger\\baum.wav", true, true, true},
     {"12=to go@gehen# @ *", 12, "to go", "gehen", " ", " ", true, false, true},
@@ -35,7 +36,9 @@ const std::vector<PairLineCase> kPairLines = {
     {"7=a@b#*", 7, "a", "b", "", "", true, false, false},
 };
 
-void PrintTo(const PairLineCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
+void PrintTo(const PairLineCase& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
 
 class PairLine : public ::testing::TestWithParam<PairLineCase> {};
 
