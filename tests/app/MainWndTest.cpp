@@ -321,6 +321,15 @@ TEST_F(MainWndTest, SecondLanguageAndFullPathAreTakenFromTheSettings) {
     EXPECT_EQ(pictureColour(), kDefaultColour);
 }
 
+TEST_F(MainWndTest, PictureBesideTheLanguageFileIsFoundThoughAFolderNameHasADot) {
+    completeFolder();
+    program.writeLangFile("LangFiles/Eng.Ger/English_German.lang", sampleLessons());
+    program.writePicture("LangFiles/Eng.Ger/english_german.Bmp", kLangFileColour);
+    program.writeIni(iniText("\\LangFiles\\Eng.Ger\\English_German.lang", kUnits147, "EN"));
+    open();
+    EXPECT_EQ(pictureColour(), kLangFileColour);
+}
+
 TEST_F(MainWndTest, DeletedLanguageFileLeavesTheDesignStateAndDisablesTheExercise) {
     completeFolder();
     QFile::remove(QString::fromStdString(program.file("LangFiles/Eng_Ger/english_german.lang")));
@@ -705,6 +714,19 @@ TEST_F(MainWndTest, CloseWritesTheSettings) {
     EXPECT_NE(ini.find("Language=DE\n"), std::string::npos);
     EXPECT_NE(ini.find("0=1-0-3\n1=7-1-0\nNbrWords=2\n"), std::string::npos);
     EXPECT_NE(ini.find("0=1\n1=4\n2=7\nNbrUnits=3\n"), std::string::npos);
+}
+
+TEST_F(MainWndTest, RefusedSettingsWriteAtCloseIsShownAndTheWindowStillCloses) {
+    completeFolder();
+    open();
+    FileUtilTesting::FailWritesAfter(0);
+    window->close();
+    FileUtilTesting::FailWritesAfter(-1);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].text, "Unable to write to " + program.file("Lexarium.Ini"));
+    EXPECT_EQ(messages[0].caption, "Lexarium V1.02");
+    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
 }
 
 } // namespace
