@@ -11,7 +11,10 @@
 
 inline std::string fuzzScratchDir() {
     static const std::string dir = [] {
-        std::string d = "/tmp/lexarium-fuzz-" + std::to_string(::getpid());
+        // Memory-backed when the machine has it: the settings saves flush to disk every run.
+        struct stat st {};
+        const std::string base = ::stat("/dev/shm", &st) == 0 ? "/dev/shm" : "/tmp";
+        std::string d = base + "/lexarium-fuzz-" + std::to_string(::getpid());
         ::mkdir(d.c_str(), 0700);
         return d;
     }();

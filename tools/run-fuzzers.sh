@@ -28,4 +28,5 @@ for t in "${targets[@]}"; do
   fi
   grep -E "stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs" "$build/$t.log" || true
 done
+rm -rf /dev/shm/lexarium-fuzz-* /tmp/lexarium-fuzz-*
 exit $status
