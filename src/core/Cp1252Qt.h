@@ -4,6 +4,7 @@
 
 #include "Cp1252.h"
 
+#include <QList>
 #include <QString>
 #include <string>
 
