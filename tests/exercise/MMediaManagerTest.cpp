@@ -247,11 +247,17 @@ TEST_F(MediaManagerPulse, PlaysAWaveFileToItsEndThroughTheSoundServer) {
     ASSERT_FALSE(player.useExternalPlayer);
     const std::string wave = Wave("tone.wav", 800);
 
-    // Window events keep running during the play: this timer fires in the middle of it and
-    // sees the stream on the server.
+    // Window events keep running during the play: this timer keeps firing in the middle of it
+    // until it sees the stream on the server (how soon the stream appears depends on the load).
     QString during;
-    QTimer::singleShot(300, [&] { during = SinkInputs(); });
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (during.isEmpty())
+            during = SinkInputs();
+    });
+    probe.start(50);
     EXPECT_TRUE(player.Play(wave));
+    probe.stop();
     EXPECT_FALSE(during.isEmpty()) << "no stream reached the sound server during the play";
     EXPECT_TRUE(SinkInputs().isEmpty()) << "the stream outlived the play";
     EXPECT_TRUE(player.voiceEnabled);
