@@ -23,11 +23,14 @@ bool TLangFHandler::load(const std::string& fileName) {
         return false;
     // Each line is parsed as it is decoded; a large file's lines are never all held at once.
     // The image is checked whole before the first line, so a damaged file parses nothing and
-    // only the parser's own state has to be put back.
+    // only the parser's own state has to be put back. A coded file without a general section
+    // (the interface texts, for one) is no language file: its lines left the parser in state 0,
+    // where they change nothing, so it is refused the same way.
     const int32_t previousState = parseState;
     std::shared_ptr<TLesson> previousLesson = std::move(currentLesson);
     parseState = 0;
-    if (!decodeEachLine(std::move(bytes), [this](const std::string& line) { parseLine(line); })) {
+    if (!decodeEachLine(std::move(bytes), [this](const std::string& line) { parseLine(line); }) ||
+        parseState == 0) {
         parseState = previousState;
         currentLesson = std::move(previousLesson);
         return false;

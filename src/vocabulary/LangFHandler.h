@@ -18,8 +18,9 @@ public:
     // Forgets all lessons (others holding them keep them); the language names stay.
     void clear();
     // Reads a language file into the handler, adding to what it holds. False, with the handler
-    // unchanged, for a missing, empty or damaged file. A lesson or pair number that is no
-    // integer raises EConvertError; a file that exists but cannot be read raises EInOutError.
+    // unchanged, for a missing, empty or damaged file and for a coded file without "[General]".
+    // A lesson or pair number that is no integer raises EConvertError; a file that exists but
+    // cannot be read raises EInOutError.
     bool load(const std::string& fileName);
     // Writes the handler as a language file (atomically). False when there is nothing to write
     // (no lesson, or one lesson without pairs) or the write failed; the old file stays then.
