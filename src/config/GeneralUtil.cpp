@@ -20,6 +20,8 @@
 namespace {
 
 const char* const kHelpContextProperty = "lexHelpContext";
+// The resolution at which a window's size needs no scaling.
+constexpr int kStandardPpi = 96;
 
 MessageBoxHandler gMessageBoxHandler;
 FileDialogHandler gFileDialogHandler;
@@ -371,9 +373,12 @@ bool FitFormToScreen(QWidget* window, bool centreH, bool centreV, bool autoSize)
     FitRequest rq;
     rq.screenWidth = area.width();
     rq.screenHeight = area.height();
-    // Qt has already scaled the window by the device pixel ratio; only what the logical
-    // resolution adds on top is left to do here.
-    rq.ppi = window->logicalDpiX();
+    // The window's size is already the resolution's: Qt scales it by the device pixel ratio,
+    // and under a raised logical resolution its layout grows with the fonts and with the
+    // measures the windows scale themselves. Scaling it once more would enlarge it by the
+    // resolution twice, so it is fitted as a window of the standard resolution: kept on the
+    // screen and centred.
+    rq.ppi = kStandardPpi;
     rq.width = frame.width();
     rq.height = frame.height();
     rq.left = frame.left() - area.left();

@@ -102,9 +102,10 @@ struct FitResult {
 };
 FitResult ComputeFit(const FitRequest& request);
 
-// Fits the window to the screen: sizes it for the resolution, keeps it inside the screen and
-// centres it as asked. Qt already scales windows by the device pixel ratio, so the geometry is
-// applied with the logical resolution. Returns whether the window had to be cut.
+// Fits the window to the screen: keeps it inside the screen and centres it as asked. A Qt
+// window is already sized for the resolution (by the device pixel ratio, or by its layout under
+// a raised logical resolution), so the geometry is applied as at the standard resolution and
+// never scales the window again. Returns whether the window had to be cut.
 bool FitFormToScreen(QWidget* window, bool centreH, bool centreV, bool autoSize);
 // Greys the entry at the position of the window's system menu; position 2 (Size) greyed
 // makes the window keep its size.
