@@ -151,11 +151,11 @@ void TeditLessonDlg::buildForm() {
     wordPearList->setAllColumnsShowFocus(true);
     wordPearList->setContextMenuPolicy(Qt::CustomContextMenu);
     // Grid lines between the cells; a style sheet for the items has to state the selection's
-    // colours as well, or selected rows lose their highlight.
+    // background as well, or selected rows lose their highlight. It leaves the colour alone: a
+    // colour set here would draw the tick of the selected row in it, white in a white box.
     wordPearList->setStyleSheet("QTreeView::item { border-right: 1px solid palette(midlight);"
                                 " border-bottom: 1px solid palette(midlight); }"
-                                " QTreeView::item:selected { background: palette(highlight);"
-                                " color: palette(highlighted-text); }");
+                                " QTreeView::item:selected { background: palette(highlight); }");
     for (int c = ColWord1; c <= ColWave2; ++c)
         wordPearList->headerItem()->setTextAlignment(c, Qt::AlignCenter);
     fitColumns();

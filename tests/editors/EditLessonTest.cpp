@@ -1,6 +1,7 @@
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
 
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -415,6 +416,32 @@ TEST_F(EditLessonTest, ClosingLeavesTheLessonUntouched) {
         EXPECT_EQ(lesson.pairCount(), 2);
         EXPECT_EQ(d.spinBox(), nullptr);
     }
+}
+
+TEST_F(EditLessonTest, TheSelectedRowShowsItsTickAndItsHighlight) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", true}});
+    auto& d = open(false);
+    ASSERT_EQ(d.selectedRow(), 0);
+    const QImage view = d.wordPearList->viewport()->grab().toImage();
+    const qreal ratio = view.devicePixelRatio();
+    const QRect row = d.wordPearList->visualItemRect(d.wordPearList->topLevelItem(0));
+    const auto cell = [&](int column) {
+        const QHeaderView* header = d.wordPearList->header();
+        const QRect logical(header->sectionViewportPosition(column), row.top(), header->sectionSize(column),
+                            row.height());
+        return QRect((QPointF(logical.topLeft()) * ratio).toPoint(), logical.size() * ratio);
+    };
+    int darkest = 255;
+    const QRect tick = cell(TeditLessonDlg::ColUse);
+    for (int y = tick.top(); y <= tick.bottom(); ++y)
+        for (int x = tick.left(); x <= tick.right(); ++x)
+            darkest = std::min(darkest, view.pixelColor(x, y).lightness());
+    // The tick's strokes are near black; the highlight's darkest shade is far lighter.
+    EXPECT_LT(darkest, 60) << "the tick of the selected row must stand out";
+    const QRect word = cell(TeditLessonDlg::ColWord1);
+    EXPECT_EQ(view.pixelColor(word.left() + 3, word.center().y()),
+              d.wordPearList->palette().color(QPalette::Highlight));
 }
 
 TEST_F(EditLessonTest, TextsAndHelp) {
