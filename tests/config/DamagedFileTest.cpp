@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,20 @@ protected:
     };
 
     // Loads the file into texts that speak English and checks what the texts are afterwards.
+    // Texts that speak English, as the program's are while it runs.
+    void speakEnglish() {
+        inUse = std::make_unique<TAppLangHandler>();
+        ASSERT_TRUE(inUse->LoadTextDb(kBuiltTextDb, "Caption", &kOwner));
+        ASSERT_TRUE(inUse->SetLanguage("EN"));
+    }
+
+    // Loads the file into the texts in use and checks what they are afterwards. A refused file
+    // leaves them English, so they serve the next file as they are.
     void expectCleanOutcome(const std::string& file, const byteArray& bytes, Tally& tally,
                             const std::string& what) {
-        TAppLangHandler texts;
-        ASSERT_TRUE(texts.LoadTextDb(kBuiltTextDb, "Caption", &kOwner));
-        ASSERT_TRUE(texts.SetLanguage("EN"));
+        if (!inUse)
+            speakEnglish();
+        TAppLangHandler& texts = *inUse;
         if (!texts.LoadTextDb(file, "Caption", &kOwner)) {
             ++tally.refused;
             // Nothing to select from: the texts in use stay.
@@ -123,8 +133,10 @@ protected:
                 EXPECT_EQ(allTexts(texts), before) << what;
             }
         }
+        inUse.reset();
     }
 
+    std::unique_ptr<TAppLangHandler> inUse;
     byteArray good;
     std::vector<std::string> english;
     std::vector<std::string> german;
