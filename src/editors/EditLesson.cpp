@@ -255,6 +255,13 @@ void TeditLessonDlg::setup(const std::string& lang1, const std::string& lang2, c
         }
     }
     applyTexts();
+    // The language names and texts have widened the window since it was fitted at creation. A
+    // hidden group box does not pass its new size on by itself, so the window is laid out here
+    // and centred again at the size it will show with.
+    for (QGroupBox* box : {buttonBox, editBox})
+        box->layout()->activate();
+    layout()->activate();
+    FitFormToScreen(this, true, true, true);
 }
 
 // The numbers from 1 to highestNbr that no other lesson holds. A lesson whose own number lies

@@ -91,6 +91,8 @@ TExerciseDlg::TExerciseDlg(QWidget* owner, TAppLangHandler* texts, TLangFHandler
     groundPicture = LoadPicture(pictures + "ground.bmp");
     cardPicture = LoadPicture(pictures + CardPictureFileName(cardPpi));
     BuildForm();
+    // Fitted with the texts it shows with, so that it is centred at its real width.
+    ApplyTexts();
     if (!FitFormToScreen(this, true, true, false))
         SetSysMenuItemState(this, 2, true);
 }

@@ -444,6 +444,22 @@ TEST_F(EditLessonTest, TheSelectedRowShowsItsTickAndItsHighlight) {
               d.wordPearList->palette().color(QPalette::Highlight));
 }
 
+TEST_F(EditLessonTest, ShowsCentredAtTheSizeItWasGivenBeforeTheShow) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}});
+    used.setAt(0, true);
+    dlg = std::make_unique<TeditLessonDlg>(nullptr, &texts, ini.get(), &mainFile);
+    // Long language names widen the window after it was fitted at creation.
+    dlg->setup("Portuguese", "Norwegian", &used, 100, &lesson, false);
+    const QSize before = dlg->size();
+    dlg->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->size(), before) << "the window grew after it was placed";
+    const QRect area = dlg->screen()->availableGeometry();
+    // The window frame, unknown before the first show, may shift it by its own width.
+    EXPECT_NEAR(dlg->frameGeometry().center().x(), area.center().x(), 4);
+}
+
 TEST_F(EditLessonTest, TextsAndHelp) {
     lesson.number = 1;
     addPairs(lesson, {{0, "a", "A", true}});

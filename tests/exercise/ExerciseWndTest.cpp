@@ -690,6 +690,19 @@ TEST_F(ExerciseWndTest, MissingPicturesLeaveAPlainButWorkingWindow) {
     EXPECT_TRUE(dlg->graphicOutput().cardVisible());
 }
 
+TEST_F(ExerciseWndTest, ShowsCentredAtTheSizeItWasGivenBeforeTheShow) {
+    CopyPictures();
+    Make();
+    const QSize before = dlg->size();
+    Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->size(), before) << "the texts of the show resized the fitted window";
+    const QRect area = dlg->screen()->availableGeometry();
+    // The window frame, unknown before the first show, may shift it by its own width.
+    EXPECT_NEAR(dlg->frameGeometry().center().x(), area.center().x(), 4);
+    EXPECT_NEAR(dlg->frameGeometry().center().y(), area.center().y(), 4);
+}
+
 TEST_F(ExerciseWndTest, ApplyTextsRelabelsEverythingInTheNewLanguage) {
     Show();
     const auto check = [this](const QString& code) {
