@@ -1,5 +1,6 @@
 #include "CodeDecode.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,9 +201,9 @@ TEST(CodeDecode, EachLineIsHandedOverAsDecodeLinesWouldAddIt) {
     // a double quote and a last line without an end.
     using namespace std::string_literals;
     const std::string content = "ab\r\n\r\ncd\ref\r\nx\ny\r\nq\"uote\r\nz\0ero\r\n\rlast"s;
-    byteArray plain{codedFileMarker};
-    plain.insert(plain.end(), content.begin(), content.end());
-    plain.push_back(0);
+    byteArray plain(content.size() + 2);
+    plain[0] = codedFileMarker;
+    std::copy(content.begin(), content.end(), plain.begin() + 1);
     ASSERT_TRUE(checkByte(plain, true));
     const byteArray image = scrambleBytes(plain);
 
