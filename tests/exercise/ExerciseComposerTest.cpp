@@ -27,7 +27,7 @@ namespace {
 using PairKey = std::pair<int32_t, int32_t>;
 using PairSet = std::set<PairKey>;
 
-struct LessonSpec {
+struct LessonPlan {
     int32_t number;
     int32_t pairs;
     int32_t unused = 0; // the last `unused` pairs are out of use
@@ -68,20 +68,20 @@ protected:
 
     std::string langPath() const { return (dir / "test.lang").string(); }
 
-    void writeLangFile(const std::vector<LessonSpec>& lessons) const {
+    void writeLangFile(const std::vector<LessonPlan>& lessons) const {
         TLangFHandler file;
         file.setLanguages("English", "German");
-        for (const LessonSpec& spec : lessons) {
+        for (const LessonPlan& plan : lessons) {
             auto lesson = std::make_shared<TLesson>();
-            lesson->number = spec.number;
-            for (int32_t i = 0; i < spec.pairs; ++i) {
+            lesson->number = plan.number;
+            for (int32_t i = 0; i < plan.pairs; ++i) {
                 TWordPear* pair = lesson->newPair(i);
-                pair->word1 = "word" + std::to_string(spec.number) + "_" + std::to_string(i);
+                pair->word1 = "word" + std::to_string(plan.number) + "_" + std::to_string(i);
                 pair->word2 = "Wort" + std::to_string(i);
                 pair->wave1 = " ";
                 pair->wave2 = " ";
-                pair->use = i < spec.pairs - spec.unused;
-                pair->inExercise = pair->use && spec.drawn;
+                pair->use = i < plan.pairs - plan.unused;
+                pair->inExercise = pair->use && plan.drawn;
             }
             file.putLesson(lesson);
         }
@@ -182,7 +182,7 @@ TEST_F(Composer, NewCompositionTakesMaxWordsActivePairsAndATopUpOnlyTheOthers) {
 TEST_F(Composer, NewCompositionWithoutActivePairsKeepsListAndFile) {
     struct Case {
         const char* name;
-        std::vector<LessonSpec> lessons;
+        std::vector<LessonPlan> lessons;
         intArray units;
     };
     const Case cases[] = {

@@ -20,12 +20,12 @@ struct PairSpec {
 void addLesson(TLangFHandler& file, int32_t number, std::initializer_list<PairSpec> pairs) {
     auto lesson = std::make_shared<TLesson>();
     lesson->number = number;
-    for (const PairSpec& spec : pairs) {
-        TWordPear* pair = lesson->newPair(spec.slot);
-        pair->word1 = "w" + std::to_string(number) + "_" + std::to_string(spec.slot);
-        pair->word2 = "t" + std::to_string(spec.slot);
-        pair->use = spec.use;
-        pair->inExercise = spec.inExercise;
+    for (const PairSpec& shape : pairs) {
+        TWordPear* pair = lesson->newPair(shape.slot);
+        pair->word1 = "w" + std::to_string(number) + "_" + std::to_string(shape.slot);
+        pair->word2 = "t" + std::to_string(shape.slot);
+        pair->use = shape.use;
+        pair->inExercise = shape.inExercise;
     }
     file.putLesson(lesson);
 }

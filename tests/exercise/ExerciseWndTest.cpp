@@ -83,17 +83,17 @@ protected:
         ASSERT_TRUE(texts.LoadTextDb(appDir + "/Text.Db", {}, nullptr));
         ASSERT_TRUE(texts.SetLanguage("EN"));
 
-        for (const PairSpec& spec : kPairs) {
-            if (langFile.getLesson(uint32_t(spec.lesson)) == nullptr) {
+        for (const PairSpec& shape : kPairs) {
+            if (langFile.getLesson(uint32_t(shape.lesson)) == nullptr) {
                 auto lesson = std::make_shared<TLesson>();
-                lesson->number = spec.lesson;
+                lesson->number = shape.lesson;
                 langFile.putLesson(lesson);
             }
-            TWordPear* pair = langFile.getLesson(uint32_t(spec.lesson))->newPair(spec.number);
-            pair->word1 = spec.word1;
-            pair->word2 = spec.word2;
-            pair->wave1 = spec.wave1;
-            pair->wave2 = spec.wave2;
+            TWordPear* pair = langFile.getLesson(uint32_t(shape.lesson))->newPair(shape.number);
+            pair->word1 = shape.word1;
+            pair->word2 = shape.word2;
+            pair->wave1 = shape.wave1;
+            pair->wave2 = shape.wave2;
             pair->use = true;
             pair->inExercise = true;
         }
