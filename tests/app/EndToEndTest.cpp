@@ -5,6 +5,7 @@
 // The dialogs run modally with exec() as in the program; each is answered from inside its own
 // event loop. Message boxes and file dialogs are scripted; the graphic timer is driven by hand.
 #include "MainWnd.h"
+#include "ModalAnswer.h"
 
 #include "Cp1252Qt.h"
 #include "EditExercise.h"
@@ -61,30 +62,6 @@ const Lesson kLessons[] = {
     {{{"tree", "Baum"}, {"garden", "Garten"}}},
 };
 
-// Runs the answer on the next modal dialog of type D once its exec() has started. A guard
-// closes whatever modal window is still open after a while, so a dialog that was not answered
-// fails the test instead of hanging it.
-template <typename D> class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(D&)> answer) {
-        QTimer::singleShot(0, [this, answer] {
-            if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-                seen = true;
-                answer(*dialog);
-            }
-        });
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
-        guard.start(10000);
-    }
-    bool seen = false;
-
-private:
-    QTimer guard;
-};
 
 // Types the text key by key; QTest::keyClicks knows ASCII letters only.
 void typeText(QWidget* field, const QString& text) {

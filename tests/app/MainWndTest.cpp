@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "ModalAnswer.h"
 
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
@@ -618,35 +619,12 @@ TEST_F(MainWndTest, DataErrorDuringStartIsShownAndTheProgramGoesOn) {
 
 // ---------------------------------------------------------------- the modal dialogs
 
-// Answers the next modal dialog of type D from inside its own event loop; a guard closes any
-// modal window that is still open after a while, so the test cannot hang.
-template <typename D> class DialogAnswer {
-public:
-    explicit DialogAnswer(std::function<void(D&)> answer) {
-        QTimer::singleShot(0, [this, answer] {
-            if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-                seen = true;
-                answer(*dialog);
-            }
-        });
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
-        guard.start(5000);
-    }
-    bool seen = false;
-
-private:
-    QTimer guard;
-};
 
 TEST_F(MainWndTest, GeneralSettingsDialogIsOwnedByTheWindowAndChangesNothingHere) {
     completeFolder();
     open();
     QWidget* parent = nullptr;
-    DialogAnswer<TDlgProperty> answer([&](TDlgProperty& d) {
+    ModalAnswer<TDlgProperty> answer([&](TDlgProperty& d) {
         parent = d.parentWidget();
         d.reject();
     });
@@ -661,7 +639,7 @@ TEST_F(MainWndTest, EditorResultOkShowsTheNewSettingsCancelDoesNot) {
     open();
     // Cancel: the settings changed behind the dialog's back are not shown.
     {
-        DialogAnswer<TEditExerciseDlg> answer([&](TEditExerciseDlg& d) {
+        ModalAnswer<TEditExerciseDlg> answer([&](TEditExerciseDlg& d) {
             window->AppIniFile()->availableUnits = {1};
             d.done(TEditExerciseDlg::ResultCancel);
         });
@@ -671,7 +649,7 @@ TEST_F(MainWndTest, EditorResultOkShowsTheNewSettingsCancelDoesNot) {
     }
     // OK: the panel shows the settings as the editor left them.
     {
-        DialogAnswer<TEditExerciseDlg> answer([&](TEditExerciseDlg& d) {
+        ModalAnswer<TEditExerciseDlg> answer([&](TEditExerciseDlg& d) {
             window->AppIniFile()->availableUnits = {4};
             d.done(TEditExerciseDlg::ResultOk);
         });
