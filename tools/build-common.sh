@@ -10,6 +10,7 @@ LEX_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-liberation
   xvfb xauth
   pulseaudio pulseaudio-utils alsa-utils
