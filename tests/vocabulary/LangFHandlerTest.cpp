@@ -2,6 +2,7 @@
 #include "CodeDecode.h"
 #include "Errors.h"
 #include "FileUtil.h"
+#include "VocabularyTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +55,13 @@ protected:
     // Written with the standard library, so the fixtures do not depend on the code under test.
     std::string writeRaw(const std::string& name, const byteArray& bytes) const {
         const std::string p = path(name);
-        std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        vocabularytest::writeRaw(p, bytes);
         return p;
     }
     std::string writeLines(const std::string& name, const Lines& lines) const {
         return writeRaw(name, codedImage(lines));
     }
-    static byteArray readRaw(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return byteArray(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static byteArray readRaw(const std::string& p) { return vocabularytest::readRaw(p); }
     static Lines decodedFile(const std::string& p) {
         TStrVector v;
         EXPECT_TRUE(decodeLines(v, readRaw(p))) << p;
