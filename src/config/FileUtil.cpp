@@ -8,17 +8,25 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 MissingFileReporter gReporter;
 long long gFailAfter = -1;
+bool gRefuseNewFiles = false;
 
 constexpr size_t kBlockSize = 327676;
+// As many links as the system itself follows in one path before it gives up.
+constexpr int kMaxLinkHops = 40;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::string nativeSeparators(std::string path) {
     for (char& c : path)
@@ -27,12 +35,13 @@ std::string nativeSeparators(std::string path) {
     return path;
 }
 
-// Writes all bytes to the descriptor, honouring the test fault.
-bool writeAll(int fd, const uint8_t* data, size_t size) {
+// Writes all bytes to the descriptor's file from its start. A write of new content honours the
+// test fault; writing an old content back does not, as it goes into room the file had already.
+bool writeAll(int fd, const uint8_t* data, size_t size, bool newContent) {
     size_t done = 0;
     while (done < size) {
         size_t chunk = std::min(kBlockSize, size - done);
-        if (gFailAfter >= 0) {
+        if (newContent && gFailAfter >= 0) {
             if (gFailAfter == 0) {
                 errno = ENOSPC;
                 return false;
@@ -40,7 +49,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
             chunk = std::min<size_t>(chunk, size_t(gFailAfter));
             gFailAfter -= (long long)chunk;
         }
-        const ssize_t n = ::write(fd, data + done, chunk);
+        const ssize_t n = ::pwrite(fd, data + done, chunk, off_t(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -51,9 +60,72 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// The whole content of the descriptor's file.
+bool readAll(int fd, byteArray& bytes) {
+    bytes.clear();
+    for (;;) {
+        const size_t used = bytes.size();
+        bytes.resize(used + kBlockSize);
+        const ssize_t n = ::pread(fd, bytes.data() + used, kBlockSize, off_t(used));
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(used);
+            continue;
+        }
+        bytes.resize(used + size_t(std::max<ssize_t>(n, 0)));
+        if (n <= 0)
+            return n == 0;
+    }
+}
+
+// The file a path finally names: symbolic links are followed, a relative target taken from the
+// folder of its link. Empty when the links go round in a circle or one cannot be read.
+std::string followLinks(std::string path) {
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        const fs::path link(path);
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(link, error)))
+            return path;
+        const fs::path target = fs::read_symlink(link, error);
+        if (error)
+            return {};
+        path = (target.is_absolute() ? target : link.parent_path() / target).string();
+    }
+    return {};
+}
+
+// The folder, not the disk, refused a new file or the rename over the old one.
+bool refusedByFolder(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+// Replaces a file's content through the file itself, for a folder that takes no new file beside
+// it. Without a rename the change cannot happen all at once, so the old content is kept aside and
+// written back should the new one not go through; room for a longer content is reserved first,
+// so that a full disk refuses the save before a byte of the old content is touched. Only a crash
+// in the middle of the write can still leave the file mixed.
+bool rewriteInPlace(const std::string& path, const byteArray& bytes) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    byteArray old;
+    bool ok = readAll(fd, old);
+    if (ok && bytes.size() > old.size())
+        ok = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) == 0 || errno == EOPNOTSUPP ||
+             errno == ENOSYS;
+    if (ok) {
+        ok = writeAll(fd, bytes.data(), bytes.size(), true) && ::ftruncate(fd, off_t(bytes.size())) == 0 &&
+             ::fsync(fd) == 0;
+        if (!ok && writeAll(fd, old.data(), old.size(), false) && ::ftruncate(fd, off_t(old.size())) == 0)
+            ::fsync(fd);
+    }
+    return (::close(fd) == 0) && ok;
+}
+
 } // namespace
 
-void SetMissingFileReporter(MissingFileReporter reporter) { gReporter = std::move(reporter); }
+void SetMissingFileReporter(MissingFileReporter reporter) {
+    gReporter = std::move(reporter);
+}
 
 int LastBackslashPos(const std::string& path) {
     for (size_t i = path.size(); i > 0; --i)
@@ -173,27 +245,39 @@ byteArray ReadFileBytes(const std::string& path) {
 }
 
 bool WriteFileBytes(const std::string& path, const byteArray& bytes, bool overwrite) {
+    // A link stays a link: the file it leads to is the one replaced, and the temporary file goes
+    // beside that file, so that the rename stays within one folder.
+    const std::string file = followLinks(path);
+    if (file.empty())
+        return false;
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const bool exists = ::stat(file.c_str(), &st) == 0;
     if (exists && (!overwrite || !S_ISREG(st.st_mode)))
         return false;
-    const std::string temp = path + ".tmp-XXXXXX";
-    std::string tempName = temp;
-    const int fd = ::mkstemp(tempName.data());
+    std::string tempName = file + ".tmp-XXXXXX";
+    int fd = -1;
+    if (gRefuseNewFiles)
+        errno = EACCES;
+    else
+        fd = ::mkstemp(tempName.data());
     if (fd < 0)
-        return false;
+        return exists && refusedByFolder(errno) && rewriteInPlace(file, bytes);
     // Keep the permissions of the file being replaced.
     ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size(), true) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tempName.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(tempName.c_str());
         return false;
     }
+    if (::rename(tempName.c_str(), file.c_str()) != 0) {
+        // A folder may let us add a file but not replace one we do not own (the sticky bit).
+        const int error = errno;
+        ::unlink(tempName.c_str());
+        return exists && refusedByFolder(error) && rewriteInPlace(file, bytes);
+    }
     // Make the rename itself durable.
-    const int dir = ::open(ExtractFolder(path).c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(ExtractFolder(file).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -202,5 +286,10 @@ bool WriteFileBytes(const std::string& path, const byteArray& bytes, bool overwr
 }
 
 namespace FileUtilTesting {
-void FailWritesAfter(long long byteLimit) { gFailAfter = byteLimit; }
+void FailWritesAfter(long long byteLimit) {
+    gFailAfter = byteLimit;
+}
+void RefuseNewFiles(bool refuse) {
+    gRefuseNewFiles = refuse;
+}
 } // namespace FileUtilTesting

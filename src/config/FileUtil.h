@@ -46,11 +46,17 @@ bool FileExistsMsg(const std::string& path, const std::string& caption = {}, Mes
 // EInOutError.
 byteArray ReadFileBytes(const std::string& path);
 // Writes the whole file atomically: a temporary file beside it, flushed and renamed over the
-// old one. Any failure gives false and leaves an existing file exactly as it was.
+// old one. A symbolic link is written through: the file at the end of its chain is replaced and
+// the link stays. Any failure gives false and leaves an existing file exactly as it was.
+// Where the folder takes no new file but the file itself is writable, the file is rewritten in
+// place, flushed, and its old content written back should the new one fail.
 bool WriteFileBytes(const std::string& path, const byteArray& bytes, bool overwrite);
 
-// Test seam: the next writes fail once this many bytes have been written (a full disk or a
-// pulled stick halfway through). A negative limit switches the fault off.
 namespace FileUtilTesting {
+// The next writes fail once this many bytes have been written (a full disk or a pulled stick
+// halfway through). A negative limit switches the fault off.
 void FailWritesAfter(long long byteLimit);
-}
+// While on, no folder takes a new file, as a folder without write permission (which does not
+// stop root).
+void RefuseNewFiles(bool refuse);
+} // namespace FileUtilTesting

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,27 @@ TEST_F(AppIni, RefusedWriteRaisesTheMessageAndKeepsTheOldFile) {
     FileUtilTesting::FailWritesAfter(20);
     EXPECT_THROW(ini->SaveLanguage(), EIniFileException);
     EXPECT_EQ(readText(iniPath()), original);
+}
+
+TEST_F(AppIni, SettingsFileThatIsALinkStaysALink) {
+    // The settings live in a synced folder; the program folder holds a link to them.
+    std::filesystem::create_directory(path("synced"));
+    writeText("synced/Lexarium.Ini", exerciseFile("NbrWords=0\r\n") + "[Application]\r\nLanguage=EN\r\n");
+    std::filesystem::create_symlink("synced/Lexarium.Ini", iniPath());
+    TAppIniFile ini(dir, &kOwner);
+    ASSERT_TRUE(ini.LoadExerciseSettings());
+    ini.LoadGeneralProperties();
+    ini.maxWords = 17;
+    ini.language = "DE";
+    for (auto save : {&TAppIniFile::SaveGeneralProperties, &TAppIniFile::SaveExerciseSettings,
+                      &TAppIniFile::SaveLanguage}) {
+        (ini.*save)();
+        EXPECT_TRUE(std::filesystem::is_symlink(iniPath()));
+    }
+    const std::string saved = readText(path("synced/Lexarium.Ini"));
+    EXPECT_NE(saved.find("MaxWords=17\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("Language=DE\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("ShowTable=True\r\n"), std::string::npos);
 }
 
 TEST_F(AppIni, LanguageFilePath) {

@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override {
         FileUtilTesting::FailWritesAfter(-1);
+        FileUtilTesting::RefuseNewFiles(false);
         SetMissingFileReporter(nullptr);
         std::filesystem::remove_all(dir);
     }

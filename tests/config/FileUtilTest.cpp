@@ -131,6 +131,7 @@ protected:
     void TearDown() override {
         SetMissingFileReporter(nullptr);
         FileUtilTesting::FailWritesAfter(-1);
+        FileUtilTesting::RefuseNewFiles(false);
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir);
     }
@@ -150,6 +151,15 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Every file and link below the folder, by its path relative to it.
+    std::vector<std::string> filesBelowDir() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (!entry.is_directory() || entry.is_symlink())
+                names.push_back(entry.path().lexically_relative(dir).string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -332,13 +342,113 @@ TEST_F(Files, WriteThatCannotStartIsRefused) {
     EXPECT_EQ(namesInDir(), (std::vector<std::string>{"folder.lang", "full"}));
 }
 
-TEST_F(Files, WriteIntoAReadOnlyFolderIsRefused) {
+TEST_F(Files, SaveThroughALinkReplacesTheFileAtTheEndOfTheChain) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // link name, its target as stored
+        std::string file;                                       // the file the chain ends in
+    };
+    const std::vector<Case> cases = {
+        {"relative target in the same folder", {{"words.lang", "real.lang"}}, "real.lang"},
+        {"relative target in another folder", {{"words.lang", "synced/real.lang"}}, "synced/real.lang"},
+        {"absolute target", {{"words.lang", path("synced/real.lang")}}, "synced/real.lang"},
+        {"chain of links, each relative to its own folder",
+         {{"words.lang", "synced/middle.lang"}, {"synced/middle.lang", "../far/real.lang"}},
+         "far/real.lang"},
+        {"link to a file not yet made", {{"words.lang", "synced/new.lang"}}, "synced/new.lang"},
+    };
+    const byteArray old = pattern(5000, 1);
+    const byteArray replacement = pattern(7000, 2);
+    for (const Case& c : cases) {
+        fs::create_directory(dir / "synced");
+        fs::create_directory(dir / "far");
+        if (c.file != "synced/new.lang")
+            writeRaw(c.file, old);
+        for (const auto& [link, target] : c.links)
+            fs::create_symlink(target, dir / link);
+
+        EXPECT_TRUE(WriteFileBytes(path("words.lang"), replacement, true)) << c.what;
+        for (const auto& link : c.links)
+            EXPECT_TRUE(fs::is_symlink(dir / link.first)) << c.what << ": " << link.first;
+        EXPECT_EQ(readRaw(path(c.file)), replacement) << c.what;
+        // No temporary file stays behind, beside the links or beside the file.
+        std::vector<std::string> expected{c.file};
+        for (const auto& link : c.links)
+            expected.push_back(link.first);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesBelowDir(), expected) << c.what;
+        for (const auto& entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
+    }
+}
+
+TEST_F(Files, LinksInACircleAreRefused) {
+    fs::create_symlink("b.lang", dir / "a.lang");
+    fs::create_symlink("a.lang", dir / "b.lang");
+    EXPECT_FALSE(WriteFileBytes(path("a.lang"), {1, 2}, true));
+    EXPECT_TRUE(fs::is_symlink(dir / "a.lang"));
+    EXPECT_TRUE(fs::is_symlink(dir / "b.lang"));
+    EXPECT_EQ(namesInDir(), (std::vector<std::string>{"a.lang", "b.lang"}));
+}
+
+TEST_F(Files, FolderThatTakesNoNewFilesGetsTheFileRewrittenInPlace) {
+    struct Case {
+        const char* what;
+        size_t oldSize, newSize;
+        bool throughLink;
+    };
+    const std::vector<Case> cases = {
+        {"longer content", 500000, 700000, false},
+        {"shorter content", 700000, 10, false},
+        {"through a link", 10, 400000, true},
+    };
+    for (const Case& c : cases) {
+        const byteArray old = pattern(c.oldSize, 5);
+        const byteArray replacement = pattern(c.newSize, 6);
+        const std::string file = writeRaw("words.lang", old);
+        const std::string target = c.throughLink ? path("link.lang") : file;
+        if (c.throughLink)
+            fs::create_symlink("words.lang", target);
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+        FileUtilTesting::RefuseNewFiles(true);
+
+        // A write that breaks off puts the old content back.
+        for (long long limit : {0LL, 1LL, 327676LL, (long long)c.newSize - 1}) {
+            if (limit >= (long long)c.newSize)
+                continue;
+            FileUtilTesting::FailWritesAfter(limit);
+            EXPECT_FALSE(WriteFileBytes(target, replacement, true)) << c.what << " " << limit;
+            FileUtilTesting::FailWritesAfter(-1);
+            EXPECT_EQ(readRaw(file), old) << c.what << " broken off after " << limit;
+        }
+        EXPECT_TRUE(WriteFileBytes(target, replacement, true)) << c.what;
+        // A file that is not there yet cannot be made.
+        EXPECT_FALSE(WriteFileBytes(path("fresh.lang"), replacement, true)) << c.what;
+        FileUtilTesting::RefuseNewFiles(false);
+
+        EXPECT_EQ(readRaw(file), replacement) << c.what;
+        struct stat after {};
+        ::stat(file.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": the same file, not a new one";
+        EXPECT_EQ(namesInDir().size(), c.throughLink ? 2u : 1u) << c.what;
+        EXPECT_TRUE(!c.throughLink || fs::is_symlink(target)) << c.what;
+        fs::remove(file);
+        fs::remove(target);
+    }
+}
+
+TEST_F(Files, ReadOnlyFolderTakesTheSaveInPlaceUnlessTheFileIsReadOnlyToo) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root; the fault seam covers the refused write";
+        GTEST_SKIP() << "permissions do not stop root; the seam that refuses new files covers the folder";
     const std::string file = writeRaw("words.lang", {1, 2, 3});
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(WriteFileBytes(file, {4, 5}, true));
+    const bool written = WriteFileBytes(file, {4, 5}, true);
+    fs::permissions(file, fs::perms::owner_read);
+    const bool refused = !WriteFileBytes(file, {6}, true);
     fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(readRaw(file), (byteArray{1, 2, 3}));
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readRaw(file), (byteArray{4, 5}));
     EXPECT_EQ(namesInDir(), std::vector<std::string>{"words.lang"});
 }

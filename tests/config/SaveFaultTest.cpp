@@ -1,9 +1,11 @@
 // Saves of a language file and of the settings that the disk refuses: a write that breaks off
 // after every possible number of bytes (through the fault seam of the file utilities, and at a
-// few places through the system's own file size limit), a folder that is gone, a folder that
-// takes no writes, a folder where the file should be. Each must report the failure (false, or
-// exactly "Unable to write to <path>"), leave the old file byte for byte as it was, and leave no
-// temporary file behind. The figures are printed for the record.
+// few places through the system's own file size limit), a folder that is gone, a folder where the
+// file should be. Each must report the failure (false, or exactly "Unable to write to <path>"),
+// leave the old file byte for byte as it was, and leave no temporary file behind. The breaks run
+// twice: once where the file is replaced by a new one, once where the folder takes no new file
+// and the file is rewritten in place. A folder that takes no writes at all still lets a writable
+// file be saved. The figures are printed for the record.
 #include "AppIniFile.h"
 #include "ConfigTestFiles.h"
 #include "Errors.h"
@@ -125,67 +127,87 @@ protected:
     }
 };
 
+// How the save reaches the disk: a new file renamed over the old one, or, where the folder takes
+// no new file, the old file rewritten in place.
+struct SaveWay {
+    const char* name;
+    bool folderTakesNewFiles;
+};
+const SaveWay kSaveWays[] = {{"replaced", true}, {"rewritten in place", false}};
+
 TEST_F(SaveFault, LanguageFileSaveBrokenOffAfterEveryByte) {
-    const std::string file = path("words.lang");
-    TLangFHandler h;
-    const std::string image = changedLangFile(h, "words.lang");
-    const std::string old = readText(file);
-    ASSERT_NE(image, old);
-
-    size_t refused = 0;
-    for (size_t limit = 0; limit < image.size(); ++limit) {
-        FileUtilTesting::FailWritesAfter((long long)limit);
-        const bool saved = h.save(file);
-        FileUtilTesting::FailWritesAfter(-1);
-        EXPECT_FALSE(saved) << limit;
-        ASSERT_EQ(readText(file), old) << "broken off after " << limit << " bytes";
-        ASSERT_EQ(namesIn(dir), std::vector<std::string>{"words.lang"}) << limit;
-        refused += saved ? 0 : 1;
-    }
-    // Room for the whole file: it is written.
-    FileUtilTesting::FailWritesAfter((long long)image.size());
-    EXPECT_TRUE(h.save(file));
-    FileUtilTesting::FailWritesAfter(-1);
-    EXPECT_EQ(readText(file), image);
-    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"words.lang"});
-    std::cout << "[save faults] language file (" << old.size() << " bytes replaced by " << image.size()
-              << "): broken off after each of 0.." << image.size() - 1 << " bytes: " << refused
-              << " saves refused, the old file intact and no temporary file left every time\n";
-}
-
-TEST_F(SaveFault, SettingsSavesBrokenOffAfterEveryByte) {
-    for (const SettingsSave& s : settingsSaves()) {
-        // The image this save writes, made in a folder of its own.
-        auto reference = openSettings(path("expected"));
-        s.change(*reference);
-        ((*reference).*s.save)();
-        const std::string image = readText(path("expected/Lexarium.Ini"));
-        fs::remove_all(path("expected"));
-
-        auto ini = openSettings(dir);
-        const std::string file = path("Lexarium.Ini");
+    for (const SaveWay& way : kSaveWays) {
+        const std::string file = path("words.lang");
+        TLangFHandler h;
+        const std::string image = changedLangFile(h, "words.lang");
         const std::string old = readText(file);
-        ASSERT_NE(image, old) << s.name;
-        s.change(*ini);
+        ASSERT_NE(image, old);
+
+        FileUtilTesting::RefuseNewFiles(!way.folderTakesNewFiles);
         size_t refused = 0;
         for (size_t limit = 0; limit < image.size(); ++limit) {
             FileUtilTesting::FailWritesAfter((long long)limit);
-            const std::string message = refusal(*ini, s.save);
+            const bool saved = h.save(file);
             FileUtilTesting::FailWritesAfter(-1);
-            ASSERT_EQ(message, "Unable to write to " + file) << s.name << " broken off after " << limit;
-            ASSERT_EQ(readText(file), old) << s.name << " broken off after " << limit;
-            ASSERT_EQ(namesIn(dir), std::vector<std::string>{"Lexarium.Ini"}) << s.name << " " << limit;
-            ++refused;
+            EXPECT_FALSE(saved) << way.name << " " << limit;
+            ASSERT_EQ(readText(file), old) << way.name << " broken off after " << limit << " bytes";
+            ASSERT_EQ(namesIn(dir), std::vector<std::string>{"words.lang"}) << way.name << " " << limit;
+            refused += saved ? 0 : 1;
         }
-        // The change is still pending and reaches the disk once it takes the whole file.
+        // Room for the whole file: it is written.
         FileUtilTesting::FailWritesAfter((long long)image.size());
-        EXPECT_EQ(refusal(*ini, s.save), "no exception") << s.name;
+        EXPECT_TRUE(h.save(file)) << way.name;
         FileUtilTesting::FailWritesAfter(-1);
-        EXPECT_EQ(readText(file), image) << s.name;
-        std::cout << "[save faults] settings, " << s.name << " (" << old.size() << " bytes replaced by "
+        FileUtilTesting::RefuseNewFiles(false);
+        EXPECT_EQ(readText(file), image) << way.name;
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"words.lang"}) << way.name;
+        std::cout << "[save faults] language file " << way.name << " (" << old.size() << " bytes replaced by "
                   << image.size() << "): broken off after each of 0.." << image.size() - 1
                   << " bytes: " << refused
-                  << " times \"Unable to write to <path>\", the old file intact and no temporary file left\n";
+                  << " saves refused, the old file intact and no temporary file left every time\n";
+    }
+}
+
+TEST_F(SaveFault, SettingsSavesBrokenOffAfterEveryByte) {
+    for (const SaveWay& way : kSaveWays) {
+        for (const SettingsSave& s : settingsSaves()) {
+            // The image this save writes, made in a folder of its own.
+            auto reference = openSettings(path("expected"));
+            s.change(*reference);
+            ((*reference).*s.save)();
+            const std::string image = readText(path("expected/Lexarium.Ini"));
+            fs::remove_all(path("expected"));
+
+            auto ini = openSettings(dir);
+            const std::string file = path("Lexarium.Ini");
+            const std::string old = readText(file);
+            ASSERT_NE(image, old) << s.name;
+            s.change(*ini);
+            FileUtilTesting::RefuseNewFiles(!way.folderTakesNewFiles);
+            size_t refused = 0;
+            for (size_t limit = 0; limit < image.size(); ++limit) {
+                FileUtilTesting::FailWritesAfter((long long)limit);
+                const std::string message = refusal(*ini, s.save);
+                FileUtilTesting::FailWritesAfter(-1);
+                ASSERT_EQ(message, "Unable to write to " + file)
+                    << way.name << " " << s.name << " broken off after " << limit;
+                ASSERT_EQ(readText(file), old) << way.name << " " << s.name << " broken off after " << limit;
+                ASSERT_EQ(namesIn(dir), std::vector<std::string>{"Lexarium.Ini"})
+                    << way.name << " " << s.name << " " << limit;
+                ++refused;
+            }
+            // The change is still pending and reaches the disk once it takes the whole file.
+            FileUtilTesting::FailWritesAfter((long long)image.size());
+            EXPECT_EQ(refusal(*ini, s.save), "no exception") << way.name << " " << s.name;
+            FileUtilTesting::FailWritesAfter(-1);
+            FileUtilTesting::RefuseNewFiles(false);
+            EXPECT_EQ(readText(file), image) << way.name << " " << s.name;
+            std::cout << "[save faults] settings " << way.name << ", " << s.name << " (" << old.size()
+                      << " bytes replaced by " << image.size() << "): broken off after each of 0.."
+                      << image.size() - 1 << " bytes: " << refused
+                      << " times \"Unable to write to <path>\", the old file intact and no temporary file "
+                         "left\n";
+        }
     }
 }
 
@@ -267,14 +289,12 @@ TEST_F(SaveFault, FolderThatIsGoneOrAFolderInTheFilesPlace) {
     EXPECT_EQ(namesIn(path("moved")), std::vector<std::string>{"Lexarium.Ini"});
 }
 
-TEST_F(SaveFault, FolderThatTakesNoWrites) {
+TEST_F(SaveFault, FolderThatTakesNoWritesStillSavesAWritableFile) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root; the other save faults cover the refused write";
+        GTEST_SKIP() << "permissions do not stop root; the seam that refuses new files covers the folder";
     TLangFHandler h;
-    changedLangFile(h, "words.lang");
-    const std::string oldLang = readText(path("words.lang"));
+    const std::string langImage = changedLangFile(h, "words.lang");
     auto ini = openSettings(path("program"));
-    const std::string oldIni = readText(path("program/Lexarium.Ini"));
 
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     fs::permissions(path("program"), fs::perms::owner_read | fs::perms::owner_exec);
@@ -287,12 +307,14 @@ TEST_F(SaveFault, FolderThatTakesNoWrites) {
     fs::permissions(path("program"), fs::perms::owner_all);
     fs::permissions(dir, fs::perms::owner_all);
 
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(readText(path("words.lang")), oldLang);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(readText(path("words.lang")), langImage);
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"program", "words.lang"}));
     for (const std::string& message : messages)
-        EXPECT_EQ(message, "Unable to write to " + path("program/Lexarium.Ini"));
-    EXPECT_EQ(readText(path("program/Lexarium.Ini")), oldIni);
+        EXPECT_EQ(message, "no exception");
+    const std::string settings = readText(path("program/Lexarium.Ini"));
+    EXPECT_NE(settings.find("MaxWords=120\r\n"), std::string::npos);
+    EXPECT_NE(settings.find("Language=DE\r\n"), std::string::npos);
     EXPECT_EQ(namesIn(path("program")), std::vector<std::string>{"Lexarium.Ini"});
 }
 
