@@ -2,6 +2,7 @@
 
 #include "Cp1252Qt.h"
 #include "EditExercise.h"
+#include "Errors.h"
 #include "ExerciseWnd.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
@@ -9,8 +10,10 @@
 #include "PropertyDlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -76,7 +79,7 @@ tMainWindow::tMainWindow(const std::string& appDir, QWidget* parent)
 tMainWindow::~tMainWindow() = default;
 
 bool tMainWindow::iniFound() const {
-    return appIniFile->iniFound;
+    return appIniFile && appIniFile->iniFound;
 }
 
 void tMainWindow::buildForm() {
@@ -273,7 +276,16 @@ void tMainWindow::loadPictures() {
 void tMainWindow::formCreate(const std::string& appDir) {
     // The settings report a missing file themselves, through the window layer's message box.
     InstallMissingFileReporter();
-    appIniFile = std::make_unique<TAppIniFile>(appDir, OwnerOf(this));
+    try {
+        appIniFile = std::make_unique<TAppIniFile>(appDir, OwnerOf(this));
+    } catch (const EInOutError& e) {
+        // A settings file that exists but cannot be read ends the program as a missing one does;
+        // nothing is written over it.
+        ShowMessageBox(TAppIniFile::kDefaultTitle, e.what(), MB_ICONWARNING, MB_OK, this, true);
+        terminating = true;
+        failed = true;
+        return;
+    }
     appLanguage = appIniFile->language;
     if (!appIniFile->iniFound) {
         terminating = true;
@@ -316,7 +328,13 @@ void tMainWindow::showEvent(QShowEvent* event) {
 void tMainWindow::formShow() {
     if (firstShowPending) {
         const std::string textDb = joinPath(appIniFile->appDir, "Text.Db");
-        if (!appLangHandler->LoadTextDb(textDb, "Lexarium", OwnerOf(this))) {
+        bool textsLoaded = false;
+        try {
+            textsLoaded = appLangHandler->LoadTextDb(textDb, "Lexarium", OwnerOf(this));
+        } catch (const EInOutError& e) {
+            ShowMessageBox("Lexarium", e.what(), MB_ICONWARNING, MB_OK, this, true);
+        }
+        if (!textsLoaded) {
             failed = true;
             // Closing from inside the show would leave the window half shown: close right after.
             QTimer::singleShot(0, this, &QWidget::close);
@@ -373,42 +391,56 @@ bool tMainWindow::ApplyAppLanguage() {
     mHelp.setTitle(text(21));
     mHelpGeneral.setText(text(22));
     mHelpContents.setText(text(23));
+    // The lessons' caption and the hint of its panel are worded anew, as everything else is.
+    panelUnits.setToolTip(text(8));
+    labelSelUnits.setText(toQ(lessonCaption()));
 
     SetHelpLanguage(appLanguage);
+    applyQtTranslation();
     refreshExerciseWindowTexts();
     return true;
 }
 
+void tMainWindow::applyQtTranslation() {
+    if (qtTranslatorInstalled) {
+        QCoreApplication::removeTranslator(&qtTranslator);
+        qtTranslatorInstalled = false;
+    }
+    // English needs no translation. Without the translations installed, Qt's texts stay English.
+    if (appLanguage == "DE" &&
+        qtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qtTranslatorInstalled = QCoreApplication::installTranslator(&qtTranslator);
+}
+
 void tMainWindow::mAppEnglishClick() {
     appLanguage = "EN";
-    if (ApplyAppLanguage())
+    const bool applied = ApplyAppLanguage();
+    if (applied)
         languageChecked = &mAppEnglish;
     // The menu checks the entry as it is chosen; a failed change puts the mark back.
     languageChecked->setChecked(true);
+    // The language read at start is applied at the first show; a choice from the menu is stored.
+    if (applied && !firstShowPending)
+        saveSettings();
 }
 
 void tMainWindow::mAppGermanClick() {
     appLanguage = "DE";
-    if (ApplyAppLanguage())
+    const bool applied = ApplyAppLanguage();
+    if (applied)
         languageChecked = &mAppGerman;
     languageChecked->setChecked(true);
+    if (applied && !firstShowPending)
+        saveSettings();
 }
 
 void tMainWindow::ShowExerciseSettings() {
     const std::string langFilePath = appIniFile->LangFilePath();
     exerciseReady = !appIniFile->availableUnits.empty() && FileExistsMsg(langFilePath);
-    std::string label = appLangHandler->GetText(46) + appLangHandler->GetText(47);
+    shownUnits.clear();
     if (exerciseReady || !firstShowPending) {
         labelLangFile.setText(toQ(appIniFile->lang1 + " - " + appIniFile->lang2));
-        bool first = true;
-        for (const int32_t unit : appIniFile->availableUnits) {
-            if (first)
-                label = appLangHandler->GetText(46) + " : ";
-            else
-                label += ",";
-            label += std::to_string(unit);
-            first = false;
-        }
+        shownUnits = appIniFile->availableUnits;
         rbtnFirstLang.setText(toQ(appIniFile->lang1));
         rbtnSecondLang.setText(toQ(appIniFile->lang2));
         if (appIniFile->firstLang)
@@ -431,8 +463,20 @@ void tMainWindow::ShowExerciseSettings() {
         }
     }
     firstShowPending = false;
-    labelSelUnits.setText(toQ(label));
+    labelSelUnits.setText(toQ(lessonCaption()));
     UpdateControlStates();
+}
+
+std::string tMainWindow::lessonCaption() const {
+    if (shownUnits.empty())
+        return appLangHandler->GetText(46) + appLangHandler->GetText(47);
+    std::string caption = appLangHandler->GetText(46) + " : ";
+    for (size_t i = 0; i < shownUnits.size(); ++i) {
+        if (i > 0)
+            caption += ",";
+        caption += std::to_string(shownUnits[i]);
+    }
+    return caption;
 }
 
 void tMainWindow::keepCentred() {
@@ -487,6 +531,7 @@ void tMainWindow::btnExerciseRunClick() {
 
 void tMainWindow::btnGeneralPropertyClick() {
     guarded([this] { runGeneralSettingsDialog(); });
+    saveSettings();
 }
 
 void tMainWindow::btnEditExerciseClick() {
@@ -496,6 +541,7 @@ void tMainWindow::btnEditExerciseClick() {
             ShowExerciseSettings();
         composer->AfterEditor(outcome.changeKind);
     });
+    saveSettings();
 }
 
 void tMainWindow::cbNewLoadClick() {
@@ -509,6 +555,7 @@ void tMainWindow::cbNewLoadClick() {
 
 void tMainWindow::rbtnFirstLangClick() {
     appIniFile->firstLang = rbtnFirstLang.isChecked();
+    saveSettings();
 }
 
 void tMainWindow::btnHelpClick() {
@@ -525,6 +572,8 @@ void tMainWindow::mHelpContentsClick() {
 
 void tMainWindow::SplitExerciseWords() {
     composer->SplitExerciseWords();
+    // The exercise has ended: the list as it left it is stored at once.
+    saveSettings();
 }
 
 void tMainWindow::closeEvent(QCloseEvent* event) {
@@ -541,6 +590,12 @@ void tMainWindow::formClose() {
     // in the language file and the list is split before the settings are written.
     if (exerciseWindowVisible())
         closeExerciseWindow();
+    saveSettings();
+}
+
+void tMainWindow::saveSettings() {
+    // Each part writes only what was loaded; a refused write is shown, and the language is still
+    // tried after it.
     guarded([this] {
         appIniFile->SaveGeneralProperties();
         appIniFile->SaveExerciseSettings();

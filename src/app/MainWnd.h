@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,12 @@ private:
     void FormActivate() { UpdateControlStates(); }
     void formClose();
     bool ApplyAppLanguage();
+    // Qt's own buttons and dialogs speak the interface language where Qt has a translation.
+    void applyQtTranslation();
+    // "Lesson : 1,4,7" for the lessons shown, or text 46 with text 47 when none is shown.
+    std::string lessonCaption() const;
+    // Writes every setting as it stands in memory, so a change outlives a program that is killed.
+    void saveSettings();
     // Ends the program without saving anything.
     void terminateProgram();
     void showLangFilePicture(const QImage& picture);
@@ -127,6 +134,10 @@ private:
     QImage langFileBitmap;
     std::optional<QImage> defaultBitmap;
     std::string appLanguage;
+    // The lessons the caption shows; kept so a change of interface language can word it anew.
+    intArray shownUnits;
+    QTranslator qtTranslator;
+    bool qtTranslatorInstalled = false;
     bool firstShowPending = false;
     bool exerciseReady = false;
     bool terminating = false;

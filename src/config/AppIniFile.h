@@ -1,7 +1,7 @@
 #pragma once
 // All settings of the program, read from and written to Lexarium.Ini in the program folder.
-// The windows read and write the fields directly; the file is read at start and written once,
-// when the main window closes.
+// The windows read and write the fields directly; the file is read at start, and the main
+// window writes it whenever a setting changes and again when it closes.
 
 #include "FileUtil.h"
 #include "IniFileHandler.h"
@@ -18,7 +18,7 @@ struct TExerciseData {
     std::string lang2;
     bool firstLang = true;
     int32_t maxWords = 300;
-    intArray availableUnits;    // the lesson numbers selected for exercises, in list order
+    intArray availableUnits;     // the lesson numbers selected for exercises, in list order
     ArrayWordData exerciseWords; // the current exercise, in the order of presentation
 };
 
@@ -53,7 +53,9 @@ public:
 
     // Not stored.
     std::string appDir;
-    std::string appTitle = "Lexarium V1.02";
+    // The caption of messages until the interface texts name the program.
+    static constexpr const char* kDefaultTitle = "Lexarium V1.02";
+    std::string appTitle = kDefaultTitle;
     std::string language = "EN";
     bool iniFound = false;
     std::unique_ptr<tIniFileHandler> iniFile;

@@ -14,12 +14,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,6 +235,47 @@ TEST_F(MainWndTest, MissingOrDamagedTextDbClosesTheWindowAndWritesOnlyTheLanguag
     }
 }
 
+TEST_F(MainWndTest, UnreadableSettingsFileOrTextDbIsShownAndEndsTheProgram) {
+    // A file that exists but cannot be read, even by root: a link to this process's own memory
+    // image, whose reading fails at its first byte.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    struct Case {
+        const char* file;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"Lexarium.Ini", "Lexarium V1.02"}, Case{"Text.Db", "Lexarium"}}) {
+        SCOPED_TRACE(c.file);
+        ProgramFolder folder;
+        folder.copyTextDb();
+        folder.writePicture("Default.Bmp", kDefaultColour);
+        const std::string before = iniText(kLangFile, kUnits147, "EN");
+        folder.writeIni(before);
+        const QString file = folder.dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::link(unreadable, file));
+        messages.clear();
+        window = std::make_unique<tMainWindow>(folder.path());
+        if (window->iniFound())
+            window->show();
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_NE(window->exitCode(), 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find(folder.file(c.file)), std::string::npos) << messages[0].text;
+        EXPECT_EQ(messages[0].caption, c.caption);
+        EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
+        EXPECT_TRUE(messages[0].beep);
+        window.reset();
+        // Nothing is written over a settings file that could not be read; beside an unreadable
+        // text database only the language is written back, as it stood.
+        EXPECT_EQ(QFile::symLinkTarget(file), unreadable);
+        if (std::string(c.file) == "Text.Db") {
+            EXPECT_EQ(folder.readIni(), before);
+        }
+    }
+}
+
 TEST_F(MainWndTest, UnknownLanguageCodeKeepsTheDesignTextsAndIsWrittenBack) {
     completeFolder("xx");
     open();
@@ -401,6 +444,7 @@ const TextPlace kTextPlaces[] = {
     {"cbResetPrio", 6, hintOf},
     {"panelLangFile", 7, hintOf},
     {"labelSelUnits", 8, hintOf},
+    {"panelUnits", 8, hintOf},
     {"btnExerciseRun", 9, hintOf},
     {"btnGeneralProperty", 10, hintOf},
     {"btnEditExercise", 11, hintOf},
@@ -431,15 +475,45 @@ TEST_F(MainWndTest, LanguageSwitchRelabelsEveryControl) {
                 want = QStringLiteral(" %1 ").arg(want);
             EXPECT_EQ(place.read(child<QObject>(place.name)), want) << place.name << " text " << place.number;
         }
+        EXPECT_EQ(labelText("labelSelUnits"), toQ(expected.GetText(46) + " : 1,4,7"));
         EXPECT_EQ(window->windowTitle(), toQ(expected.GetText(0) + " V1.02"));
         EXPECT_EQ(window->AppIniFile()->appTitle, expected.GetText(0) + " V1.02");
         EXPECT_TRUE(child<QAction>(code == std::string("DE") ? "mAppGerman" : "mAppEnglish")->isChecked());
         EXPECT_FALSE(child<QAction>(code == std::string("DE") ? "mAppEnglish" : "mAppGerman")->isChecked());
     }
-    // The panel hint of the lessons is never replaced.
-    EXPECT_EQ(child<QWidget>("panelUnits")->toolTip(), QStringLiteral("Selected Lessons"));
     window->close();
     EXPECT_NE(program.readIni().find("Language=DE\n"), std::string::npos);
+}
+
+TEST_F(MainWndTest, LanguageSwitchRewordsTheCaptionOfNoSelectedLessons) {
+    completeFolder();
+    program.writeIni(iniText(kLangFile, "NbrUnits=0", "EN"));
+    open();
+    child<QAction>("mAppGerman")->trigger();
+    const TAppLangHandler german = texts("DE");
+    EXPECT_EQ(labelText("labelSelUnits"), toQ(german.GetText(46) + german.GetText(47)));
+}
+
+// The text of Qt's own Cancel button, as every standard dialog and message box shows it.
+QString qtCancelText() {
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
+}
+
+TEST_F(MainWndTest, QtOwnDialogsSpeakTheInterfaceLanguage) {
+    completeFolder("DE");
+    open();
+    EXPECT_EQ(qtCancelText(), QStringLiteral("Abbrechen"));
+    struct Step {
+        const char* entry;
+        const char* cancel;
+    };
+    for (const Step& step : {Step{"mAppEnglish", "Cancel"}, Step{"mAppGerman", "Abbrechen"}}) {
+        child<QAction>(step.entry)->trigger();
+        EXPECT_EQ(qtCancelText(), QString::fromLatin1(step.cancel)) << step.entry;
+    }
+    window.reset();
+    EXPECT_EQ(qtCancelText(), QStringLiteral("Cancel"));
 }
 
 TEST_F(MainWndTest, LanguageMissingLaterKeepsTextsAndCheckMark) {
@@ -619,7 +693,6 @@ TEST_F(MainWndTest, DataErrorDuringStartIsShownAndTheProgramGoesOn) {
 
 // ---------------------------------------------------------------- the modal dialogs
 
-
 TEST_F(MainWndTest, GeneralSettingsDialogIsOwnedByTheWindowAndChangesNothingHere) {
     completeFolder();
     open();
@@ -692,6 +765,60 @@ TEST_F(MainWndTest, CloseWritesTheSettings) {
     EXPECT_NE(ini.find("Language=DE\n"), std::string::npos);
     EXPECT_NE(ini.find("0=1-0-3\n1=7-1-0\nNbrWords=2\n"), std::string::npos);
     EXPECT_NE(ini.find("0=1\n1=4\n2=7\nNbrUnits=3\n"), std::string::npos);
+}
+
+TEST_F(MainWndTest, SettingsAreWrittenAsSoonAsTheyChange) {
+    struct Case {
+        const char* what;
+        std::function<void(tMainWindow&)> change;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"lesson editor accepted",
+         [](tMainWindow& w) {
+             ModalAnswer<TEditExerciseDlg> answer([&w](TEditExerciseDlg& d) {
+                 w.AppIniFile()->availableUnits = {4};
+                 d.done(TEditExerciseDlg::ResultOk);
+             });
+             w.btnEditExerciseClick();
+         },
+         "0=4\nNbrUnits=1\n"},
+        {"general settings accepted",
+         [](tMainWindow& w) {
+             ModalAnswer<TDlgProperty> answer([&w](TDlgProperty& d) {
+                 w.AppIniFile()->delayPresent = 9;
+                 d.accept();
+             });
+             w.btnGeneralPropertyClick();
+         },
+         "DelayPresent=9\n"},
+        {"interface language switched", [](tMainWindow& w) { w.mAppGermanClick(); }, "Language=DE\n"},
+        {"presented language chosen",
+         [](tMainWindow& w) { w.findChild<QRadioButton*>(QStringLiteral("rbtnSecondLang"))->click(); },
+         "FirstLang=False\n"},
+        {"exercise ended",
+         [](tMainWindow& w) {
+             w.btnExerciseRunClick();
+             // The pair on the card is withdrawn; the list keeps the other four.
+             w.ExerciseWindow()->rbPrioClick(9);
+             w.ExerciseWindow()->close();
+         },
+         "NbrWords=4\n"},
+    };
+    completeFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.writeLangFile("LangFiles/Eng_Ger/english_german.lang", sampleLessons());
+        program.writeIni(iniText(kLangFile, kUnits147, "EN"));
+        open();
+        ASSERT_EQ(program.readIni().find(c.written), std::string::npos);
+        c.change(*window);
+        // Written while the program still runs, as a program that is killed never closes.
+        EXPECT_NE(program.readIni().find(c.written), std::string::npos) << program.readIni();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(messages.empty());
+        window.reset();
+    }
 }
 
 TEST_F(MainWndTest, RefusedSettingsWriteAtCloseIsShownAndTheWindowStillCloses) {
