@@ -76,7 +76,11 @@ tMainWindow::tMainWindow(const std::string& appDir, QWidget* parent)
     formCreate(appDir);
 }
 
-tMainWindow::~tMainWindow() = default;
+tMainWindow::~tMainWindow() {
+    // An exercise window still shown hides as it goes, after the members it would save are gone.
+    if (exerciseDlg)
+        exerciseDlg->removeEventFilter(this);
+}
 
 bool tMainWindow::iniFound() const {
     return appIniFile && appIniFile->iniFound;
@@ -634,14 +638,24 @@ bool tMainWindow::exerciseWindowVisible() const {
 void tMainWindow::showExerciseWindow() {
     // Owned here but not parented: the exercise window is a window of its own that does not stay
     // on top of the main window.
-    if (!exerciseDlg)
+    if (!exerciseDlg) {
         exerciseDlg = std::make_unique<TExerciseDlg>(
             nullptr, appLangHandler.get(), langFileHandler.get(), appIniFile.get(),
             [this] { return FirstLangPresented(); }, [this] { SplitExerciseWords(); });
+        exerciseDlg->installEventFilter(this);
+    }
     exerciseDlg->show();
     exerciseDlg->raise();
     exerciseDlg->activateWindow();
     UpdateControlStates();
+}
+
+bool tMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // An exercise that ends keeps the priorities chosen in it even when nothing was withdrawn
+    // and the program is killed before it closes.
+    if (watched == exerciseDlg.get() && event->type() == QEvent::Hide)
+        saveSettings();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void tMainWindow::closeExerciseWindow() {

@@ -804,6 +804,13 @@ TEST_F(MainWndTest, SettingsAreWrittenAsSoonAsTheyChange) {
              w.ExerciseWindow()->close();
          },
          "NbrWords=4\n"},
+        {"exercise ended with a priority chosen and nothing withdrawn",
+         [](tMainWindow& w) {
+             w.btnExerciseRunClick();
+             w.ExerciseWindow()->rbPrioClick(4);
+             w.ExerciseWindow()->close();
+         },
+         "-4\n"},
     };
     completeFolder();
     for (const Case& c : cases) {
