@@ -51,7 +51,7 @@ QString unstorableCharacter(PairField field, const QString& text) {
         return {};
     const char32_t character = char32_t(characters[at]);
     const QString shown = QString::fromUcs4(&character, 1);
-    if (Cp1252::fromUnicode(character) >= 0 && shown.front().isPrint() && !shown.front().isSpace())
+    if (Cp1252::fromUnicode(character) >= 0 && shown.front().isPrint())
         return shown;
     return QString("U+%1").arg(uint(character), 4, 16, QChar('0')).toUpper();
 }
@@ -568,7 +568,6 @@ void TeditLessonDlg::btnAddEntryClick() {
     wordPearList->scrollToItem(wordPearList->topLevelItem(at));
     editWord1->setFocus();
     showRowCount();
-    entryAdded = true;
     updateButtons();
 }
 

@@ -143,7 +143,6 @@ private:
     std::unique_ptr<TSpinBox> lessonNbrSpin;
     std::unique_ptr<TIntVector> availableNbrs;
     bool changed = false;
-    bool entryAdded = false;
     // Set while a refused text is being reported, so that the focus moves this causes apply
     // nothing.
     bool refusing = false;

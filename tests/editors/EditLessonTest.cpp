@@ -777,4 +777,23 @@ TEST_F(EditLessonTest, AddedRowsStandWhereTheSavedLessonWillShowThem) {
     }
 }
 
+TEST_F(EditLessonTest, LeavingAFieldWithARefusedTextReturnsToIt) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}});
+    auto& d = open(false);
+    activate();
+    d.editWord1->setFocus();
+    d.editWord1->selectAll();
+    QTest::keyClicks(d.editWord1, "C#");
+    QTest::keyClick(d.editWord1, Qt::Key_Tab);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(d.editWord1->hasFocus());
+    EXPECT_EQ(d.editWord1->text(), "C#");
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "house");
+    QTest::keyClick(d.editWord1, Qt::Key_Backspace);
+    QTest::keyClick(d.editWord1, Qt::Key_Tab);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "C");
+}
+
 } // namespace
