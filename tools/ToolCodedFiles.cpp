@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "FileUtil.h"
 #include "LangFHandler.h"
+#include "Word_Pear.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,10 @@ const char kEncodeHelp[] =
     "Windows-1252; a line with a character it lacks, a double quote (the reader\n"
     "would drop the line's last character), a zero byte, a stray carriage return\n"
     "or more than 65534 bytes is refused with its line number, and nothing is written.\n"
+    "In a language file (one with a \"[General]\" line) a lesson's line is refused\n"
+    "as well when it is blank (it would be read as an empty pair 0 replacing the\n"
+    "lesson's pair 0) or when its words would not be read back as written, as\n"
+    "with a \"#\" inside a word.\n"
     "\n"
     "Exit status: 0 written, 1 refused or failed, 2 wrong usage.\n";
 
@@ -235,6 +240,53 @@ bool convertLine(const std::string& utf8, std::string& cp1252, std::string& prob
     return true;
 }
 
+// Follows the sections of a language file as its loader does: after "[General]" every line
+// that begins with "[" opens a lesson, and the lines after it until the next such line are the
+// lesson's pairs. Text without a general section, the interface texts for one, has no pairs.
+class PairLineTracker {
+public:
+    // Whether the line is one of a lesson's pairs; section lines move the tracker on.
+    bool isPairLine(const std::string& line) {
+        if (line == "[General]") {
+            languageFile = true;
+            inLesson = false;
+            return false;
+        }
+        if (languageFile && !line.empty() && line[0] == '[') {
+            inLesson = true;
+            return false;
+        }
+        return inLesson;
+    }
+
+private:
+    bool languageFile = false;
+    bool inLesson = false;
+};
+
+// Why a lesson's line (Windows-1252) would not give back the pair it spells out; empty when
+// it does. A number that is no integer is left to the loader, which refuses the whole file.
+std::string pairLineProblem(const std::string& line) {
+    if (line.empty())
+        return "a blank line inside a lesson, which would be read as an empty pair 0 and replace the "
+               "lesson's pair 0";
+    try {
+        const TWordPear pair(line);
+        const std::string words = pair.word1 + "@" + pair.word2 + "#";
+        if (line.compare(line.find('=') + 1, words.size(), words) == 0)
+            return {};
+    } catch (const EConvertError&) {
+        return {};
+    }
+    // The words end at the first "#"; without an "@" before it the first word would be lost.
+    const size_t hash = line.find('#');
+    if (hash == std::string::npos)
+        return "no \"#\" ends the words, so they would be read as empty";
+    return "the character '#' at column " + std::to_string(hash + 1) +
+           " ends the words before an \"@\" parts them, so they would not be read back (a word cannot "
+           "hold \"#\")";
+}
+
 } // namespace
 
 int runDecode(const ToolArgs& args) {
@@ -273,6 +325,7 @@ int runEncode(const ToolArgs& args) {
     if (content.rfind("\xEF\xBB\xBF", 0) == 0)
         content.erase(0, 3);
     TStrVector lines;
+    PairLineTracker sections;
     size_t pos = 0;
     for (size_t lineNo = 1; pos < content.size(); ++lineNo) {
         size_t end = content.find('\n', pos);
@@ -283,7 +336,9 @@ int runEncode(const ToolArgs& args) {
             --end;
         std::string line;
         std::string problem;
-        if (!convertLine(content.substr(pos, end - pos), line, problem))
+        if (convertLine(content.substr(pos, end - pos), line, problem) && sections.isPairLine(line))
+            problem = pairLineProblem(line);
+        if (!problem.empty())
             return toolError("encode", textPath + ": line " + std::to_string(lineNo) + ": " + problem +
                                            "; nothing written");
         lines.add(std::move(line));

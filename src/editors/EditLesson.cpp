@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +22,7 @@ constexpr int kWordMaxLength = 50;
 constexpr int kWordHintLength = 29;
 constexpr int kWaveHintLength = 25;
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kHelpContext = 4;
 const char* const kNoWave = " ";
 
 std::string firstThree(const std::string& s) {
@@ -29,6 +31,29 @@ std::string firstThree(const std::string& s) {
 
 std::string cellText(const QTreeWidgetItem* item, int column) {
     return fromQ(item->text(column));
+}
+
+// The first character of a text that a language file cannot keep in the given field of a
+// pair, named for a message (a character that does not show as itself by its code); empty
+// when the text can be stored. Besides the characters the pair's line reserves, that is every
+// character the file's code page lacks.
+QString unstorableCharacter(PairField field, const QString& text) {
+    const QList<uint> characters = text.toUcs4();
+    qsizetype at = characters.size();
+    for (qsizetype i = 0; i < characters.size() && at == characters.size(); ++i)
+        if (Cp1252::fromUnicode(char32_t(characters[i])) < 0)
+            at = i;
+    // Every character the code page has is one byte of the stored text, so positions agree.
+    const size_t reserved = firstUnreadableChar(field, fromQ(text));
+    if (reserved < size_t(at))
+        at = qsizetype(reserved);
+    if (at == characters.size())
+        return {};
+    const char32_t character = char32_t(characters[at]);
+    const QString shown = QString::fromUcs4(&character, 1);
+    if (Cp1252::fromUnicode(character) >= 0 && shown.front().isPrint())
+        return shown;
+    return QString("U+%1").arg(uint(character), 4, 16, QChar('0')).toUpper();
 }
 
 // One row's content, carried through the sort.
@@ -44,6 +69,9 @@ TeditLessonDlg::TeditLessonDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFi
                                TLangFHandler* mainLangFile)
     : QDialog(owner, kDialogFlags), appIniFile(ini), appLangHandler(texts), mainLangFile(mainLangFile) {
     buildForm();
+    // F1 anywhere in the editor opens its help.
+    SetHelpContext(buttonBox, kHelpContext);
+    SetHelpContext(editBox, kHelpContext);
     adjustSize();
     if (!FitFormToScreen(this, true, true, true))
         SetSysMenuItemState(this, 2, true);
@@ -211,6 +239,8 @@ void TeditLessonDlg::buildForm() {
     connect(btnSpinboxDown, &QToolButton::pressed, this, [this] { btnSpinboxMouseDown(true); });
     connect(btnSpinboxUp, &QToolButton::released, this, &TeditLessonDlg::btnSpinboxMouseUp);
     connect(btnSpinboxDown, &QToolButton::released, this, &TeditLessonDlg::btnSpinboxMouseUp);
+    connect(editWord1, &QLineEdit::returnPressed, this, &TeditLessonDlg::editWord1Enter);
+    connect(editWord2, &QLineEdit::returnPressed, this, &TeditLessonDlg::editWord2Enter);
     connect(wordPearList, &QTreeWidget::itemSelectionChanged, this, &TeditLessonDlg::wordPearListSelectItem);
     connect(wordPearList, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { sortMenue->popup(wordPearList->viewport()->mapToGlobal(at)); });
@@ -354,7 +384,13 @@ void TeditLessonDlg::formShow() {
 }
 
 bool TeditLessonDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // A field is left when the focus moves inside the editor; the window losing the focus to
+    // another window or a message leaves the edit where it is.
+    const auto leftInside = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && leftInside()) {
         if (watched == editWord1)
             editWord1Exit();
         else if (watched == editWord2)
@@ -390,28 +426,67 @@ void TeditLessonDlg::wordPearListSelectItem() {
     if (row < 0)
         return;
     const QTreeWidgetItem* item = wordPearList->topLevelItem(row);
-    editWord1->setText(item->text(ColWord1));
-    editWord2->setText(item->text(ColWord2));
-    editWav1->setText(item->text(ColWave1));
-    editWav2->setText(item->text(ColWave2));
+    showInField(editWord1, item->text(ColWord1));
+    showInField(editWord2, item->text(ColWord2));
+    showInField(editWav1, item->text(ColWave1));
+    showInField(editWav2, item->text(ColWave2));
     // Show the beginning of a long text rather than its end.
     for (QLineEdit* field : {editWord1, editWord2, editWav1, editWav2})
         field->setCursorPosition(0);
 }
 
-void TeditLessonDlg::applyFields() {
+// The word fields' typing limit must never cut a longer word that came from the file: the
+// limit grows to hold the text shown, and typing cannot lengthen it further.
+void TeditLessonDlg::showInField(QLineEdit* field, const QString& text) {
+    if (field == editWord1 || field == editWord2)
+        field->setMaxLength(std::max(kWordMaxLength, int(text.size())));
+    field->setText(text);
+}
+
+bool TeditLessonDlg::applyFields() {
+    if (refusing)
+        return false;
     // An emptied word is never written into the row: a pair always keeps both words.
     if (editWord1->text().isEmpty() || editWord2->text().isEmpty())
-        return;
+        return true;
     const int row = selectedRow();
     if (row >= 0) {
         QTreeWidgetItem* item = wordPearList->topLevelItem(row);
-        item->setText(ColWord1, editWord1->text());
-        item->setText(ColWord2, editWord2->text());
-        item->setText(ColWave1, editWav1->text());
-        item->setText(ColWave2, editWav2->text());
+        const struct {
+            QLineEdit* field;
+            int column;
+            PairField role;
+        } fields[] = {{editWord1, ColWord1, PairField::Word1},
+                      {editWord2, ColWord2, PairField::Word2},
+                      {editWav1, ColWave1, PairField::Wave1},
+                      {editWav2, ColWave2, PairField::Wave2}};
+        // Only what was changed is checked: a text that came from the file reads back as it is.
+        for (const auto& f : fields)
+            if (f.field->text() != item->text(f.column) && refusesText(f.field, f.role, f.field->text()))
+                return false;
+        for (const auto& f : fields)
+            item->setText(f.column, f.field->text());
     }
     updateHints();
+    return true;
+}
+
+// Tells the user which character of the text the field cannot keep, and leaves the text where
+// it is to be corrected: nothing typed is lost, and nothing is stored that would not read back.
+bool TeditLessonDlg::refusesText(QLineEdit* field, PairField role, const QString& text) {
+    const QString character = unstorableCharacter(role, text);
+    if (character.isEmpty())
+        return false;
+    refusing = true;
+    std::string message = appLangHandler->GetText(113);
+    const size_t mark = message.find("%1");
+    if (mark != std::string::npos)
+        message.replace(mark, 2, fromQ(character));
+    message += "\r\n" + appLangHandler->GetText(114);
+    ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
+    field->setFocus();
+    refusing = false;
+    return true;
 }
 
 void TeditLessonDlg::updateHints() {
@@ -458,10 +533,12 @@ void TeditLessonDlg::showRowCount() {
 void TeditLessonDlg::btnAddEntryClick() {
     editWord1->setReadOnly(false);
     editWord2->setReadOnly(false);
-    if (entryAdded)
-        applyFields();
-    editWord1->clear();
-    editWord2->clear();
+    // An edit not yet applied belongs to the row still selected; a refused one stays to be
+    // corrected.
+    if (!applyFields())
+        return;
+    showInField(editWord1, QString());
+    showInField(editWord2, QString());
     editWav1->setText(kNoWave);
     editWav2->setText(kNoWave);
     updateHints();
@@ -480,12 +557,17 @@ void TeditLessonDlg::btnAddEntryClick() {
     empty.wave1 = kNoWave;
     empty.wave2 = kNoWave;
     empty.use = true;
-    wordPearList->insertTopLevelItem(0, makeRow(empty, id));
+    // A lesson opens with its pairs in the order of their numbers: the new row stands before
+    // the first row with a higher id, as it will after saving.
+    int at = 0;
+    while (at < rows && rowId(at) < id)
+        ++at;
+    wordPearList->insertTopLevelItem(at, makeRow(empty, id));
     wordPearList->clearSelection();
-    selectRow(0);
-    wordPearList->setFocus();
+    selectRow(at);
+    wordPearList->scrollToItem(wordPearList->topLevelItem(at));
+    editWord1->setFocus();
     showRowCount();
-    entryAdded = true;
     updateButtons();
 }
 
@@ -533,7 +615,10 @@ void TeditLessonDlg::chooseWave(QLineEdit* field) {
     const QString chosen = ShowFileDialog(request);
     if (chosen.isEmpty())
         return;
-    field->setText(storedWavePath(chosen));
+    const QString stored = storedWavePath(chosen);
+    if (refusesText(field, field == editWav1 ? PairField::Wave1 : PairField::Wave2, stored))
+        return;
+    field->setText(stored);
     applyFields();
 }
 
@@ -669,12 +754,11 @@ bool TeditLessonDlg::detectChange() const {
 void TeditLessonDlg::btnSafeClick() {
     if (!lessonNbrSpin)
         return;
-    // Leaving a field applies it; a field left by this very click has to be applied here, as
-    // the focus may not move while the window is inactive.
-    QWidget* focused = focusWidget();
+    // Leaving a field applies it; the fields are applied here as well, as the focus may not
+    // move while the window is inactive. A refused text is never saved: the editor stays open.
+    if (!applyFields())
+        return;
     wordPearList->setFocus();
-    if (focused == editWord1 || focused == editWord2 || focused == editWav1 || focused == editWav2)
-        applyFields();
 
     changed = detectChange();
     lesson->number = int32_t(lessonNbrSpin->currentValue());
@@ -706,8 +790,49 @@ void TeditLessonDlg::btnCloseClick() {
 }
 
 void TeditLessonDlg::reject() {
+    if (lessonNbrSpin && holdsEdits()) {
+        const std::string question = appLangHandler->GetText(115) + "\r\n" + appLangHandler->GetText(95) +
+                                     "\r\n" + appLangHandler->GetText(96);
+        const int answer =
+            ShowMessageBox(fromQ(windowTitle()), question, MB_ICONINFORMATION, MB_YESNOCANCEL, this, true);
+        if (answer == IDYES)
+            btnSafeClick();
+        if (answer != IDNO)
+            return;
+    }
     changed = false;
     release(ResultCancel);
+}
+
+// Whether closing now would lose anything: a field edit not yet in its row, or rows that
+// would store something else than the lesson holds. Letter case counts here, unlike in the
+// change report: a word retyped in other case is still the user's edit. Rows with an empty
+// word are never stored, so they hold nothing to lose.
+bool TeditLessonDlg::holdsEdits() const {
+    const int selected = selectedRow();
+    if (selected >= 0) {
+        const QTreeWidgetItem* item = wordPearList->topLevelItem(selected);
+        if (editWord1->text() != item->text(ColWord1) || editWord2->text() != item->text(ColWord2) ||
+            editWav1->text() != item->text(ColWave1) || editWav2->text() != item->text(ColWave2))
+            return true;
+    }
+    if (lessonNbrSpin->currentValue() != lesson->number)
+        return true;
+    const auto wave = [](const std::string& text) { return text.empty() ? std::string(kNoWave) : text; };
+    int storedRows = 0;
+    for (int r = 0; r < wordPearList->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = wordPearList->topLevelItem(r);
+        if (item->text(ColWord1).isEmpty() || item->text(ColWord2).isEmpty())
+            continue;
+        ++storedRows;
+        const int id = rowId(r);
+        const TWordPear* pair = id >= 0 ? lesson->getPair(uint32_t(id)) : nullptr;
+        if (pair == nullptr || (item->checkState(ColUse) == Qt::Checked) != pair->use ||
+            cellText(item, ColWord1) != pair->word1 || cellText(item, ColWord2) != pair->word2 ||
+            wave(cellText(item, ColWave1)) != pair->wave1 || wave(cellText(item, ColWave2)) != pair->wave2)
+            return true;
+    }
+    return storedRows != lesson->pairCount();
 }
 
 void TeditLessonDlg::release(int result) {
@@ -720,4 +845,18 @@ void TeditLessonDlg::release(int result) {
 
 void TeditLessonDlg::btnHelpClick() {
     OpenHelpTopic("Edit/New Lesson");
+}
+
+void TeditLessonDlg::editWord1Enter() {
+    editWord2->setFocus();
+}
+
+void TeditLessonDlg::editWord2Enter() {
+    if (editWord2->isReadOnly() || editWord2->text().isEmpty())
+        return;
+    if (editWord1->text().isEmpty()) {
+        editWord1->setFocus();
+        return;
+    }
+    btnAddEntryClick();
 }

@@ -11,6 +11,7 @@
 #include "LangFHandler.h"
 #include "Lesson.h"
 #include "Vector.h"
+#include "Word_Pear.h"
 
 #include <QAction>
 #include <QDialog>
@@ -100,7 +101,12 @@ public slots:
     void searchLang1Click();
     void searchLang2Click();
     void btnHelpClick();
-    // The system menu's close and Escape: the lesson stays untouched.
+    // Enter in the first word field moves on to the second; Enter in the second applies the
+    // pair and starts the next one.
+    void editWord1Enter();
+    void editWord2Enter();
+    // The window's close button and Escape: with edits the user is asked whether to save them,
+    // drop them or go on editing; without, the editor closes and the lesson stays untouched.
     void reject() override;
 
 protected:
@@ -113,7 +119,12 @@ private:
     void fitColumns();
     void offerNumbers(const TBoolVector* usedNbrs, int highestNbr);
     QTreeWidgetItem* makeRow(const rWordPear& pair, int id) const;
-    void applyFields();
+    // Writes the four fields into the selected row; false, after telling the user, when a
+    // changed field holds a character the language file cannot keep there.
+    bool applyFields();
+    bool refusesText(QLineEdit* field, PairField role, const QString& text);
+    void showInField(QLineEdit* field, const QString& text);
+    bool holdsEdits() const;
     void updateHints();
     void updateButtons();
     void showRowCount();
@@ -132,7 +143,9 @@ private:
     std::unique_ptr<TSpinBox> lessonNbrSpin;
     std::unique_ptr<TIntVector> availableNbrs;
     bool changed = false;
-    bool entryAdded = false;
+    // Set while a refused text is being reported, so that the focus moves this causes apply
+    // nothing.
+    bool refusing = false;
     std::string langPairFolder;
     std::string language1;
     std::string language2;

@@ -68,3 +68,31 @@ std::string TWordPear::toLine() const {
         line += inExercise ? kInExerciseMark : kUseMark;
     return line;
 }
+
+size_t firstUnreadableChar(PairField field, std::string_view text) {
+    using namespace std::string_view_literals;
+    // Every field: the double quote, CR, LF and the zero byte; then what each field's place in
+    // the line adds.
+    std::string_view reserved;
+    switch (field) {
+    case PairField::Word1:
+        reserved = "\"\r\n\0@#"sv;
+        break;
+    case PairField::Word2:
+        reserved = "\"\r\n\0#"sv;
+        break;
+    case PairField::Wave1:
+        reserved = "\"\r\n\0@"sv;
+        break;
+    case PairField::Wave2:
+        reserved = "\"\r\n\0"sv;
+        break;
+    }
+    const size_t found = text.find_first_of(reserved);
+    if (found != std::string_view::npos)
+        return found;
+    if (field == PairField::Wave2 && !text.empty() &&
+        (text.back() == kUseMark || text.back() == kInExerciseMark))
+        return text.size() - 1;
+    return std::string_view::npos;
+}

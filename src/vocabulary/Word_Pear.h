@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct rWordPear {
     std::string word1;
@@ -29,3 +30,14 @@ public:
 // The section sign (Windows-1252 byte 167) that marks a pair already in the exercise.
 inline constexpr char kInExerciseMark = '\xA7';
 inline constexpr char kUseMark = '*';
+
+// The four texts of a pair, in the order the line holds them.
+enum class PairField { Word1, Word2, Wave1, Wave2 };
+
+// The position of the first character of `text` that the pair's line cannot carry in this field,
+// or std::string_view::npos when the text reads back exactly as written. The reader splits the
+// line at its first "#" and each half at its first "@", so the first word may hold neither, the
+// second word no "#" and the first wave no "@"; the last wave must not end like a use mark, as
+// the mark is read from the line's end. A double quote costs a line its last character when it
+// is read back, and a line break or a zero byte ends the line, so no field may hold them.
+size_t firstUnreadableChar(PairField field, std::string_view text);

@@ -20,7 +20,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const int kOwner = 0;
-constexpr int kLastText = 112;
+constexpr int kLastText = 115;
 
 TStrVector vectorOf(const Lines& lines) {
     TStrVector v;
@@ -209,9 +209,12 @@ TEST(BuiltTextDb, EveryTextInEnglishAndGerman) {
 // lexarium-tool textdb, run as the build runs it.
 class TextDbTool : public ScratchDirTest {
 protected:
-    // The source lines: line 1 a comment, [EN] on line 2 with text n on line 3 + n, [##] on
-    // line 116, a blank line, [DE] on line 118 with text n on line 119 + n, [##] on line 232.
-    // Line k is lines[k - 1].
+    // The source lines: line 1 a comment, [EN] on line 2 with text n on line 3 + n, [##] after
+    // the last text, a blank line, [DE] on line kDeTagLine with text n on the line kDeTagLine +
+    // 1 + n, and its [##]. Line k is lines[k - 1].
+    static constexpr int kEnEndLine = kLastText + 4;
+    static constexpr int kDeTagLine = kLastText + 6;
+    static std::string at(int line) { return "texts.txt:" + std::to_string(line) + ": "; }
     static Lines sourceLines() {
         Lines lines = {"# interface texts"};
         for (const char* code : {"EN", "DE"}) {
@@ -225,7 +228,7 @@ protected:
         return lines;
     }
     static size_t indexOf(const char* code, int n) {
-        return std::string(code) == "EN" ? size_t(2 + n) : size_t(118 + n);
+        return std::string(code) == "EN" ? size_t(2 + n) : size_t(kDeTagLine + n);
     }
 
     // Runs the tool on the lines; the exit code, stderr in `errors`.
@@ -275,7 +278,7 @@ TEST_F(TextDbTool, BuildsTheDatabaseFromItsSource) {
     ASSERT_TRUE(texts.SetLanguage("DE"));
     EXPECT_EQ(texts.GetText(5), "\xDC"
                                 "bung \x96 \x84W\xF6rter\x93 zu 5 \x80");
-    EXPECT_EQ(texts.GetText(112), "DE text 112");
+    EXPECT_EQ(texts.GetText(kLastText), "DE text " + std::to_string(kLastText));
     ASSERT_TRUE(texts.SetLanguage("EN"));
     EXPECT_EQ(texts.GetText(47), " none selected");
     EXPECT_EQ(texts.GetText(0), "EN text 0");
@@ -285,26 +288,27 @@ TEST_F(TextDbTool, RefusesSourcesTheProgramCouldNotUse) {
     struct Case {
         const char* name;
         size_t index; // of the line to replace
-        const char* replacement;
+        std::string replacement;
         std::string message;
     };
     const Case cases[] = {
-        {"missing number", indexOf("DE", 57), "", "texts.txt:118: [DE] lacks the texts 57"},
+        {"missing number", indexOf("DE", 57), "", at(kDeTagLine) + "[DE] lacks the texts 57"},
         {"number twice", indexOf("EN", 8), "7=again",
          "texts.txt:11: text 7 given twice in [EN] (first at line 10)"},
         {"empty text", indexOf("EN", 5), "5=", "texts.txt:8: text 5 is empty"},
         {"character not in Windows-1252", indexOf("DE", 3), "3=fertig ✓",
-         "texts.txt:122: text 3: the character at column 10"},
+         at(kDeTagLine + 4) + "text 3: the character at column 10"},
         {"double quote", indexOf("EN", 6), "6=Tick \"Use\"", "texts.txt:9: text 6 holds a double quote"},
-        {"number beyond 112", indexOf("EN", 4), "113=x",
+        {"number beyond the last", indexOf("EN", 4), std::to_string(kLastText + 1) + "=x",
          "texts.txt:7: a line of [EN] must be \"number=text\""},
         {"line without number", indexOf("EN", 4), "# note", "texts.txt:7: a line of [EN] must be"},
         {"text holding a tag", indexOf("EN", 9), "9=see [DE]",
          "texts.txt:12: the text holds the section tag [DE]"},
         {"lower-case tag", 1, "[en]", "texts.txt:2: '[en]' is not a section tag"},
-        {"section inside a section", 115, "", "texts.txt:118: [DE] starts before [EN] is ended by [##]"},
-        {"missing end tag", 231, "", "texts.txt:118: [DE] has no end tag [##]"},
-        {"end tag outside", 116, "[##]", "texts.txt:117: end tag [##] outside a section"},
+        {"section inside a section", kEnEndLine - 1, "",
+         at(kDeTagLine) + "[DE] starts before [EN] is ended by [##]"},
+        {"missing end tag", indexOf("DE", kLastText + 1), "", at(kDeTagLine) + "[DE] has no end tag [##]"},
+        {"end tag outside", kEnEndLine, "[##]", at(kEnEndLine + 1) + "end tag [##] outside a section"},
     };
     for (const Case& c : cases) {
         Lines lines = sourceLines();

@@ -63,13 +63,33 @@ protected:
         return result;
     }
 
+    // The lesson as saving would leave it: its number and its pairs' lines.
+    std::string snapshot() const {
+        std::string lines = std::to_string(lesson.number);
+        for (uint32_t slot = 0; slot < lesson.slotCount(); ++slot)
+            if (const TWordPear* pair = lesson.getPair(slot))
+                lines += "\n" + pair->toLine();
+        return lines;
+    }
+    std::vector<QString> column(int c) const {
+        std::vector<QString> texts;
+        for (int r = 0; r < rows(); ++r)
+            texts.push_back(cell(r, c));
+        return texts;
+    }
+    // Shows the editor as the active window, so that the focus moves as for the user.
+    void activate() {
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    }
+
     TLesson lesson;
     TBoolVector used;
     TLangFHandler mainFile;
     std::unique_ptr<TeditLessonDlg> dlg;
 };
 
-TEST_F(EditLessonTest, NewLessonStartsEmptyAndGrowsAtTheTop) {
+TEST_F(EditLessonTest, NewLessonStartsEmptyAndGrowsInTheOrderItWillBeSaved) {
     lesson.number = 3;
     auto& d = open(true, {1, 2});
     EXPECT_EQ(rows(), 0);
@@ -91,9 +111,9 @@ TEST_F(EditLessonTest, NewLessonStartsEmptyAndGrowsAtTheTop) {
     EXPECT_TRUE(d.btnDeleteEntry->isEnabled());
     addRow("three", "drei");
     EXPECT_EQ(d.labelEntryValue->text(), " : 3");
-    EXPECT_EQ(cell(0, 1), "three");
-    EXPECT_EQ(cell(2, 1), "one");
-    EXPECT_EQ(ids(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(cell(0, 1), "one");
+    EXPECT_EQ(cell(2, 1), "three");
+    EXPECT_EQ(ids(), (std::vector<int>{0, 1, 2}));
 
     d.btnSafeClick();
     EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved);
@@ -112,7 +132,7 @@ TEST_F(EditLessonTest, AnAddedRowTakesAnIdNoOtherRowHolds) {
     addPairs(lesson, {{1, "house", "Haus", true}, {2, "tree", "Baum", false}});
     open(false);
     addRow("dog", "Hund");
-    EXPECT_EQ(ids(), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
     dlg->btnSafeClick();
     EXPECT_EQ(lesson.pairCount(), 3);
     EXPECT_EQ(lesson.getPair(3)->word1, "dog");
@@ -399,23 +419,18 @@ TEST_F(EditLessonTest, ChangeDetection) {
     }
 }
 
-TEST_F(EditLessonTest, ClosingLeavesTheLessonUntouched) {
-    for (const bool systemMenu : {false, true}) {
-        lesson = TLesson();
-        lesson.number = 2;
-        addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", false}});
-        auto& d = open(false);
-        select(1);
-        d.btnDeleteEntryClick();
-        if (systemMenu)
-            d.close();
-        else
-            d.btnCloseClick();
-        EXPECT_EQ(d.result(), systemMenu ? TeditLessonDlg::ResultCancel : TeditLessonDlg::ResultClosed);
-        EXPECT_FALSE(d.lessonChanged());
-        EXPECT_EQ(lesson.pairCount(), 2);
-        EXPECT_EQ(d.spinBox(), nullptr);
-    }
+TEST_F(EditLessonTest, TheCloseButtonLeavesTheLessonUntouched) {
+    lesson.number = 2;
+    addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", false}});
+    auto& d = open(false);
+    select(1);
+    d.btnDeleteEntryClick();
+    d.btnCloseClick();
+    EXPECT_EQ(d.result(), TeditLessonDlg::ResultClosed);
+    EXPECT_TRUE(messages.empty()) << "its hint says it closes without saving";
+    EXPECT_FALSE(d.lessonChanged());
+    EXPECT_EQ(lesson.pairCount(), 2);
+    EXPECT_EQ(d.spinBox(), nullptr);
 }
 
 TEST_F(EditLessonTest, TheSelectedRowShowsItsTickAndItsHighlight) {
@@ -476,6 +491,309 @@ TEST_F(EditLessonTest, TextsAndHelp) {
     d.btnHelpClick();
     ASSERT_EQ(helpTopics.size(), 1u);
     EXPECT_EQ(helpTopics[0], "Edit/New Lesson");
+}
+
+TEST_F(EditLessonTest, EscapeAndTheWindowsCloseButtonAskBeforeDroppingEdits) {
+    struct Case {
+        const char* name;
+        std::function<void(TeditLessonDlg&)> edit;
+        bool holdsEdits;
+    };
+    const Case cases[] = {
+        {"nothing", [](TeditLessonDlg&) {}, false},
+        {"a row added but left empty", [](TeditLessonDlg& d) { d.btnAddEntryClick(); }, false},
+        {"a word typed, not yet applied", [](TeditLessonDlg& d) { d.editWord1->setText("home"); }, true},
+        {"a word applied",
+         [](TeditLessonDlg& d) {
+             d.editWord2->setText("Heim");
+             d.editWord2Exit();
+         },
+         true},
+        {"letter case only",
+         [](TeditLessonDlg& d) {
+             d.editWord1->setText("HOUSE");
+             d.editWord1Exit();
+         },
+         true},
+        {"tick", [](TeditLessonDlg& d) { d.wordPearList->topLevelItem(1)->setCheckState(0, Qt::Checked); },
+         true},
+        {"row deleted", [](TeditLessonDlg& d) { d.btnDeleteEntryClick(); }, true},
+        {"lesson number",
+         [](TeditLessonDlg& d) {
+             d.btnSpinboxMouseDown(false);
+             d.btnSpinboxMouseUp();
+         },
+         true},
+    };
+    enum Way { EscapeKey, CloseButton };
+    for (const Case& c : cases) {
+        for (const Way way : {EscapeKey, CloseButton}) {
+            for (const int answer : {int(IDCANCEL), int(IDNO), int(IDYES)}) {
+                const std::string what = std::string(c.name) +
+                                         (way == EscapeKey ? ", Escape" : ", close button") + ", answer " +
+                                         std::to_string(answer);
+                lesson = TLesson();
+                lesson.number = 2;
+                addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", false}});
+                const std::string before = snapshot();
+                auto& d = open(false);
+                select(0);
+                c.edit(d);
+                messages.clear();
+                answers = {answer, IDNO};
+                const auto closeIt = [&] {
+                    if (way == EscapeKey)
+                        QTest::keyClick(d.editWord1, Qt::Key_Escape);
+                    else
+                        d.close();
+                };
+                closeIt();
+                if (!c.holdsEdits) {
+                    EXPECT_TRUE(messages.empty()) << what;
+                    EXPECT_EQ(d.result(), TeditLessonDlg::ResultCancel) << what;
+                    EXPECT_EQ(snapshot(), before) << what;
+                    break;
+                }
+                ASSERT_EQ(messages.size(), 1u) << what;
+                EXPECT_EQ(messages[0].text, text(115) + "\r\n" + text(95) + "\r\n" + text(96)) << what;
+                EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_YESNOCANCEL) << what;
+                EXPECT_TRUE(messages[0].beep) << what;
+                if (answer == IDYES) {
+                    EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved) << what;
+                    EXPECT_NE(snapshot(), before) << what << ": the edit is saved";
+                } else if (answer == IDNO) {
+                    EXPECT_EQ(d.result(), TeditLessonDlg::ResultCancel) << what;
+                    EXPECT_EQ(snapshot(), before) << what;
+                } else {
+                    EXPECT_TRUE(d.isVisible()) << what << ": goes on editing";
+                    EXPECT_EQ(snapshot(), before) << what;
+                    closeIt(); // the edit is still there: the question comes again
+                    EXPECT_EQ(messages.size(), 2u) << what;
+                    EXPECT_EQ(d.result(), TeditLessonDlg::ResultCancel) << what;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EditLessonTest, ALongWordFromTheFileIsNeverCut) {
+    const std::string long1(60, 'x');
+    const std::string long2(55, 'y');
+    const std::pair<const char*, std::function<void(TeditLessonDlg&)>> actions[] = {
+        {"choosing a wave file",
+         [this](TeditLessonDlg& d) {
+             chosenFiles.push_back("/sounds/x.wav");
+             d.btnSelectWav1Click();
+         }},
+        {"leaving a field", [](TeditLessonDlg& d) { d.editWav2Exit(); }},
+        {"adding a row", [](TeditLessonDlg& d) { d.btnAddEntryClick(); }},
+        {"saving", [](TeditLessonDlg&) {}},
+    };
+    for (const auto& [name, action] : actions) {
+        lesson = TLesson();
+        lesson.number = 1;
+        addPairs(lesson, {{0, long1.c_str(), long2.c_str(), true}});
+        auto& d = open(false);
+        ASSERT_EQ(d.editWord1->text(), toQ(long1)) << name;
+        action(d);
+        d.btnSafeClick();
+        EXPECT_EQ(lesson.getPair(0)->word1, long1) << name;
+        EXPECT_EQ(lesson.getPair(0)->word2, long2) << name;
+    }
+    // The limit still holds for typing: a new word stops at 50 characters, a long one cannot grow.
+    lesson = TLesson();
+    lesson.number = 1;
+    addPairs(lesson, {{0, long1.c_str(), "b", true}});
+    auto& d = open(false);
+    QTest::keyClicks(d.editWord1, "z");
+    EXPECT_EQ(d.editWord1->text(), toQ(long1));
+    d.btnAddEntryClick();
+    QTest::keyClicks(d.editWord1, QString(55, 'n'));
+    EXPECT_EQ(d.editWord1->text(), QString(50, 'n'));
+}
+
+TEST_F(EditLessonTest, AddEntryKeepsAnEditNotYetApplied) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "hous", "Haus", true}});
+    auto& d = open(false);
+    d.editWord1->setText("house");
+    d.btnAddEntryClick();
+    ASSERT_EQ(ids(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "house");
+    d.btnSafeClick();
+    EXPECT_EQ(lesson.getPair(0)->word1, "house");
+}
+
+TEST_F(EditLessonTest, RefusesCharactersTheLanguageFileCannotKeep) {
+    struct Case {
+        QLineEdit* TeditLessonDlg::*field;
+        QString typed;
+        const char* named; // empty: the text is taken
+    };
+    const Case cases[] = {
+        {&TeditLessonDlg::editWord1, "C#", "#"},
+        {&TeditLessonDlg::editWord1, "me@home", "@"},
+        {&TeditLessonDlg::editWord2, "say \"hi\"", "\""},
+        {&TeditLessonDlg::editWord2, "C#", "#"},
+        {&TeditLessonDlg::editWav1, "\\w\\a@b.wav", "@"},
+        {&TeditLessonDlg::editWav2, "\\w\\x.wav*", "*"},
+        {&TeditLessonDlg::editWav2, QString("\\w\\x.wav") + QChar(0xA7), "\xA7"},
+        {&TeditLessonDlg::editWord2, QString::fromUtf8("日本"), "U+65E5"},
+        {&TeditLessonDlg::editWord1, "two\nlines", "U+000A"},
+        {&TeditLessonDlg::editWord2, "me@home", ""},
+        {&TeditLessonDlg::editWord1, "5 * 3 = 15", ""},
+        {&TeditLessonDlg::editWav1, "\\w\\C#.wav", ""},
+        {&TeditLessonDlg::editWav2, "\\w\\a@b#.wav", ""},
+    };
+    for (const Case& c : cases) {
+        lesson = TLesson();
+        lesson.number = 1;
+        addPairs(lesson, {{0, "house", "Haus", true}});
+        const std::string before = snapshot();
+        auto& d = open(false);
+        QLineEdit* field = d.*c.field;
+        const std::string what = fromQ(field->objectName() + " " + c.typed);
+        field->setText(c.typed);
+        field == d.editWord1 ? d.editWord1Exit() : d.editWav1Exit();
+        if (*c.named == '\0') {
+            EXPECT_TRUE(messages.empty()) << what;
+            d.btnSafeClick();
+            EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved) << what;
+            EXPECT_NE(snapshot(), before) << what;
+            continue;
+        }
+        std::string refusal = text(113);
+        refusal.replace(refusal.find("%1"), 2, c.named);
+        refusal += "\r\n" + text(114);
+        ASSERT_EQ(messages.size(), 1u) << what;
+        EXPECT_EQ(messages[0].text, refusal) << what;
+        EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK) << what;
+        EXPECT_EQ(field->text(), c.typed) << what << ": the typed text stays to be corrected";
+        EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "house") << what;
+        EXPECT_EQ(cell(0, TeditLessonDlg::ColWave2), " ") << what;
+        d.btnSafeClick();
+        EXPECT_EQ(d.result(), 0) << what << ": the editor stays open";
+        EXPECT_EQ(messages.size(), 2u) << what;
+        EXPECT_EQ(snapshot(), before) << what;
+        messages.clear();
+    }
+}
+
+TEST_F(EditLessonTest, ARefusedTextIsCheckedOnlyWhereTheUserChangedIt) {
+    // The file's own texts read back as they are, even one that would not be safe in every
+    // state of the tick; they pass when another field of the row is edited.
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true, " ", "\\w\\haus.wav*"}});
+    auto& d = open(false);
+    d.editWord1->setText("home");
+    d.editWord1Exit();
+    EXPECT_TRUE(messages.empty());
+    d.btnSafeClick();
+    EXPECT_EQ(lesson.getPair(0)->word1, "home");
+    EXPECT_EQ(lesson.getPair(0)->wave2, "\\w\\haus.wav*");
+}
+
+TEST_F(EditLessonTest, AWaveFileNameTheLineCannotKeepIsRefused) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}});
+    auto& d = open(false);
+    chosenFiles = {"/sounds/a@b.wav", "/sounds/C#/haus.wav*"};
+    d.btnSelectWav1Click();
+    d.btnSelectWav2Click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].text.find("\x93@\x94"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[1].text.find("\x93*\x94"), std::string::npos) << messages[1].text;
+    EXPECT_EQ(d.editWav1->text(), " ");
+    EXPECT_EQ(d.editWav2->text(), " ");
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), " ");
+    chosenFiles = {"/sounds/C#/haus.wav"};
+    d.btnSelectWav2Click();
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave2), "/sounds/C#/haus.wav");
+}
+
+TEST_F(EditLessonTest, F1AnywhereInTheEditorOpensItsHelp) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "a", "A", true}});
+    auto& d = open(false);
+    for (const QWidget* w :
+         std::initializer_list<const QWidget*>{d.btnSafe, d.editLessonNbr, d.labelEntryValue, d.btnHelp,
+                                               d.editWord1, d.editWav2, d.btnSelectWav2, d.wordPearList})
+        EXPECT_EQ(HelpContextOf(w), 4) << fromQ(w->objectName());
+}
+
+TEST_F(EditLessonTest, ALessonIsTypedWithoutTheMouse) {
+    lesson.number = 1;
+    auto& d = open(true);
+    activate();
+    QTest::mouseClick(d.btnAddEntry, Qt::LeftButton);
+    EXPECT_TRUE(d.editWord1->hasFocus());
+    for (const auto& [word1, word2] : {std::pair{"one", "eins"}, {"two", "zwei"}, {"three", "drei"}}) {
+        QTest::keyClicks(d.editWord1, word1);
+        QTest::keyClick(d.editWord1, Qt::Key_Return);
+        EXPECT_TRUE(d.editWord2->hasFocus()) << word1;
+        QTest::keyClicks(d.editWord2, word2);
+        QTest::keyClick(d.editWord2, Qt::Key_Return);
+        EXPECT_TRUE(d.editWord1->hasFocus()) << word1;
+        EXPECT_TRUE(d.editWord1->text().isEmpty()) << word1;
+    }
+    EXPECT_EQ(column(TeditLessonDlg::ColWord1), (std::vector<QString>{"one", "two", "three", ""}));
+    EXPECT_EQ(d.selectedRow(), 3);
+    // Enter with the first word missing goes back to it instead of starting an empty pair.
+    QTest::keyClicks(d.editWord2, "vier");
+    QTest::keyClick(d.editWord2, Qt::Key_Return);
+    EXPECT_TRUE(d.editWord1->hasFocus());
+    EXPECT_EQ(rows(), 4);
+    d.btnSafeClick();
+    ASSERT_EQ(lesson.pairCount(), 3);
+    EXPECT_EQ(lesson.getPair(2)->word2, "drei");
+}
+
+TEST_F(EditLessonTest, AddedRowsStandWhereTheSavedLessonWillShowThem) {
+    struct Case {
+        std::vector<int> filled;
+        int added;
+    };
+    const Case cases[] = {
+        {{}, 3},
+        {{1, 2}, 2}, // the new ids 3 and 4 follow
+        {{0, 5}, 2}, // the free ids 2 and 3 go between
+        {{0, 1, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        lesson = TLesson();
+        lesson.number = 1;
+        for (const int slot : c.filled) {
+            TWordPear* pair = lesson.newPair(slot);
+            pair->word1 = "old" + std::to_string(slot);
+            pair->word2 = "alt";
+        }
+        open(c.filled.empty());
+        for (int n = 0; n < c.added; ++n)
+            addRow(("new" + std::to_string(n)).c_str(), "neu");
+        const std::vector<QString> shown = column(TeditLessonDlg::ColWord1);
+        dlg->btnSafeClick();
+        open(false);
+        EXPECT_EQ(column(TeditLessonDlg::ColWord1), shown) << c.filled.size() << " pairs before";
+    }
+}
+
+TEST_F(EditLessonTest, LeavingAFieldWithARefusedTextReturnsToIt) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}});
+    auto& d = open(false);
+    activate();
+    d.editWord1->setFocus();
+    d.editWord1->selectAll();
+    QTest::keyClicks(d.editWord1, "C#");
+    QTest::keyClick(d.editWord1, Qt::Key_Tab);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(d.editWord1->hasFocus());
+    EXPECT_EQ(d.editWord1->text(), "C#");
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "house");
+    QTest::keyClick(d.editWord1, Qt::Key_Backspace);
+    QTest::keyClick(d.editWord1, Qt::Key_Tab);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "C");
 }
 
 } // namespace

@@ -188,6 +188,30 @@ stray carriage return|a\rb
 zero byte|a\000b
 EOF
 
+  # In a language file, a lesson's line is refused when it is blank or its words would not read
+  # back; the message names the line and, for the words, the character.
+  local line character
+  while IFS='|' read -r what line character text; do
+    printf "[General]\nE@G\n[1]\n0=a@b# @ *\n$text" >pairs.txt
+    run 1 encode pairs.txt pairs.lang
+    expect_one_error_line "$what"
+    grep -q "line $line" err.txt || fail "$what: the refusal does not name line $line: $(cat err.txt)"
+    [ -z "$character" ] || grep -qF "$character" err.txt ||
+      fail "$what: the refusal does not name $character: $(cat err.txt)"
+    [ ! -e pairs.lang ] || fail "$what: a refused encode wrote a file"
+  done <<'EOF'
+hash in the first word|5|'#' at column 4|1=C#@Cis# @ *\n
+no hash at all|6||1=c@d# @ *\n2=house\n
+blank line between pairs|5||\n1=c@d# @ *\n
+blank line ending the last lesson|6||[2]\n\n
+EOF
+  # Lines that read back as written pass: an empty first word, "@" in the second word, "#" and
+  # "@" in the waves; blank lines outside a lesson and in files that are no language file too.
+  printf '\n[General]\nE@G\n[1]\n0=@b# @ *\n1=a@b@c#x#y@z@w\n2=a@b#*\n' >fine.txt
+  run 0 encode fine.txt fine.lang
+  run 0 decode fine.lang
+  cmp -s out.txt fine.txt || fail "lines that read back do not come back: $(diff fine.txt out.txt)"
+
   run 1 encode missing.txt out.lang
   expect_one_error_line "missing text file"
   mkdir folder.lang

@@ -1,3 +1,4 @@
+#include "CodeDecode.h"
 #include "Errors.h"
 #include "Word_Pear.h"
 
@@ -114,5 +115,87 @@ TEST(WordPear, NumberThatIsNoIntegerRaisesTheConversionError) {
         } catch (const EConvertError& e) {
             EXPECT_STREQ(e.what(), message.c_str()) << line;
         }
+    }
+}
+
+namespace {
+
+// Writes the pair's line into a coded image and reads it back as a language file does: true
+// when exactly that line comes back and parses into the same pair.
+bool readsBack(const TWordPear& pair) {
+    TStrVector written;
+    written.add(pair.toLine());
+    TStrVector read;
+    if (!decodeLines(read, encodeLines(written)) || read.count() != 1 || read.getAt(0) != pair.toLine())
+        return false;
+    const TWordPear back(read.getAt(0));
+    return back.word1 == pair.word1 && back.word2 == pair.word2 && back.wave1 == pair.wave1 &&
+           back.wave2 == pair.wave2 && back.number == pair.number && back.use == pair.use &&
+           back.inExercise == (pair.use && pair.inExercise);
+}
+
+std::string& fieldOf(TWordPear& pair, PairField field) {
+    switch (field) {
+    case PairField::Word1:
+        return pair.word1;
+    case PairField::Word2:
+        return pair.word2;
+    case PairField::Wave1:
+        return pair.wave1;
+    case PairField::Wave2:
+        break;
+    }
+    return pair.wave2;
+}
+
+} // namespace
+
+TEST(WordPear, FirstUnreadableCharMatchesWhatALanguageFileReadsBack) {
+    constexpr size_t kFits = std::string_view::npos;
+    struct Case {
+        PairField field;
+        std::string text;
+        size_t unreadableAt;
+    };
+    using F = PairField;
+    const std::vector<Case> cases = {
+        {F::Word1, "house", kFits},
+        {F::Word1, "", kFits},
+        {F::Word1, "a = b * c \xA7", kFits},
+        {F::Word1, "C#", 1},
+        {F::Word1, "me@home", 2},
+        {F::Word2, "me@home", kFits}, // the second word starts after the first "@"
+        {F::Word2, "C#", 1},
+        {F::Word2, "Stern*", kFits},       // a "#" follows the words
+        {F::Wave1, "\\w\\a#b.wav", kFits}, // the waves start after the first "#"
+        {F::Wave1, "a@b.wav", 1},
+        {F::Wave1, "x.wav*", kFits},
+        {F::Wave2, "a@b#c.wav", kFits},
+        {F::Wave2, "x.wav*", 5},
+        {F::Wave2, "x.wav\xA7", 5},
+        {F::Wave2, "*x.wav", kFits},
+        {F::Wave2, " ", kFits},
+        {F::Word1, "say \"hi\"", 4},
+        {F::Word2, "\"", 0},
+        {F::Wave1, "a\"b", 1},
+        {F::Wave2, "a\"", 1},
+        {F::Word1, "two\nlines", 3},
+        {F::Word2, "two\r\nlines", 3},
+        {F::Wave1, "cr\r", 2},
+        {F::Wave2, std::string("zero\0byte", 9), 4},
+        {F::Word2, "caf\xE9 K\xE4se", kFits},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = "field " + std::to_string(int(c.field)) + " text \"" + c.text + "\"";
+        EXPECT_EQ(firstUnreadableChar(c.field, c.text), c.unreadableAt) << shown;
+        // The pair line must come back in every state of the flags exactly when the text fits.
+        bool alwaysBack = true;
+        for (const auto& [use, inExercise] : {std::pair{false, false}, {true, false}, {true, true}}) {
+            TWordPear pair;
+            static_cast<rWordPear&>(pair) = rWordPear{"a", "b", " ", " ", 3, use, inExercise};
+            fieldOf(pair, c.field) = c.text;
+            alwaysBack = alwaysBack && readsBack(pair);
+        }
+        EXPECT_EQ(alwaysBack, c.unreadableAt == kFits) << shown;
     }
 }
