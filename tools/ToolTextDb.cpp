@@ -18,13 +18,16 @@
 
 namespace {
 
-// The program asks for the texts 0 to 112.
-constexpr int kLastTextNumber = 112;
+// Every language gives the texts 0 to 112 at least; texts added since take numbers above them,
+// and a language that gives one must be matched by every other language.
+constexpr int kLastRequiredText = 112;
+constexpr int kHighestTextNumber = 999;
 
 const char* const kUsage = "Usage: lexarium-tool textdb SOURCE OUTFILE\n"
                            "Builds the interface text database OUTFILE (Text.Db) from the UTF-8 source file\n"
                            "SOURCE: sections [EN], [DE], ... of lines \"number=text\", each ended by [##],\n"
-                           "with every number 0 to 112 exactly once and not empty.\n";
+                           "with every number 0 to 112, and any further number up to 999 in every section,\n"
+                           "exactly once and not empty.\n";
 
 struct Section {
     std::string code;
@@ -143,10 +146,10 @@ private:
             !numberText.empty() && numberText.size() <= 3 &&
             std::all_of(numberText.begin(), numberText.end(), [](char c) { return c >= '0' && c <= '9'; });
         const int number = digitsOnly ? std::stoi(numberText) : -1;
-        if (eq == std::string::npos || number < 0 || number > kLastTextNumber) {
+        if (eq == std::string::npos || number < 0 || number > kHighestTextNumber) {
             error(lineNo, "a line of [" + current->code +
                               "] must be \"number=text\" with a number from 0 to " +
-                              std::to_string(kLastTextNumber));
+                              std::to_string(kHighestTextNumber));
             return;
         }
         const std::string utf8 = line.substr(eq + 1);
@@ -187,8 +190,8 @@ private:
 
     void checkSection(const Section& s) {
         std::string missing;
-        for (int n = 0; n <= kLastTextNumber; ++n)
-            if (s.lineOfNumber.count(n) == 0)
+        for (int n = 0; n <= highestNumber(); ++n)
+            if (s.lineOfNumber.count(n) == 0 && (n <= kLastRequiredText || givenAnywhere(n)))
                 missing += (missing.empty() ? "" : ", ") + std::to_string(n);
         if (!missing.empty())
             error(s.tagLine, "[" + s.code + "] lacks the texts " + missing);
@@ -200,6 +203,19 @@ private:
             if (text.find("[##]") != std::string::npos)
                 error(lineNo, "the text holds the end tag [##]");
         }
+    }
+
+    int highestNumber() const {
+        int highest = kLastRequiredText;
+        for (const Section& s : sections)
+            if (!s.lineOfNumber.empty())
+                highest = std::max(highest, s.lineOfNumber.rbegin()->first);
+        return highest;
+    }
+
+    bool givenAnywhere(int number) const {
+        return std::any_of(sections.begin(), sections.end(),
+                           [number](const Section& s) { return s.lineOfNumber.count(number) != 0; });
     }
 
     std::string path;
@@ -235,7 +251,6 @@ int runTextDb(const ToolArgs& args) {
         return toolError("textdb", outPath + " not written");
     if (!WriteFileBytes(outPath, BuildTextDb(reader.lines()), true))
         return toolError("textdb", "cannot write " + outPath);
-    std::cout << "textdb: wrote " << outPath << " (" << reader.sectionCount() << " languages, texts 0 to "
-              << kLastTextNumber << ")\n";
+    std::cout << "textdb: wrote " << outPath << " (" << reader.sectionCount() << " languages)\n";
     return 0;
 }
