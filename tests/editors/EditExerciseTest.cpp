@@ -742,6 +742,7 @@ TEST_F(EditExerciseTest, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenConfir
 
         ASSERT_FALSE(messages.empty()) << c.name;
         const editortest::MessageRecord& question = messages.back();
+        EXPECT_NE(text(118), "????");
         EXPECT_EQ(question.text, settingsFile() + "\r\n" + text(118) + "\r\n" + text(119)) << c.name;
         EXPECT_EQ(question.style, MB_ICONWARNING | MB_YESNO) << c.name;
         TLangFHandler reread;
