@@ -74,7 +74,10 @@ TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppI
         editLang1->setText(toQ(appIniFile->lang1));
         editLang2->setText(toQ(appIniFile->lang2));
         setFileNameField(curLangFileName, true);
-        loadLessons(true);
+        if (std::unique_ptr<TLangFHandler> loaded = readLangFile(curLangFileName)) {
+            langFileHandler = std::move(loaded);
+            listLessons(true);
+        }
     } else {
         clearFileNameField();
     }
@@ -412,19 +415,25 @@ int32_t TEditExerciseDlg::nextFreeLessonNbr() const {
     return int32_t(n);
 }
 
-bool TEditExerciseDlg::loadLessons(bool withTicks) {
-    langFileHandler->clear();
+// The file in a handler of its own, or none (said so) when it does not load: a failed load then
+// leaves the handler and the list of the file being edited as they were.
+std::unique_ptr<TLangFHandler> TEditExerciseDlg::readLangFile(const std::string& fileName) {
+    auto handler = std::make_unique<TLangFHandler>();
     bool loaded = false;
     std::string detail;
     try {
-        loaded = langFileHandler->load(curLangFileName);
+        loaded = handler->load(fileName);
     } catch (const std::exception& e) {
         detail = e.what();
     }
     if (!loaded) {
-        reportLoadFailure(detail);
-        return false;
+        reportLoadFailure(fileName, detail);
+        return nullptr;
     }
+    return handler;
+}
+
+void TEditExerciseDlg::listLessons(bool withTicks) {
     for (uint32_t slot = 0; slot < langFileHandler->lessonSlotCount(); ++slot) {
         std::shared_ptr<TLesson> lesson = langFileHandler->shareLesson(slot);
         if (!lesson)
@@ -434,13 +443,12 @@ bool TEditExerciseDlg::loadLessons(bool withTicks) {
         changedLessons->setAt(uint32_t(number), false);
         usedLessonNbrs->setAt(uint32_t(number), true);
     }
-    return true;
 }
 
 // A file that exists but does not load is said so: an empty list without a word would look like
 // an empty language file, and saving it would overwrite what the user might still recover.
-void TEditExerciseDlg::reportLoadFailure(const std::string& detail) {
-    std::string text = fromQ(nativeQ(curLangFileName)) + " - is not a language file that can be read";
+void TEditExerciseDlg::reportLoadFailure(const std::string& fileName, const std::string& detail) {
+    std::string text = fromQ(nativeQ(fileName)) + " - is not a language file that can be read";
     if (!detail.empty())
         text += "\r\n" + detail;
     ShowMessageBox(fromQ(windowTitle()), text, MB_ICONWARNING, MB_OK, this, true);
@@ -451,6 +459,10 @@ void TEditExerciseDlg::reportLoadFailure(const std::string& detail) {
 void TEditExerciseDlg::showCounts(const TLesson* lesson) {
     labelValueNbrWords->setText(": " + QString::number(lesson != nullptr ? lesson->pairCount() : 0));
     labelValueUsedWords->setText(": " + QString::number(lesson != nullptr ? lesson->useCount() : 0));
+    showTotalCount();
+}
+
+void TEditExerciseDlg::showTotalCount() {
     int total = 0;
     for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
         if (isTicked(row))
@@ -480,6 +492,8 @@ void TEditExerciseDlg::updateButtons() {
 // --- language files ---------------------------------------------------------------------------
 
 void TEditExerciseDlg::btnNewLangFileClick() {
+    if (!mayLeaveFile())
+        return;
     clearList();
     clearFileNameField();
     showCounts(nullptr);
@@ -493,6 +507,8 @@ void TEditExerciseDlg::btnNewLangFileClick() {
 }
 
 void TEditExerciseDlg::btnOpenLangFileClick() {
+    if (!mayLeaveFile())
+        return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = "Open a Language File";
@@ -503,11 +519,15 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
     const QString chosen = ShowFileDialog(request);
     if (chosen.isEmpty())
         return;
+    std::unique_ptr<TLangFHandler> loaded = readLangFile(nativeBytes(chosen));
+    if (!loaded)
+        return;
+    langFileHandler = std::move(loaded);
     curLangFileName = nativeBytes(chosen);
     setFileNameField(curLangFileName, true);
     clearList();
     resetUsedLessonNbrs();
-    loadLessons(false);
+    listLessons(false);
     editLang1->setText(toQ(langFileHandler->getLang1()));
     editLang2->setText(toQ(langFileHandler->getLang2()));
     showCountsForFirst();
@@ -517,31 +537,57 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
     state = Opened;
 }
 
-void TEditExerciseDlg::writeLangFile() {
+// Writes the listed lessons to the target, or erases the file being edited when the list is
+// empty. False when nothing was written: the user kept the version another program wrote, or
+// the write failed (said so); the file on disk is then as it was.
+bool TEditExerciseDlg::writeLangFile(const std::string& target) {
+    if (keepOtherVersion(target))
+        return false;
     langFileHandler->clear();
     if (lessonList->topLevelItemCount() == 0) {
-        langFileHandler->deleteFile(curLangFileName);
+        langFileHandler->deleteFile(target);
         curLangFileName.clear();
-        return;
+        return true;
     }
     langFileHandler->setLanguages(fromQ(editLang1->text()), fromQ(editLang2->text()));
     for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
         langFileHandler->putLesson(entryOf(lessonList->topLevelItem(row))->lesson);
-    if (!langFileHandler->save(curLangFileName))
+    if (!langFileHandler->save(target)) {
         ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(97), MB_ICONINFORMATION, MB_OK, this,
                        true);
+        return false;
+    }
+    return true;
 }
 
-void TEditExerciseDlg::btnSaveLangFileClick() {
-    writeLangFile();
+// Another program (or a second window) may have written the file since it was loaded here;
+// its version is overwritten only when the user says so.
+bool TEditExerciseDlg::keepOtherVersion(const std::string& target) {
+    if (!langFileHandler->changedOnDisk(target))
+        return false;
+    const auto text = [this](int key) { return appLangHandler->GetText(key); };
+    const std::string question = fromQ(nativeQ(target)) + "\r\n" + text(116) + "\r\n" + text(117);
+    return ShowMessageBox(fromQ(windowTitle()), question, MB_ICONWARNING, MB_YESNO, this, true) != IDYES;
+}
+
+bool TEditExerciseDlg::saveLangFile() {
+    if (!writeLangFile(curLangFileName))
+        return false;
     if (state == Modified)
         state = Saved;
     updateButtons();
+    return true;
 }
 
-void TEditExerciseDlg::btnSaveLangfileAsClick() {
+void TEditExerciseDlg::btnSaveLangFileClick() {
+    saveLangFile();
+}
+
+// False when the user cancels or the write fails; the editor then still edits the file it
+// edited before, under its old name.
+bool TEditExerciseDlg::saveLangFileAs() {
     const QString folder = nativeQ(appIniFile->appDir) + "/LangFiles/" + langPairFolderName();
-    // Only a folder this very call made is taken away again when the user cancels.
+    // Only a folder this very call made is taken away again when nothing is saved in it.
     const bool created = !QFileInfo::exists(folder) && QDir().mkpath(folder);
 
     FileDialogRequest request;
@@ -553,19 +599,40 @@ void TEditExerciseDlg::btnSaveLangfileAsClick() {
     request.defaultSuffix = "lang";
     request.parent = this;
     const QString chosen = ShowFileDialog(request);
-    if (chosen.isEmpty()) {
+    if (chosen.isEmpty() || !writeLangFile(nativeBytes(chosen))) {
         // rmdir leaves a folder that is not empty alone.
         if (created)
             QDir().rmdir(folder);
-        return;
+        return false;
     }
     curLangFileName = nativeBytes(chosen);
     setFileNameField(curLangFileName, true);
-    writeLangFile();
     if (state == Modified)
         state = Saved;
     newLangFile = false;
     updateButtons();
+    return true;
+}
+
+void TEditExerciseDlg::btnSaveLangfileAsClick() {
+    saveLangFileAs();
+}
+
+// Saves the file being edited: under a name first when it is new; a new file without lessons
+// is not written. False when the save did not happen.
+bool TEditExerciseDlg::saveChanges() {
+    if (!newLangFile)
+        return saveLangFile();
+    return lessonList->topLevelItemCount() == 0 || saveLangFileAs();
+}
+
+// Before the editor leaves the file being edited, for another or for none: with changes, the
+// question of accepting. False when the user goes on editing or the save did not happen.
+bool TEditExerciseDlg::mayLeaveFile() {
+    const int answer = askBeforeLeaving();
+    if (answer == IDCANCEL)
+        return false;
+    return answer == IDNO || saveChanges();
 }
 
 void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
@@ -683,6 +750,8 @@ void TEditExerciseDlg::lessonListClick() {
         if (entry->isSelected())
             showCounts(lesson);
     }
+    // A tick changes the total whether or not its entry is the selected one.
+    showTotalCount();
 }
 
 // --- the maximum number of pairs --------------------------------------------------------------
@@ -719,7 +788,9 @@ void TEditExerciseDlg::upDownMaxWordsClick(bool up) {
 
 // --- accepting and closing --------------------------------------------------------------------
 
-int TEditExerciseDlg::askToSave() {
+// A file that has only been named since it was started (or since the dialog opened) counts as
+// changed when its names differ from the settings.
+void TEditExerciseDlg::noteRenamedFile() {
     if (state == Fresh) {
         const auto differs = [](const std::string& a, const std::string& b) {
             return strMatchIgnoreCase(a, b, 0, 0) != -1;
@@ -729,6 +800,18 @@ int TEditExerciseDlg::askToSave() {
             differs(fromQ(editFileName->text()), fromQ(nativeQ(ExtractNameLower(curLangFileName)))))
             state = Modified;
     }
+}
+
+// The question of accepting, asked before the editor leaves the file being edited. A new file
+// without lessons holds nothing but its two names: leaving it asks nothing.
+int TEditExerciseDlg::askBeforeLeaving() {
+    if (state == Fresh && lessonList->topLevelItemCount() == 0)
+        return IDNO;
+    return askToSave();
+}
+
+int TEditExerciseDlg::askToSave() {
+    noteRenamedFile();
     if (state != Modified)
         return IDNO;
     const auto text = [this](int key) { return appLangHandler->GetText(key); };
@@ -765,18 +848,24 @@ void TEditExerciseDlg::btnSaveClick() {
     const int answer = askToSave();
     if (answer == IDCANCEL)
         return;
+    // A save that did not happen leaves everything as it was, the settings included.
+    if (answer == IDYES && !saveChanges())
+        return;
+    finishAccepting(maxWords);
+}
+
+void TEditExerciseDlg::finishAccepting(int32_t maxWords) {
     if (maxWords != appIniFile->maxWords)
         kind = MaxWordsChanged;
+    appIniFile->maxWords = maxWords;
+    // A new file that was never saved exists nowhere: the settings keep the file, the languages
+    // and the lessons they named, or they would give its names and lesson numbers to the old file.
+    if (newLangFile) {
+        done(ResultOk);
+        return;
+    }
     if (appIniFile->LangFilePath() != curLangFileName)
         kind = LangFileChanged;
-    if (answer == IDYES) {
-        if (newLangFile && lessonList->topLevelItemCount() > 0)
-            btnSaveLangfileAsClick();
-        else if (!newLangFile)
-            btnSaveLangFileClick();
-    }
-
-    appIniFile->maxWords = maxWords;
     appIniFile->langFileName = storedLangFileName();
     appIniFile->lang1 = fromQ(editLang1->text());
     appIniFile->lang2 = fromQ(editLang2->text());
@@ -803,7 +892,20 @@ void TEditExerciseDlg::btnCloseClick() {
 }
 
 void TEditExerciseDlg::reject() {
-    done(ResultCancel);
+    const int answer = askBeforeLeaving();
+    if (answer == IDCANCEL)
+        return;
+    if (answer == IDNO) {
+        btnCloseClick();
+        return;
+    }
+    int32_t maxWords = 0;
+    if (!readMaxWords(maxWords)) {
+        rejectMaxWords();
+        return;
+    }
+    if (saveChanges())
+        finishAccepting(maxWords);
 }
 
 void TEditExerciseDlg::btnHelpClick() {

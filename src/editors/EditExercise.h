@@ -105,7 +105,8 @@ public slots:
     // One step of the up-down arrows, wrapping between 1 and 500.
     void upDownMaxWordsClick(bool up);
     void btnHelpClick();
-    // The system menu's close: as the close button.
+    // Escape and the title bar's close button: with changes to the file, the question of
+    // accepting; Yes saves and closes as accepting does, No closes as the close button does.
     void reject() override;
 
 protected:
@@ -122,19 +123,29 @@ private:
     void clearFileNameField();
     void fileNameFromLanguages();
     QString langPairFolderName() const;
-    bool loadLessons(bool withTicks);
-    void reportLoadFailure(const std::string& detail);
+    std::unique_ptr<TLangFHandler> readLangFile(const std::string& fileName);
+    void listLessons(bool withTicks);
+    void reportLoadFailure(const std::string& fileName, const std::string& detail);
     QTreeWidgetItem* addEntry(std::shared_ptr<TLesson> lesson, bool ticked);
     QString captionOf(const TLesson& lesson) const;
     void sortList();
     void clearList();
     void resetUsedLessonNbrs();
     void showCounts(const TLesson* lesson);
+    void showTotalCount();
     void showCountsForFirst();
     void updateButtons();
     void editLesson(bool isNew);
-    void writeLangFile();
+    bool writeLangFile(const std::string& target);
+    bool keepOtherVersion(const std::string& target);
+    bool saveLangFile();
+    bool saveLangFileAs();
+    bool saveChanges();
+    bool mayLeaveFile();
+    void noteRenamedFile();
     int askToSave();
+    int askBeforeLeaving();
+    void finishAccepting(int32_t maxWords);
     bool readMaxWords(int32_t& value) const;
     void rejectMaxWords();
     void languageExit(QLineEdit* field, QLineEdit* other);

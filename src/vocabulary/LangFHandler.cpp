@@ -6,6 +6,8 @@
 #include "StrUtil.h"
 
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 namespace {
 const std::string kGeneral = "[General]";
@@ -28,6 +30,7 @@ bool TLangFHandler::load(const std::string& fileName) {
     // where they change nothing, so it is refused the same way.
     const int32_t previousState = parseState;
     std::shared_ptr<TLesson> previousLesson = std::move(currentLesson);
+    const FileIdentity identity = identityOf(bytes);
     parseState = 0;
     if (!decodeEachLine(std::move(bytes), [this](const std::string& line) { parseLine(line); }) ||
         parseState == 0) {
@@ -36,7 +39,31 @@ bool TLangFHandler::load(const std::string& fileName) {
         return false;
     }
     storeCurrentLesson();
+    knownFileName = fileName;
+    knownFile = identity;
     return true;
+}
+
+TLangFHandler::FileIdentity TLangFHandler::identityOf(const byteArray& bytes) {
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return {bytes.size(), std::hash<std::string_view>{}(view)};
+}
+
+void TLangFHandler::remember(const std::string& fileName, const byteArray& bytes) {
+    knownFileName = fileName;
+    knownFile = identityOf(bytes);
+}
+
+bool TLangFHandler::changedOnDisk(const std::string& fileName) const {
+    if (knownFileName.empty() || fileName != knownFileName)
+        return false;
+    byteArray bytes;
+    try {
+        bytes = ReadFileBytes(fileName);
+    } catch (const EInOutError&) {
+        return true;
+    }
+    return !bytes.empty() && identityOf(bytes) != knownFile;
 }
 
 void TLangFHandler::storeCurrentLesson() {
@@ -109,7 +136,11 @@ bool TLangFHandler::save(const std::string& fileName) {
     }
     if (lines.count() < 4)
         return false;
-    return WriteFileBytes(fileName, encodeLines(lines), true);
+    const byteArray bytes = encodeLines(lines);
+    if (!WriteFileBytes(fileName, bytes, true))
+        return false;
+    remember(fileName, bytes);
+    return true;
 }
 
 bool TLangFHandler::putLesson(std::shared_ptr<TLesson> lesson) {
@@ -130,4 +161,10 @@ void TLangFHandler::clearInExercise() {
             lesson->clearInExercise();
 }
 
-bool TLangFHandler::deleteFile(const std::string& fileName) { return std::remove(fileName.c_str()) == 0; }
+bool TLangFHandler::deleteFile(const std::string& fileName) {
+    if (std::remove(fileName.c_str()) != 0)
+        return false;
+    if (fileName == knownFileName)
+        knownFileName.clear();
+    return true;
+}

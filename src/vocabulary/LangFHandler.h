@@ -37,6 +37,11 @@ public:
     const std::string& getLang2() const { return lang2; }
     void clearInExercise();
     bool deleteFile(const std::string& fileName);
+    // True when the file this handler last loaded or saved under that name now holds other
+    // bytes than it did then: another program (or another window) wrote it meanwhile. False for
+    // a file the handler has not read or written, and for one that is gone, as saving over
+    // either loses nothing. A file that can no longer be read counts as changed.
+    bool changedOnDisk(const std::string& fileName) const;
 
     TVector<std::shared_ptr<TLesson>> lessons;
     std::string lang1;
@@ -45,8 +50,22 @@ public:
     int32_t currentLessonNbr = -1;
 
 private:
+    // What a file held, told apart by its size and a hash of its bytes; enough to notice another
+    // writer, not meant to resist a deliberate collision.
+    struct FileIdentity {
+        size_t size = 0;
+        size_t hash = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static FileIdentity identityOf(const byteArray& bytes);
+    void remember(const std::string& fileName, const byteArray& bytes);
+
     void parseLine(const std::string& line);
     void storeCurrentLesson();
 
     std::shared_ptr<TLesson> currentLesson;
+    // The file last loaded or saved and what it held then. clear() keeps it: the editor clears
+    // the handler before it puts its lessons back and saves to the same file.
+    std::string knownFileName;
+    FileIdentity knownFile;
 };

@@ -1,10 +1,12 @@
 #include "EditExercise.h"
+#include "CodeDecode.h"
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
 #include "ExerciseComposer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -93,6 +95,46 @@ protected:
                 return row;
         return -1;
     }
+    // Everything the editor shows and holds that a refused step must leave as it was.
+    std::string editorState() const {
+        const ScriptedEditor& d = *dlg;
+        QStringList parts = {d.editFileName->text(),
+                             d.editFileName->toolTip(),
+                             d.editLang1->text(),
+                             d.editLang2->text(),
+                             QString::number(d.editLang1->isReadOnly()),
+                             d.labelValueNbrWords->text(),
+                             d.labelValueUsedWords->text(),
+                             d.labelValueTotalWords->text(),
+                             QString::number(d.selectedRow()),
+                             QString::number(d.modifiedState()),
+                             QString::number(d.isNewLangFile()),
+                             QString::fromStdString(d.currentLangFileName()),
+                             QString::number(d.nextFreeLessonNbr())};
+        for (QToolButton* b : {d.btnSave, d.btnSaveLangFile, d.btnSaveLangfileAs, d.btnNewLesson})
+            parts << b->objectName() + QString::number(b->isEnabled());
+        for (int row = 0; row < d.lessonList->topLevelItemCount(); ++row)
+            parts << d.lessonList->topLevelItem(row)->text(0) + QString::number(d.isTicked(row)) + "/" +
+                         QString::number(d.lessonAt(row)->pairCount());
+        return parts.join('|').toStdString();
+    }
+    std::string settingsState() const {
+        std::string units;
+        for (int32_t n : ini->availableUnits)
+            units += std::to_string(n) + ",";
+        return ini->langFileName + "|" + ini->lang1 + "|" + ini->lang2 + "|" + std::to_string(ini->maxWords) +
+               "|" + units;
+    }
+    // A new file, French and Spanish, with one lesson of one pair, not saved yet.
+    void startFrenchSpanish(ScriptedEditor& d) {
+        d.btnNewLangFileClick();
+        d.editLang1->setText("French");
+        d.editLang2->setText("Spanish");
+        d.editLang1Exit();
+        d.script = addRowsAndSave({{"maison", "casa"}});
+        d.btnNewLessonClick();
+    }
+    std::string settingsFile() const { return langDir + "/words.lang"; }
 
     std::string langDir;
     TLangFHandler mainFile;
@@ -304,7 +346,7 @@ TEST_F(EditExerciseTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_EQ(messages[0].caption, ini->appTitle);
     EXPECT_TRUE(messages[0].beep);
     EXPECT_EQ(editortest::readFile(file), before);
-    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Saved);
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified) << "the changes are still to be saved";
 }
 
 TEST_F(EditExerciseTest, AMaximumOutside1To500IsRefused) {
@@ -342,10 +384,6 @@ TEST_F(EditExerciseTest, AFileThatDoesNotLoadIsNamedInAMessage) {
     d.btnOpenLangFileClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find(damaged), std::string::npos);
-    EXPECT_EQ(d.lessonList->topLevelItemCount(), 0);
-    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Opened);
-    EXPECT_EQ(d.currentLangFileName(), damaged);
-    EXPECT_FALSE(d.btnSaveLangFile->isEnabled());
     ASSERT_FALSE(fileRequests.empty());
     EXPECT_EQ(fileRequests[0].title, "Open a Language File");
     EXPECT_TRUE(fileRequests[0].mustExist);
@@ -499,6 +537,308 @@ TEST_F(EditExerciseTest, CloseStoresNothing) {
     }
     dlg->btnHelpClick();
     EXPECT_EQ(helpTopics.back(), "Edit-Exercise-Lessons");
+}
+
+TEST_F(EditExerciseTest, EscapeAndTheTitleBarAskBeforeChangesAreLost) {
+    struct Case {
+        const char* name;
+        bool changed;
+        bool byEscape;
+        int answer;
+    };
+    const Case cases[] = {
+        {"unchanged, Escape", false, true, IDOK},
+        {"unchanged, title bar", false, false, IDOK},
+        {"changed, Escape, Yes", true, true, IDYES},
+        {"changed, title bar, Yes", true, false, IDYES},
+        {"changed, Escape, No", true, true, IDNO},
+        {"changed, title bar, No", true, false, IDNO},
+        {"changed, Escape, Cancel", true, true, IDCANCEL},
+        {"changed, title bar, Cancel", true, false, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        useSettingsFile({1, 2}, {1, 2});
+        const std::string before = editortest::readFile(settingsFile());
+        auto& d = open();
+        if (c.changed) {
+            d.selectRow(rowOf(2));
+            d.btnDeleteLessonClick();
+        }
+        messages.clear();
+        answers.assign({c.answer});
+        if (c.byEscape)
+            QTest::keyClick(d.lessonList, Qt::Key_Escape);
+        else
+            d.close();
+
+        ASSERT_EQ(messages.size(), c.changed ? 1u : 0u) << c.name;
+        if (c.changed) {
+            EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96)) << c.name;
+        }
+        const int expectedResult = !c.changed || c.answer == IDNO ? TEditExerciseDlg::ResultCancel
+                                   : c.answer == IDYES            ? TEditExerciseDlg::ResultOk
+                                                                  : 0;
+        EXPECT_EQ(d.result(), expectedResult) << c.name;
+        EXPECT_EQ(d.isVisible(), c.answer == IDCANCEL) << c.name;
+        EXPECT_EQ(d.lessonList->topLevelItemCount(), c.changed ? 1 : 2) << c.name;
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(settingsFile())) << c.name;
+        EXPECT_EQ(reread.getLesson(2) == nullptr, c.answer == IDYES) << c.name << ": only Yes saves";
+        if (c.answer != IDYES) {
+            EXPECT_EQ(editortest::readFile(settingsFile()), before) << c.name;
+        }
+        EXPECT_EQ(ini->availableUnits, c.answer == IDYES ? intArray{1} : intArray({1, 2}))
+            << c.name << ": Yes closes as accepting does, the others as closing does";
+    }
+}
+
+TEST_F(EditExerciseTest, ASaveThatDidNotHappenKeepsTheEditorOpenAndTheSettings) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedEditor&)> change;
+        std::function<void()> prepareSave;
+        std::function<void(ScriptedEditor&)> leave;
+    };
+    const auto newFile = [this](ScriptedEditor& d) { startFrenchSpanish(d); };
+    const auto deleteLesson2 = [this](ScriptedEditor& d) {
+        d.selectRow(rowOf(2));
+        d.btnDeleteLessonClick();
+    };
+    const auto cancelSaveAs = [] {};
+    const auto failingDisk = [this] {
+        chosenFiles.push_back(QString::fromStdString(path("LangFiles/Fre_Spa/Fre_Spa.lang")));
+        FileUtilTesting::FailWritesAfter(10);
+    };
+    const auto accept = [](ScriptedEditor& d) { d.btnSaveClick(); };
+    const auto escape = [](ScriptedEditor& d) { QTest::keyClick(d.lessonList, Qt::Key_Escape); };
+    const Case cases[] = {
+        {"new file, save-as cancelled on accepting", newFile, cancelSaveAs, accept},
+        {"new file, save-as failing on accepting", newFile, failingDisk, accept},
+        {"new file, save-as cancelled on Escape", newFile, cancelSaveAs, escape},
+        {"changed file, the save failing on accepting", deleteLesson2,
+         [] { FileUtilTesting::FailWritesAfter(10); }, accept},
+        {"changed file, the save failing on Escape", deleteLesson2,
+         [] { FileUtilTesting::FailWritesAfter(10); }, escape},
+    };
+    for (const Case& c : cases) {
+        useSettingsFile({1, 2}, {1});
+        const std::string fileBefore = editortest::readFile(settingsFile());
+        const std::string settingsBefore = settingsState();
+        auto& d = open();
+        c.change(d);
+        d.setTicked(0, true);
+        const std::string editorBefore = editorState();
+        answers.assign({IDYES});
+        c.prepareSave();
+        c.leave(d);
+        FileUtilTesting::FailWritesAfter(-1);
+
+        EXPECT_EQ(d.result(), 0) << c.name << ": the editor stays open";
+        EXPECT_TRUE(d.isVisible()) << c.name;
+        EXPECT_EQ(editorState(), editorBefore) << c.name;
+        EXPECT_EQ(settingsState(), settingsBefore) << c.name;
+        EXPECT_EQ(d.changeKind(), Unchanged) << c.name;
+        EXPECT_EQ(editortest::readFile(settingsFile()), fileBefore) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("LangFiles/Fre_Spa")))) << c.name;
+    }
+}
+
+TEST_F(EditExerciseTest, NoOnANewFileNeverSavedKeepsTheFileTheSettingsName) {
+    useSettingsFile({1, 2}, {2});
+    const std::string before = settingsState();
+    auto& d = open();
+    startFrenchSpanish(d);
+    d.setTicked(0, true);
+    d.editMaxWords->setText("40");
+    answers.assign({IDNO});
+    d.btnSaveClick();
+    EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+    ini->maxWords = 300;
+    EXPECT_EQ(settingsState(), before) << "English and German, lesson 2 of words.lang";
+    EXPECT_EQ(d.changeKind(), MaxWordsChanged);
+}
+
+TEST_F(EditExerciseTest, NewAndOpenAskBeforeChangedLessonsAreLost) {
+    writeLangFile(langDir + "/other.lang", {5});
+    struct Case {
+        const char* name;
+        bool byOpen;
+        int answer;
+    };
+    const Case cases[] = {
+        {"New, Yes", false, IDYES}, {"New, No", false, IDNO}, {"New, Cancel", false, IDCANCEL},
+        {"Open, Yes", true, IDYES}, {"Open, No", true, IDNO}, {"Open, Cancel", true, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        useSettingsFile({1, 2}, {1});
+        const std::string before = editortest::readFile(settingsFile());
+        auto& d = open();
+        d.selectRow(rowOf(2));
+        d.btnDeleteLessonClick();
+        fileRequests.clear();
+        messages.clear();
+        answers.assign({c.answer});
+        chosenFiles.assign({QString::fromStdString(langDir + "/other.lang")});
+        if (c.byOpen)
+            d.btnOpenLangFileClick();
+        else
+            d.btnNewLangFileClick();
+
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96)) << c.name;
+        const std::vector<int> expected = c.answer == IDCANCEL ? std::vector<int>{1}
+                                          : c.byOpen           ? std::vector<int>{5}
+                                                               : std::vector<int>{};
+        EXPECT_EQ(listedNumbers(), expected) << c.name;
+        EXPECT_EQ(fileRequests.size(), c.byOpen && c.answer != IDCANCEL ? 1u : 0u)
+            << c.name << ": Cancel goes on editing without the open dialog";
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(settingsFile())) << c.name;
+        EXPECT_EQ(reread.getLesson(2) == nullptr, c.answer == IDYES) << c.name << ": only Yes saves";
+        if (c.answer != IDYES) {
+            EXPECT_EQ(editortest::readFile(settingsFile()), before) << c.name;
+        }
+    }
+
+    // Nothing changed, nothing asked.
+    useSettingsFile({1, 2}, {1});
+    auto& d = open();
+    messages.clear();
+    d.btnNewLangFileClick();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EditExerciseTest, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedEditor&)> save;
+        int answer; // to the question whether to overwrite
+    };
+    const auto saveButton = [](ScriptedEditor& d) { d.btnSaveLangFileClick(); };
+    const auto acceptYes = [this](ScriptedEditor& d) {
+        answers.push_front(IDYES);
+        d.btnSaveClick();
+    };
+    const auto escapeYes = [this](ScriptedEditor& d) {
+        answers.push_front(IDYES);
+        QTest::keyClick(d.lessonList, Qt::Key_Escape);
+    };
+    const Case cases[] = {
+        {"save, keep the other", saveButton, IDNO},  {"save, overwrite", saveButton, IDYES},
+        {"accept, keep the other", acceptYes, IDNO}, {"accept, overwrite", acceptYes, IDYES},
+        {"Escape, keep the other", escapeYes, IDNO}, {"Escape, overwrite", escapeYes, IDYES},
+    };
+    for (const Case& c : cases) {
+        useSettingsFile({1, 2}, {1});
+        auto& d = open();
+        d.selectRow(rowOf(2));
+        d.btnDeleteLessonClick();
+        writeLangFile(settingsFile(), {1, 2, 3}); // another program's version
+        const std::string other = editortest::readFile(settingsFile());
+        const std::string editorBefore = editorState();
+        messages.clear();
+        answers.assign({c.answer});
+        c.save(d);
+
+        ASSERT_FALSE(messages.empty()) << c.name;
+        const editortest::MessageRecord& question = messages.back();
+        EXPECT_NE(text(116), "????");
+        EXPECT_EQ(question.text, settingsFile() + "\r\n" + text(116) + "\r\n" + text(117)) << c.name;
+        EXPECT_EQ(question.style, MB_ICONWARNING | MB_YESNO) << c.name;
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(settingsFile())) << c.name;
+        if (c.answer == IDNO) {
+            EXPECT_EQ(editortest::readFile(settingsFile()), other) << c.name;
+            EXPECT_EQ(d.result(), 0) << c.name << ": the editor stays open";
+            EXPECT_EQ(editorState(), editorBefore) << c.name;
+            EXPECT_EQ(ini->availableUnits, (intArray{1})) << c.name;
+        } else {
+            EXPECT_EQ(reread.getLesson(2), nullptr) << c.name;
+            EXPECT_EQ(reread.getLesson(3), nullptr) << c.name;
+            ASSERT_NE(reread.getLesson(1), nullptr) << c.name;
+        }
+    }
+}
+
+TEST_F(EditExerciseTest, AFailedOpenLeavesTheEditorAsItWas) {
+    TStrVector badNumber;
+    for (const char* line : {"[General]", "French@Spanish", "[1]", "0=maison@casa# @ *", "[x]", "0=a@b# @ *"})
+        badNumber.add(line);
+    const byteArray coded = encodeLines(badNumber);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"not a language file", "this is no language file"},
+        {"a lesson number that is no integer", std::string(coded.begin(), coded.end())},
+    };
+    const std::string bad = langDir + "/bad.lang";
+    writeLangFile(langDir + "/other.lang", {5}, {}, "French", "Spanish");
+    for (const Case& c : cases) {
+        editortest::writeFile(bad, c.bytes);
+        useSettingsFile({1, 2, 3}, {1, 2});
+        const std::string settingsBefore = settingsState();
+        auto& d = open();
+        d.selectRow(rowOf(3));
+        d.btnDeleteLessonClick();
+        const std::string before = editorState();
+        messages.clear();
+        answers.assign({IDNO}); // to the question to save: the open goes ahead, the edits stay
+        chosenFiles.assign({QString::fromStdString(bad)});
+        d.btnOpenLangFileClick();
+        EXPECT_EQ(messages.size(), 2u) << c.name << ": the question to save, then the failure";
+        EXPECT_EQ(editorState(), before) << c.name;
+
+        // Saving still writes the file being edited, with its own languages.
+        answers.assign({IDYES});
+        d.btnSaveClick();
+        EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk) << c.name;
+        EXPECT_EQ(settingsState(), settingsBefore) << c.name;
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(settingsFile())) << c.name;
+        EXPECT_EQ(reread.getLang1(), "English") << c.name;
+        EXPECT_EQ(reread.getLesson(3), nullptr) << c.name;
+        ASSERT_NE(reread.getLesson(2), nullptr) << c.name;
+    }
+
+    // A failed open does not spoil the next one.
+    auto& d = open();
+    chosenFiles.assign({QString::fromStdString(bad), QString::fromStdString(langDir + "/other.lang")});
+    d.btnOpenLangFileClick();
+    d.btnOpenLangFileClick();
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{5}));
+    EXPECT_EQ(d.editLang1->text(), "French");
+    EXPECT_EQ(d.currentLangFileName(), langDir + "/other.lang");
+}
+
+TEST_F(EditExerciseTest, TheTickedTotalFollowsEveryTick) {
+    struct Case {
+        const char* name;
+        int selectedRow; // -1: none
+    };
+    const Case cases[] = {
+        {"no entry selected", -1}, {"the ticked entry selected", 1}, {"another selected", 0}};
+    for (const Case& c : cases) {
+        auto& d = open();
+        d.btnNewLangFileClick();
+        d.editLang1->setText("English");
+        d.editLang2->setText("German");
+        d.editLang1Exit();
+        d.script = addRowsAndSave({{"house", "Haus"}, {"tree", "Baum"}});
+        d.btnNewLessonClick();
+        d.script = addRowsAndSave({{"dog", "Hund"}});
+        d.btnNewLessonClick();
+        d.lessonList->clearSelection();
+        if (c.selectedRow >= 0)
+            d.selectRow(c.selectedRow);
+        d.setTicked(1, true);
+        EXPECT_EQ(d.labelValueTotalWords->text(), ": 1") << c.name;
+        d.setTicked(0, true);
+        EXPECT_EQ(d.labelValueTotalWords->text(), ": 3") << c.name;
+        d.setTicked(1, false);
+        EXPECT_EQ(d.labelValueTotalWords->text(), ": 2") << c.name;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -555,4 +556,82 @@ TEST_F(LangFile, DeleteFileTellsWhetherTheEraseSucceeded) {
     EXPECT_TRUE(h.deleteFile(file));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(h.deleteFile(file));
+}
+
+// Another program may write the file between this handler's load or save and its next save.
+TEST_F(LangFile, ChangedOnDiskTellsAnotherWritersVersionApart) {
+    Lines mouse = kExample;
+    mouse[3] = "0=mouse@Haus# @ *"; // as long as the line it replaces
+    Lines longer = kExample;
+    longer.insert(longer.end(), {"[4]", "0=dog@Hund# @ *"});
+    struct Case {
+        const char* name;
+        // Acts on the handler and the file it loaded; returns the name to ask about.
+        std::function<std::string(TLangFHandler&, const std::string&)> act;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"untouched", [](TLangFHandler&, const std::string& f) { return f; }, false},
+        {"the same bytes written again",
+         [this](TLangFHandler&, const std::string& f) {
+             writeRaw("words.lang", readRaw(f));
+             return f;
+         },
+         false},
+        {"one word changed, the size kept",
+         [&](TLangFHandler&, const std::string& f) {
+             writeLines("words.lang", mouse);
+             return f;
+         },
+         true},
+        {"a lesson added",
+         [&](TLangFHandler&, const std::string& f) {
+             writeLines("words.lang", longer);
+             return f;
+         },
+         true},
+        {"removed, so nothing to overwrite",
+         [](TLangFHandler&, const std::string& f) {
+             fs::remove(f);
+             return f;
+         },
+         false},
+        {"saved by the handler itself",
+         [](TLangFHandler& h, const std::string& f) {
+             h.getLesson(1)->getPair(0)->word1 = "home";
+             EXPECT_TRUE(h.save(f));
+             return f;
+         },
+         false},
+        {"saved by the handler, then written by another",
+         [&](TLangFHandler& h, const std::string& f) {
+             EXPECT_TRUE(h.save(f));
+             writeLines("words.lang", longer);
+             return f;
+         },
+         true},
+        {"a file the handler never read",
+         [&](TLangFHandler&, const std::string&) { return writeLines("other.lang", longer); }, false},
+        {"a failed load of another file keeps what is known",
+         [&](TLangFHandler& h, const std::string& f) {
+             EXPECT_FALSE(h.load(writeRaw("bad.lang", byteArray{1, 2, 3})));
+             writeLines("words.lang", mouse);
+             return f;
+         },
+         true},
+        {"erased by the handler, then written by another",
+         [&](TLangFHandler& h, const std::string& f) {
+             EXPECT_TRUE(h.deleteFile(f));
+             writeLines("words.lang", mouse);
+             return f;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeLines("words.lang", kExample);
+        TLangFHandler h;
+        ASSERT_TRUE(h.load(file)) << c.name;
+        const std::string asked = c.act(h, file);
+        EXPECT_EQ(h.changedOnDisk(asked), c.changed) << c.name;
+    }
 }
