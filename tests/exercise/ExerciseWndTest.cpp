@@ -821,7 +821,8 @@ TEST_F(ExerciseWndTest, ComingBackToTheWindowKeepsARunningDelaysTime) {
         (*ini).*c.setting = 20;
         dlg->formActivate();
         EXPECT_TRUE(delay->isActive()) << c.timer;
-        EXPECT_LE(delay->remainingTime(), 5000) << c.timer << ": the delay started anew";
+        // Far below the new 20 s, whatever the slack of a coarse timer.
+        EXPECT_LT(delay->remainingTime(), 10000) << c.timer << ": the delay started anew";
 
         // The new length holds from the delay's next start, two delays on.
         for (int i = 0; i < 2; ++i) {
