@@ -159,6 +159,7 @@ void TExerciseDlg::BuildForm() {
     exerciseList.setColumnWidth(2, std::max(1, kGapColumnWidth * ground.width() / kGroundDesignWidth));
     exerciseList.setColumnWidth(3, wordWidth);
     exerciseList.hide();
+    exerciseList.installEventFilter(this);
     connect(&exerciseList, &QTreeWidget::itemSelectionChanged, this, &TExerciseDlg::exerciseListSelectItem);
 
     stateBox.setObjectName(QStringLiteral("stateBox"));
@@ -276,10 +277,16 @@ void TExerciseDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TExerciseDlg::eventFilter(QObject* watched, QEvent* event) {
-    // The priority buttons hand Space and Enter to the window, whose commands they are.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (watched == &exerciseList) {
+            // The table would search its rows for a typed digit; here a digit is a priority.
+            if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+                formKeyDown(key);
+                return true;
+            }
+        } else if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The priority buttons hand Space and Enter to the window, whose commands they are.
             formKeyDown(key);
             return true;
         }
@@ -309,8 +316,15 @@ void TExerciseDlg::formShow() {
 void TExerciseDlg::formActivate() {
     autoMode = appIniFile->autoPresent ? 1 : 0;
     ShowModeLabel();
-    timerPresentDelay.setInterval(DelayMs(appIniFile->delayPresent));
-    timerAnswerDelay.setInterval(DelayMs(appIniFile->delayAnswer));
+    presentDelayMs = DelayMs(appIniFile->delayPresent);
+    answerDelayMs = DelayMs(appIniFile->delayAnswer);
+    // A delay that runs keeps its remaining time: the learner who went to the main window (to
+    // switch the presented language, say) does not wait a full delay again. Setting the interval
+    // of a running timer would restart it; a changed delay holds from its next start.
+    if (!timerPresentDelay.isActive())
+        timerPresentDelay.setInterval(presentDelayMs);
+    if (!timerAnswerDelay.isActive())
+        timerAnswerDelay.setInterval(answerDelayMs);
     // A mode changed in the settings meanwhile shows in the state at once.
     ShowStateLabels(currentIndex);
     UpdateButtons();
@@ -329,6 +343,7 @@ void TExerciseDlg::formCloseQuery() {
         langFileChanged = false;
     }
     currentPair = TWordPear();
+    ++pairSerial;
     PauseTimers();
     cardFlying = false;
     cardWiping = false;
@@ -351,6 +366,14 @@ bool TExerciseDlg::formKeyDown(int key) {
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && btnNext.isEnabled()) {
         btnNextClick();
+        return true;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && prioBox.isEnabled()) {
+        QRadioButton& button = rbPrio[size_t(key - Qt::Key_0)];
+        // The focus goes where a click would put it; the table keeps it while it is shown.
+        if (!TableVisible())
+            button.setFocus();
+        button.click();
         return true;
     }
     return false;
@@ -474,7 +497,7 @@ void TExerciseDlg::Advance() {
         if (!undisturbed())
             return;
         if (appIniFile->autoPresent)
-            timerAnswerDelay.start();
+            StartDelay(timerAnswerDelay, answerDelayMs, answerTimerWasOn);
         UpdateButtons();
         exerciseStep = RevealAnswer;
         break;
@@ -494,7 +517,7 @@ void TExerciseDlg::Advance() {
                 return;
         }
         if (appIniFile->autoPresent)
-            timerPresentDelay.start();
+            StartDelay(timerPresentDelay, presentDelayMs, presentTimerWasOn);
         break;
     case ExerciseEnd:
         EndOfExercise();
@@ -528,6 +551,7 @@ void TExerciseDlg::EndOfExercise() {
 
 void TExerciseDlg::ResetExercise() {
     currentPair = TWordPear();
+    ++pairSerial;
     exerciseList.clear();
     exerciseStep = WaitStart;
     presentTimerWasOn = false;
@@ -536,6 +560,7 @@ void TExerciseDlg::ResetExercise() {
     letterWriting = false;
     currentIndex = -1;
     ShowStateLabels(-1);
+    UpdatePriorityButtons();
     // In manual mode the first card comes without Start.
     if (!appIniFile->autoPresent) {
         exerciseStep = NextPair;
@@ -552,6 +577,7 @@ rWordData* TExerciseDlg::CurrentEntry() {
 
 void TExerciseDlg::LoadCurrentPair() {
     currentPair = TWordPear();
+    ++pairSerial;
     const rWordData* entry = CurrentEntry();
     // An entry whose lesson or pair the file no longer holds shows an empty card.
     const TWordPear* pair = entry != nullptr ? FindEntryPair(*langFileHandler, *entry) : nullptr;
@@ -583,10 +609,13 @@ void TExerciseDlg::AddTableRow() {
 
 void TExerciseDlg::SpeakPresented() {
     const uint64_t generation = runGeneration;
+    const uint64_t pair = pairSerial;
+    const uint64_t serial = stepSerial;
     switch (appIniFile->voicePresent) {
     case 1:
-        // Without its voice the word is written after all.
-        if (!PlayVoice(currentPair.wave1) && generation == runGeneration)
+        // Without its voice the word is written after all, unless the learner moved on meanwhile.
+        if (!PlayVoice(currentPair.wave1) && generation == runGeneration && pair == pairSerial &&
+            serial == stepSerial)
             WriteLine(1, false);
         break;
     case 2:
@@ -597,11 +626,13 @@ void TExerciseDlg::SpeakPresented() {
     }
 }
 
-bool TExerciseDlg::PlayVoice(const std::string& waveName) {
+bool TExerciseDlg::PlayVoice(std::string waveName) {
     const uint64_t generation = runGeneration;
+    const uint64_t pair = pairSerial;
     // The card drawn so far shows before a voice holds the window.
     QCoreApplication::processEvents();
-    if (generation != runGeneration || !mediaManager)
+    // A Next handled meanwhile put another pair on the card: this voice is no longer its.
+    if (generation != runGeneration || pair != pairSerial || !mediaManager)
         return false;
     if (!appIniFile->voiceAnswer && appIniFile->voicePresent <= 0)
         return false;
@@ -642,6 +673,17 @@ void TExerciseDlg::ResumeTimers() {
     }
 }
 
+// A delay of the automatic run. One that falls due while the run is stopped (the learner
+// stopped it during a voice) waits for Start, as if it had been paused.
+void TExerciseDlg::StartDelay(QTimer& timer, int intervalMs, bool& timerWasOn) {
+    if (runState == Running) {
+        timer.start(intervalMs);
+    } else {
+        timer.setInterval(intervalMs);
+        timerWasOn = true;
+    }
+}
+
 void TExerciseDlg::ShowPriority() {
     const rWordData* entry = CurrentEntry();
     if (entry == nullptr)
@@ -671,6 +713,8 @@ void TExerciseDlg::FlyCard() {
     if (phase == kFlightLanded) {
         timerGraphic.stop();
         cardFlying = false;
+        // The priority buttons take the landed card's priority and the focus.
+        UpdatePriorityButtons();
         Advance();
     }
 }
@@ -730,6 +774,14 @@ void TExerciseDlg::UpdateButtons() {
     btnRun.setEnabled(autoMode == 1 && runState != Running && free);
     btnStop.setEnabled(autoMode == 1 && runState == Running && free);
     btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped));
+    UpdatePriorityButtons();
+}
+
+// A priority belongs to the pair the learner sees on the card. While the old card is wiped
+// the next pair is already the current entry, and while the new one flies in it has not been
+// looked at: a choice then would land on a pair never seen, so the buttons wait, greyed.
+void TExerciseDlg::UpdatePriorityButtons() {
+    prioBox.setEnabled(currentIndex >= 0 && !cardFlying && !cardWiping);
 }
 
 void TExerciseDlg::ShowTable() {

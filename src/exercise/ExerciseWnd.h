@@ -57,7 +57,8 @@ public:
     void formShow();
     void formActivate();
     void formCloseQuery();
-    // True when the key was one the window acts on.
+    // True when the key was one the window acts on. The digits choose the priority of the pair
+    // on the card, as a click on its button does.
     bool formKeyDown(int key);
     void btnRunClick();
     void btnStopClick();
@@ -105,11 +106,14 @@ private:
     void LoadCurrentPair();
     void AddTableRow();
     void SpeakPresented();
-    bool PlayVoice(const std::string& waveName);
+    // Takes the name by value: the pair it came from may be replaced while window events run.
+    bool PlayVoice(std::string waveName);
     void ShowStateLabels(int32_t index);
     void ShowModeLabel();
     void PauseTimers();
     void ResumeTimers();
+    void StartDelay(QTimer& timer, int intervalMs, bool& timerWasOn);
+    void UpdatePriorityButtons();
     void ShowPriority();
     void FlyCard();
     void WriteLine(int line, bool atOnce);
@@ -136,6 +140,13 @@ private:
     // Counts the steps done, so that a step whose voice let the user step on knows it.
     uint64_t stepSerial = 0;
     bool runOpen = false;
+    // Counts the pairs put on the card (and the emptyings of the card), so that a voice that let
+    // window events run knows whether its pair is still the one on the card.
+    uint64_t pairSerial = 0;
+    // The delays the settings asked for at the last activation; a delay gets its interval when
+    // it starts, so that an activation never retimes one that runs.
+    int presentDelayMs = 0;
+    int answerDelayMs = 0;
 
     int cardPpi = 96;
     QImage groundPicture;

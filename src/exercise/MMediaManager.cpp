@@ -134,8 +134,11 @@ bool TMediaManager::Play(const std::string& fullPath) {
         if (alive.isNull())
             return result;
     }
-    // A successful play keeps the way of playing; a failed one silences the player.
-    voiceEnabled = result;
+    // A successful play keeps the way of playing; a failed one silences the player. A play that
+    // ran while this one let window events run may have silenced it meanwhile: that holds too,
+    // or its warning would come again with the next missing file.
+    if (!result)
+        voiceEnabled = false;
     return result;
 }
 

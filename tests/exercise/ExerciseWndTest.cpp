@@ -13,10 +13,13 @@
 #include "LangFHandler.h"
 #include "MMediaManager.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,9 +28,11 @@
 #include <QTreeWidget>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,13 +46,14 @@ struct PairSpec {
     const char* wave2;
 };
 
-// Lesson 1: three pairs; lesson 2: one pair with a long answer. Pairs are numbered from 0, as
+// Lesson 1: four pairs; lesson 2: one pair with a long answer. Pairs are numbered from 0, as
 // saving the file numbers them.
 const PairSpec kPairs[] = {
     {1, 0, "house", "Haus", "\\LangFiles\\house.wav", "\\LangFiles\\haus.wav"},
     {1, 1, "tree", "Baum", " ", " "},
     {1, 2, "garden", "Garten", "\\LangFiles\\missing.wav", " "},
     {2, 0, "to look forward to", "sich freuen auf", " ", " "},
+    {1, 3, "dog", "Hund", "\\LangFiles\\dog.wav", "\\LangFiles\\hund.wav"},
 };
 
 struct Start {
@@ -100,8 +106,8 @@ protected:
         langFile.setLanguages("English", "German");
         langPath = appDir + "/LangFiles/test.lang";
         ASSERT_TRUE(langFile.save(langPath));
-        std::ofstream(appDir + "/LangFiles/house.wav", std::ios::binary) << "RIFF";
-        std::ofstream(appDir + "/LangFiles/haus.wav", std::ios::binary) << "RIFF";
+        for (const char* voice : {"house", "haus", "dog", "hund"})
+            std::ofstream(appDir + "/LangFiles/" + voice + ".wav", std::ios::binary) << "RIFF";
 
         ini->langFileName = "\\LangFiles\\test.lang";
         ini->lang1 = "English";
@@ -126,6 +132,9 @@ protected:
         });
         MediaManagerTesting::SetExternalStarter([this](const QString& program, const QStringList& arguments) {
             starts.push_back({program, arguments});
+            // What the learner does while this voice plays.
+            if (duringPlay)
+                std::exchange(duringPlay, {})();
             return true;
         });
     }
@@ -214,8 +223,17 @@ protected:
     std::vector<MessageBoxRequest> boxes;
     std::deque<int> answers;
     std::vector<Start> starts;
+    std::function<void()> duringPlay;
     std::unique_ptr<TExerciseDlg> dlg;
 };
+
+// The names of the voice files the players were started with, in order.
+QStringList PlayedNames(const std::vector<Start>& starts) {
+    QStringList names;
+    for (const Start& start : starts)
+        names << QFileInfo(start.arguments.last()).fileName();
+    return names;
+}
 
 TEST_F(ExerciseWndTest, AutomaticModeRunsToTheEndRepeatsAndShowsTheTable) {
     Show();
@@ -727,6 +745,256 @@ TEST_F(ExerciseWndTest, ApplyTextsRelabelsEverythingInTheNewLanguage) {
     dlg->ApplyTexts();
     check("DE");
     EXPECT_EQ(HelpContextOf(Child<QGroupBox>("prioBox")), 5);
+}
+
+TEST_F(ExerciseWndTest, StopWhileTheAnswerIsSpokenStopsTheRun) {
+    // The player lets window events run while it speaks (the in-process one to the sound's
+    // end), so a Stop or Space can come in the middle of the answer's voice.
+    ini->voiceAnswer = true;
+    const struct {
+        const char* what;
+        bool bySpace;
+    } cases[] = {{"the Stop button", false}, {"Space on the priority button", true}};
+    for (const auto& c : cases) {
+        Show();
+        dlg->btnRunClick();
+        DriveFlight();
+        duringPlay = [this, &c] {
+            if (c.bySpace)
+                QTest::keyClick(Prio(0), Qt::Key_Space);
+            else
+                QTest::mouseClick(Stop(), Qt::LeftButton);
+        };
+        AnswerAutomatically();
+        EXPECT_EQ(PlayedNames(starts).last(), "haus.wav") << c.what;
+        EXPECT_EQ(dlg->runState, TExerciseDlg::Stopped) << c.what;
+        EXPECT_EQ(LabelText("stateValue"), "EN72") << c.what;
+        EXPECT_FALSE(Timer("timerPresentDelay")->isActive()) << c.what << ": the run went on";
+        EXPECT_TRUE(dlg->presentTimerWasOn) << c.what;
+        EXPECT_TRUE(Run()->isEnabled()) << c.what;
+
+        // Start goes on at once with the next pair, as after any pause in a delay.
+        dlg->btnRunClick();
+        EXPECT_EQ(dlg->currentIndex, 1) << c.what;
+        EXPECT_TRUE(dlg->cardWiping) << c.what;
+        dlg->close();
+    }
+}
+
+TEST_F(ExerciseWndTest, ANextAsTheAnswersVoiceStartsGoesOnWithoutIt) {
+    ini->autoPresent = false;
+    ini->voicePresent = 2;
+    ini->voiceAnswer = true;
+    ini->exerciseWords = {{1, 0, 0, 0}, {1, 3, 0, 0}};
+    Show();
+    DriveFlight();
+    dlg->btnNextClick();
+    ASSERT_TRUE(dlg->letterWriting);
+    // A Next the window handles only when the answer's voice lets events run.
+    QMetaObject::invokeMethod(dlg.get(), &TExerciseDlg::btnNextClick, Qt::QueuedConnection);
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentIndex, 1);
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+    EXPECT_EQ(PlayedNames(starts).join(' ').toStdString(), "house.wav dog.wav")
+        << "only the questions are spoken; the answers belong to pairs no longer on the card";
+}
+
+TEST_F(ExerciseWndTest, ComingBackToTheWindowKeepsARunningDelaysTime) {
+    // The learner lengthens a delay in the settings while it runs and comes back to the window.
+    const struct {
+        const char* timer;
+        int32_t TAppIniFile::*setting;
+        bool afterTheAnswer;
+    } cases[] = {{"timerAnswerDelay", &TAppIniFile::delayAnswer, false},
+                 {"timerPresentDelay", &TAppIniFile::delayPresent, true}};
+    for (const auto& c : cases) {
+        ini->delayAnswer = 5;
+        ini->delayPresent = 5;
+        Show();
+        dlg->btnRunClick();
+        DriveFlight();
+        if (c.afterTheAnswer)
+            AnswerAutomatically();
+        QTimer* delay = Timer(c.timer);
+        ASSERT_TRUE(delay->isActive()) << c.timer;
+
+        (*ini).*c.setting = 20;
+        dlg->formActivate();
+        EXPECT_TRUE(delay->isActive()) << c.timer;
+        // Far below the new 20 s, whatever the slack of a coarse timer.
+        EXPECT_LT(delay->remainingTime(), 10000) << c.timer << ": the delay started anew";
+
+        // The new length holds from the delay's next start, two delays on.
+        for (int i = 0; i < 2; ++i) {
+            if (Timer("timerAnswerDelay")->isActive())
+                dlg->timerAnswerDelayTimer();
+            else
+                dlg->timerPresentDelayTimer();
+            DriveGraphics();
+        }
+        ASSERT_TRUE(delay->isActive()) << c.timer;
+        EXPECT_EQ(delay->interval(), 20000) << c.timer;
+        dlg->close();
+    }
+}
+
+TEST_F(ExerciseWndTest, PrioritiesWaitWhileACardLeavesOrArrives) {
+    // While the old card is wiped the next pair is already the current entry; while the new
+    // card flies in it has not been seen. A choice then must not land on it.
+    ini->autoPresent = false;
+    const struct {
+        const char* what;
+        bool duringFlight;
+        bool byDigit;
+    } cases[] = {{"click during the wipe", false, false},
+                 {"digit during the wipe", false, true},
+                 {"click during the flight", true, false},
+                 {"digit during the flight", true, true}};
+    for (const auto& c : cases) {
+        ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}};
+        Show();
+        const auto choose = [this, &c](int p) {
+            if (c.byDigit)
+                QTest::keyClick(dlg.get(), Qt::Key(Qt::Key_0 + p));
+            else
+                QTest::mouseClick(Prio(p), Qt::LeftButton);
+        };
+        QGroupBox* prioBox = Child<QGroupBox>("prioBox");
+        DriveFlight();
+        dlg->btnNextClick();
+        DriveGraphics();
+        dlg->btnNextClick();
+        ASSERT_TRUE(dlg->cardWiping) << c.what;
+        if (c.duringFlight) {
+            while (dlg->cardWiping)
+                dlg->timerGraphicTimer();
+            ASSERT_TRUE(dlg->cardFlying) << c.what;
+        }
+        EXPECT_FALSE(prioBox->isEnabled()) << c.what;
+        choose(5);
+        EXPECT_EQ(ini->exerciseWords[0].prio, 0) << c.what;
+        EXPECT_EQ(ini->exerciseWords[1].prio, 0) << c.what << ": the unseen pair got the choice";
+
+        DriveGraphics();
+        EXPECT_TRUE(prioBox->isEnabled()) << c.what;
+        EXPECT_TRUE(Prio(0)->isChecked()) << c.what;
+        choose(5);
+        EXPECT_EQ(ini->exerciseWords[1].prio, 5) << c.what;
+        EXPECT_EQ(ini->exerciseWords[0].prio, 0) << c.what;
+        dlg->close();
+    }
+}
+
+TEST_F(ExerciseWndTest, DigitKeysChooseThePriorityOfThePairOnTheCard) {
+    Show();
+    QTest::keyClick(dlg.get(), Qt::Key_4);
+    EXPECT_EQ(ini->exerciseWords[0].prio, 0) << "no card yet";
+    dlg->btnRunClick();
+    DriveFlight();
+
+    // Typed where the keys go during the run: the focused priority button, the window, the
+    // number pad. Every digit from 1 to 9 and back to 0.
+    const struct {
+        int priority;
+        Qt::KeyboardModifier modifier;
+    } cases[] = {{1, Qt::NoModifier},     {2, Qt::KeypadModifier}, {3, Qt::NoModifier}, {4, Qt::NoModifier},
+                 {5, Qt::KeypadModifier}, {6, Qt::NoModifier},     {7, Qt::NoModifier}, {8, Qt::NoModifier},
+                 {9, Qt::NoModifier},     {0, Qt::KeypadModifier}};
+    int shown = 0;
+    for (const auto& c : cases) {
+        QWidget* target = c.priority % 2 == 0 ? static_cast<QWidget*>(dlg.get()) : Prio(shown);
+        QTest::keyClick(target, Qt::Key(Qt::Key_0 + c.priority), c.modifier);
+        EXPECT_EQ(ini->exerciseWords[0].prio, c.priority);
+        EXPECT_TRUE(Prio(c.priority)->isChecked()) << c.priority;
+        shown = c.priority;
+    }
+    EXPECT_TRUE(dlg->langFileChanged) << "9 withdrew the pair, as its button does";
+    EXPECT_FALSE(langFile.getLesson(1)->getPair(0)->use);
+    EXPECT_EQ(ini->exerciseWords[1].prio, 0);
+
+    // In the table at the end the digits are the priority of the selected row.
+    ini->exerciseWords = {{1, 1, 0, 0}, {1, 2, 0, 0}};
+    dlg->close();
+    Show();
+    dlg->btnRunClick();
+    for (int i = 0; i < 2; ++i) {
+        DriveGraphics();
+        AnswerAutomatically();
+        dlg->timerPresentDelayTimer();
+    }
+    ASSERT_FALSE(Table()->isHidden());
+    Table()->setCurrentItem(Table()->topLevelItem(0));
+    QTest::keyClick(Table(), Qt::Key_7);
+    EXPECT_EQ(ini->exerciseWords[0].prio, 7);
+    EXPECT_TRUE(Prio(7)->isChecked());
+    EXPECT_EQ(ini->exerciseWords[1].prio, 0);
+    EXPECT_TRUE(Table()->topLevelItem(0)->isSelected()) << "the digit searched the table";
+}
+
+// Runs through with-pulse.sh, which starts a private PulseAudio server with a null sink: the
+// voices really play in-process, holding the window in the player's wait as on a desktop.
+class ExerciseWndPulse : public ExerciseWndTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("LEX_PULSE_NULL_SINK"))
+            GTEST_SKIP() << "needs the null-sink sound server of with-pulse.sh";
+        if (QMediaDevices::audioOutputs().isEmpty())
+            GTEST_SKIP() << "the sound server shows no audio output";
+        ExerciseWndTest::SetUp();
+        // The shipped test sound makes the in-process way available and is every voice here.
+        const QString sound = QStringLiteral(LEX_FIXTURES_DIR "/../../data/sounds/test.wav");
+        QDir(dir.path()).mkpath("sounds");
+        ASSERT_TRUE(QFile::copy(sound, dir.path() + "/sounds/test.wav"));
+        for (const char* voice : {"house", "haus", "dog", "hund"}) {
+            const QString path = dir.path() + "/LangFiles/" + voice + ".wav";
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(sound, path));
+        }
+    }
+    void Show() {
+        ExerciseWndTest::Show();
+        ASSERT_FALSE(dlg->mediaManager->useExternalPlayer);
+    }
+};
+
+TEST_F(ExerciseWndPulse, StopWhileTheAnswerIsSpokenStopsTheRun) {
+    ini->voiceAnswer = true;
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    // The click comes from the window's event loop while the player waits for the sound's end.
+    bool stoppedDuringTheVoice = false;
+    QTimer::singleShot(50, dlg.get(), [&] {
+        stoppedDuringTheVoice = dlg->exerciseStep == TExerciseDlg::NextPair;
+        QTest::mouseClick(Stop(), Qt::LeftButton);
+    });
+    AnswerAutomatically();
+    ASSERT_TRUE(stoppedDuringTheVoice) << "the Stop did not come during the voice";
+    EXPECT_TRUE(dlg->mediaManager->voiceEnabled) << "the voice did not play";
+    EXPECT_TRUE(starts.empty());
+    EXPECT_EQ(dlg->runState, TExerciseDlg::Stopped);
+    EXPECT_FALSE(Timer("timerPresentDelay")->isActive()) << "the run went on";
+    EXPECT_TRUE(dlg->presentTimerWasOn);
+}
+
+TEST_F(ExerciseWndPulse, ANextAsTheAnswersVoiceStartsGoesOnWithoutIt) {
+    // The next pair's answer voice is missing: a warning about it before its question would
+    // show that it was about to be spoken.
+    QFile::remove(dir.path() + "/LangFiles/hund.wav");
+    ini->autoPresent = false;
+    ini->voicePresent = 2;
+    ini->voiceAnswer = true;
+    ini->exerciseWords = {{1, 0, 0, 0}, {1, 3, 0, 0}};
+    Show();
+    DriveFlight();
+    dlg->btnNextClick();
+    QMetaObject::invokeMethod(dlg.get(), &TExerciseDlg::btnNextClick, Qt::QueuedConnection);
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentIndex, 1);
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+    EXPECT_TRUE(boxes.empty()) << "the next pair's answer was about to be spoken";
+    EXPECT_TRUE(dlg->mediaManager->voiceEnabled) << "the next pair's question was not spoken";
+    EXPECT_TRUE(starts.empty());
 }
 
 } // namespace

@@ -219,6 +219,26 @@ TEST_F(MediaManagerTest, ExternalPlayersGetArgumentListsAndFallBackInOrder) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(MediaManagerTest, APlayThatFailsDuringAnotherKeepsThePlayerSilent) {
+    // A play lets window events run; the exercise window may start the next voice from one of
+    // them. When that one finds its file missing, the player stays off after the first ends.
+    const std::string missing = appDir + "/LangFiles/hund.wav";
+    TMediaManager player(appDir);
+    ASSERT_TRUE(player.useExternalPlayer);
+    MediaManagerTesting::SetExternalStarter([&](const QString& program, const QStringList& arguments) {
+        starts.push_back({program, arguments});
+        if (starts.size() == 1)
+            EXPECT_FALSE(player.Play(missing));
+        return true;
+    });
+    EXPECT_TRUE(player.Play(Wave("haus.wav"))) << "the first voice itself was started";
+    EXPECT_FALSE(player.voiceEnabled);
+    EXPECT_FALSE(player.Play(missing));
+    EXPECT_FALSE(player.Play(Wave("dog.wav")));
+    EXPECT_EQ(boxes.size(), 1u) << "the warning came again";
+    EXPECT_EQ(starts.size(), 1u);
+}
+
 // Runs through with-pulse.sh, which starts a private PulseAudio server with a null sink and
 // sets LEX_PULSE_NULL_SINK; elsewhere the tests skip rather than sound through real speakers.
 class MediaManagerPulse : public MediaManagerTest {
@@ -278,6 +298,24 @@ TEST_F(MediaManagerPulse, AFileThePlayerCannotOpenSilencesIt) {
     EXPECT_FALSE(player.Play(Wave("good.wav")));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(MediaManagerPulse, APlayThatFailsDuringAnotherKeepsThePlayerSilent) {
+    TMediaManager player(appDir);
+    ASSERT_FALSE(player.useExternalPlayer);
+    const std::string missing = appDir + "/LangFiles/hund.wav";
+    // The second voice starts from the window's event loop while the first one sounds.
+    bool nestedPlayed = false;
+    QTimer::singleShot(100, &player, [&] {
+        nestedPlayed = true;
+        EXPECT_FALSE(player.Play(missing));
+    });
+    EXPECT_TRUE(player.Play(Wave("haus.wav", 800)));
+    ASSERT_TRUE(nestedPlayed) << "the second voice did not come during the first";
+    EXPECT_FALSE(player.voiceEnabled);
+    EXPECT_FALSE(player.Play(missing));
+    EXPECT_FALSE(player.Play(Wave("dog.wav")));
+    EXPECT_EQ(boxes.size(), 1u) << "the warning came again";
 }
 
 TEST_F(MediaManagerPulse, ReleasingThePlayerDuringItsPlayEndsThePlaySafely) {
