@@ -252,7 +252,8 @@ std::unique_ptr<HintPauseFilter> gHintPauseFilter;
 
 // The frame that the window manager draws around a window. A shown window has its own; before
 // that the frame of another shown window of the program stands for it (the window manager frames
-// them alike); with no window shown yet, the style's caption and frame give an estimate.
+// them alike); with no window shown yet, the style's caption and frame give an estimate, where
+// the platform draws frames at all.
 FitFrame windowFrame(const QWidget* window) {
     const auto frameOf = [](const QWidget* w) {
         const QRect outer = w->frameGeometry();
@@ -270,6 +271,12 @@ FitFrame windowFrame(const QWidget* window) {
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w != window && framed(w))
             return frameOf(w);
+    // Without a window manager (offscreen, on the bare frame buffer) no frame is ever drawn.
+    static const QStringList kFramelessPlatforms{QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                                 QStringLiteral("linuxfb"), QStringLiteral("eglfs"),
+                                                 QStringLiteral("vnc")};
+    if (kFramelessPlatforms.contains(QGuiApplication::platformName()))
+        return FitFrame{};
     const QStyle* style = window->style();
     const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
     return FitFrame{border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border, border,

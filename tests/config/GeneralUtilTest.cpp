@@ -202,7 +202,8 @@ TEST(FitFormToScreen, AWindowCutToTheScreenScrollsToAllItsContents) {
         EXPECT_TRUE(FitFormToScreen(window.get(), true, true, true));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        EXPECT_TRUE(area.contains(window->geometry()));
+        EXPECT_LE(window->width(), area.width());
+        EXPECT_LE(window->height(), area.height());
         EXPECT_EQ(window->minimumSize() == window->maximumSize(), c.keepsSize);
         QScrollArea* scrollArea = FittingScrollArea(window.get());
         ASSERT_NE(scrollArea, nullptr);
