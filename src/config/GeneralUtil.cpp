@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStringList>
 #include <QStyle>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -287,6 +287,7 @@ FitFrame windowFrame(const QWidget* window) {
 // of them can still be reached. A main window keeps its menu bar above the scroll area. Returns
 // whether the window keeps the size it is given (its layout fixed its size before).
 bool putContentsIntoScrollArea(QWidget* window) {
+    // Fitted once more: the contents are in place, and a window whose size was fixed stays so.
     if (window->findChild<QScrollArea*>(kFittingAreaName, Qt::FindDirectChildrenOnly) != nullptr)
         return window->minimumSize() == window->maximumSize();
     auto* scrollArea = new QScrollArea;
