@@ -112,7 +112,6 @@ void tMainWindow::buildForm() {
     for (QToolButton* b : {&btnExerciseRun, &btnGeneralProperty, &btnEditExercise, &btnHelp}) {
         b->setAutoRaise(true);
         b->setIconSize(bigIcon);
-        b->setToolTipDuration(kHintTime);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     btnExerciseRun.setObjectName(QStringLiteral("btnExerciseRun"));
@@ -125,7 +124,6 @@ void tMainWindow::buildForm() {
     panelLangFile.setObjectName(QStringLiteral("panelLangFile"));
     panelLangFile.setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panelLangFile.setLayout(&panelLangFileLayout);
-    panelLangFile.setToolTipDuration(kHintTime);
     panelLangFileLayout.setContentsMargins(scaled(3), scaled(3), scaled(6), scaled(3));
     panelLangFileLayout.setSpacing(scaled(6));
     imageLangFile.setObjectName(QStringLiteral("imageLangFile"));
@@ -144,14 +142,12 @@ void tMainWindow::buildForm() {
     panelUnits.setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panelUnits.setLayout(&panelUnitsLayout);
     panelUnits.setToolTip(QStringLiteral("Selected Lessons"));
-    panelUnits.setToolTipDuration(kHintTime);
     panelUnitsLayout.setContentsMargins(scaled(7), scaled(2), scaled(6), scaled(2));
     panelUnitsLayout.setSpacing(scaled(10));
     imageUnits.setObjectName(QStringLiteral("imageUnits"));
     imageUnits.setFixedSize(scaled(24), scaled(24));
     labelSelUnits.setObjectName(QStringLiteral("labelSelUnits"));
     labelSelUnits.setMaxChars(34);
-    labelSelUnits.setToolTipDuration(kHintTime);
     panelUnitsLayout.addWidget(&imageUnits);
     panelUnitsLayout.addWidget(&labelSelUnits, 1);
 
@@ -182,10 +178,8 @@ void tMainWindow::buildForm() {
     wordChoosBox.setLayout(&wordChoosLayout);
     cbNewLoad.setObjectName(QStringLiteral("cbNewLoad"));
     cbNewLoad.setText(QStringLiteral("New Compose"));
-    cbNewLoad.setToolTipDuration(kHintTime);
     cbResetPrio.setObjectName(QStringLiteral("cbResetPrio"));
     cbResetPrio.setText(QStringLiteral("Reset priority of Phrases"));
-    cbResetPrio.setToolTipDuration(kHintTime);
     wordChoosLayout.addWidget(&cbNewLoad);
     wordChoosLayout.addWidget(&cbResetPrio);
 
@@ -297,6 +291,8 @@ void tMainWindow::formCreate(const std::string& appDir) {
         return;
     }
     loadPictures();
+    // The hints of every window of the program stay this long.
+    SetHintHidePause(kHintTime);
     cutToScreen = FitFormToScreen(this, true, false, true);
     if (!cutToScreen)
         SetSysMenuItemState(this, 2, true);

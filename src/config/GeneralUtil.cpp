@@ -9,10 +9,15 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStringList>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -20,6 +25,7 @@
 namespace {
 
 const char* const kHelpContextProperty = "lexHelpContext";
+const char* const kFittingAreaName = "fittingScrollArea";
 // The resolution at which a window's size needs no scaling.
 constexpr int kStandardPpi = 96;
 
@@ -31,8 +37,11 @@ int gPpiOverride = 0;
 QString gHelpPath;
 QString gHelpLanguage = QStringLiteral("EN");
 THelpFile gHelpFile;
-std::unique_ptr<THelpWindow> gHelpWindow;
+// Owned here while it has no parent; while it belongs to a modal window, that window owns it too,
+// and should the window go with it, the pointer forgets it.
+QPointer<THelpWindow> gHelpWindow;
 bool gHelpCleanupRegistered = false;
+int gHintHidePause = -1;
 
 int realMessageBox(const MessageBoxRequest& request) {
     if (request.beep)
@@ -110,12 +119,62 @@ void loadHelpFileIfNeeded() {
         gHelpFile.Load(gHelpPath);
 }
 
+// The modal window that is left when the given one goes: the topmost other one, or the nearest
+// modal window the leaving one belongs to, or none.
+QWidget* modalBeneath(const QWidget* leaving) {
+    QWidget* top = QApplication::activeModalWidget();
+    if (top != leaving)
+        return top;
+    for (QWidget* w = leaving->parentWidget(); w != nullptr; w = w->parentWidget())
+        if (w->isWindow() && w->isModal() && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void attachHelpTo(QWidget* owner);
+
+// Hands the help window on when the modal window it belongs to closes, so that it outlives it.
+class HelpOwnerWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && gHelpWindow && gHelpWindow->parent() == watched)
+            attachHelpTo(modalBeneath(static_cast<QWidget*>(watched)));
+        return false;
+    }
+};
+
+HelpOwnerWatch gHelpOwnerWatch;
+
+// A modal window blocks input to every window outside its own family. The help window therefore
+// joins the family of the modal window as a window of its own: the user reads, scrolls and clicks
+// it beside the dialog. Without a modal window it stands alone.
+void attachHelpTo(QWidget* owner) {
+    THelpWindow* help = gHelpWindow.data();
+    QWidget* const former = help->parentWidget();
+    if (former == owner)
+        return;
+    if (former != nullptr)
+        former->removeEventFilter(&gHelpOwnerWatch);
+    const bool shown = help->isVisible();
+    const QRect geometry = help->geometry();
+    help->setParent(owner, help->windowFlags() | Qt::Window);
+    if (owner != nullptr)
+        owner->installEventFilter(&gHelpOwnerWatch);
+    if (shown) {
+        help->setGeometry(geometry);
+        help->show();
+    }
+}
+
 THelpWindow& helpWindow() {
     if (!gHelpWindow) {
-        gHelpWindow = std::make_unique<THelpWindow>();
+        gHelpWindow = new THelpWindow;
         // The window must go while the application object still exists.
         if (!gHelpCleanupRegistered) {
-            qAddPostRoutine([] { gHelpWindow.reset(); });
+            qAddPostRoutine([] { delete gHelpWindow.data(); });
             gHelpCleanupRegistered = true;
         }
     }
@@ -124,6 +183,7 @@ THelpWindow& helpWindow() {
 }
 
 void raiseHelpWindow(THelpWindow& window) {
+    attachHelpTo(QApplication::activeModalWidget());
     window.show();
     window.raise();
     window.activateWindow();
@@ -171,6 +231,103 @@ protected:
 };
 
 std::unique_ptr<HelpKeyFilter> gHelpKeyFilter;
+
+// Gives every hint about to show the program's time, unless its control chose one of its own.
+class HintPauseFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->toolTipDuration() < 0 && !widget->toolTip().isEmpty())
+                widget->setToolTipDuration(gHintHidePause);
+        }
+        return false;
+    }
+};
+
+std::unique_ptr<HintPauseFilter> gHintPauseFilter;
+
+// The frame that the window manager draws around a window. A shown window has its own; before
+// that the frame of another shown window of the program stands for it (the window manager frames
+// them alike); with no window shown yet, the style's caption and frame give an estimate, where
+// the platform draws frames at all.
+FitFrame windowFrame(const QWidget* window) {
+    const auto frameOf = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return FitFrame{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom()};
+    };
+    const auto framed = [](const QWidget* w) {
+        return w->isVisible() && w->frameGeometry() != w->geometry();
+    };
+    if (framed(window))
+        return frameOf(window);
+    if (const QWidget* active = QApplication::activeWindow(); active != nullptr && framed(active))
+        return frameOf(active);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && framed(w))
+            return frameOf(w);
+    // Without a window manager (offscreen, on the bare frame buffer) no frame is ever drawn.
+    static const QStringList kFramelessPlatforms{QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                                 QStringLiteral("linuxfb"), QStringLiteral("eglfs"),
+                                                 QStringLiteral("vnc")};
+    if (kFramelessPlatforms.contains(QGuiApplication::platformName()))
+        return FitFrame{};
+    const QStyle* style = window->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    return FitFrame{border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border, border,
+                    border};
+}
+
+// A window cut to the screen shows its contents in a scroll area that fills it, so that every part
+// of them can still be reached. A main window keeps its menu bar above the scroll area. Returns
+// whether the window keeps the size it is given (its layout fixed its size before).
+bool putContentsIntoScrollArea(QWidget* window) {
+    // Fitted once more: the contents are in place, and a window whose size was fixed stays so.
+    if (window->findChild<QScrollArea*>(kFittingAreaName, Qt::FindDirectChildrenOnly) != nullptr)
+        return window->minimumSize() == window->maximumSize();
+    auto* scrollArea = new QScrollArea;
+    scrollArea->setObjectName(kFittingAreaName);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
+        if (QWidget* central = mainWindow->takeCentralWidget())
+            scrollArea->setWidget(central);
+        mainWindow->setCentralWidget(scrollArea);
+        // The window's minimum is the menu bar's and the scroll area's now, no longer the contents'.
+        mainWindow->layout()->activate();
+        return false;
+    }
+    auto* contents = new QWidget;
+    bool fixedSize = false;
+    if (QLayout* layout = window->layout()) {
+        fixedSize = layout->sizeConstraint() == QLayout::SetFixedSize;
+        // Takes the layout along with the widgets it arranges.
+        contents->setLayout(layout);
+    }
+    // Controls placed by hand go along where they stand.
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        const bool hidden = child->isHidden();
+        child->setParent(contents);
+        child->setHidden(hidden);
+    }
+    if (contents->layout() == nullptr)
+        contents->setMinimumSize(window->size());
+    scrollArea->setWidget(contents);
+    // A layout that fixed the window's size fixed its maximum too.
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto* windowLayout = new QVBoxLayout(window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(scrollArea);
+    windowLayout->activate();
+    return fixedSize;
+}
 
 } // namespace
 
@@ -233,7 +390,7 @@ void OpenHelpContext(int context) {
 }
 
 void CloseHelp() {
-    gHelpWindow.reset();
+    delete gHelpWindow.data();
 }
 
 void SetHelpContext(QWidget* widget, int context) {
@@ -267,6 +424,15 @@ void SetHelpHandler(HelpHandler handler) {
     gHelpHandler = std::move(handler);
 }
 
+void SetHintHidePause(int milliseconds) {
+    gHintHidePause = milliseconds;
+    if (gHintPauseFilter)
+        return;
+    gHintPauseFilter = std::make_unique<HintPauseFilter>();
+    QCoreApplication::instance()->installEventFilter(gHintPauseFilter.get());
+    qAddPostRoutine([] { gHintPauseFilter.reset(); });
+}
+
 int PixelsPerInch(const QWidget* window) {
     if (gPpiOverride > 0)
         return gPpiOverride;
@@ -292,24 +458,30 @@ FitResult ComputeFit(const FitRequest& rq) {
     bool centreV = rq.centreV;
     const int sw = rq.screenWidth;
     const int sh = rq.screenHeight;
+    const FitFrame& f = rq.frame;
+    // The window's outer size, the one that must fit on the screen.
+    const auto outerW = [&f](int width) { return width + f.left + f.right; };
+    const auto outerH = [&f](int height) { return height + f.top + f.bottom; };
 
     // Whole-number arithmetic: the scale is a number of hundredths, and the cut is towards zero.
     const int scale = rq.ppi < 130 ? rq.ppi + 5 : rq.ppi + 10;
     const int scaledW = rq.width * scale / 100;
     const int scaledH = rq.height * scale / 100;
 
+    // Cut to the screen, the frame's left edge at the screen's.
     auto fitWidth = [&] {
         r.autoSize = false;
-        r.width = sw;
-        r.left = 0;
+        r.width = sw - f.left - f.right;
+        r.left = f.left;
         r.hScrollBar = true;
         centreH = false;
         r.fitted = true;
     };
+    // Cut to the screen less the caption, with the caption at the screen's top.
     auto fitHeight = [&] {
         r.autoSize = false;
-        r.height = sh - rq.captionHeight;
-        r.top = 0;
+        r.height = sh - f.top - f.bottom;
+        r.top = f.top;
         r.vScrollBar = true;
         centreV = false;
         r.fitted = true;
@@ -320,22 +492,35 @@ FitResult ComputeFit(const FitRequest& rq) {
         const int d = newHeight - r.height;
         r.height = newHeight;
         if (!centreV)
-            r.top = std::max(0, r.top - d / 2);
+            r.top = std::max(f.top, r.top - d / 2);
     };
 
     int centreWidth = 0;
     int centreHeight = 0;
     if (rq.ppi >= 90 && rq.ppi <= 100) {
-        if (sw < rq.width)
+        if (sw < outerW(rq.width))
             fitWidth();
-        if (sh < rq.height)
+        if (sh < outerH(rq.height))
             fitHeight();
+        // A scroll bar takes its room from the contents, which would then need the other bar too;
+        // where the screen has room, the window grows by the bar instead.
+        if (r.hScrollBar && !r.vScrollBar) {
+            if (sh < outerH(r.height + rq.hScrollBarHeight))
+                fitHeight();
+            else
+                r.height += rq.hScrollBarHeight;
+        } else if (r.vScrollBar && !r.hScrollBar) {
+            if (sw < outerW(r.width + rq.vScrollBarWidth))
+                fitWidth();
+            else
+                r.width += rq.vScrollBarWidth;
+        }
         centreWidth = r.width;
         centreHeight = r.height;
     } else {
-        if (sw < scaledW) {
+        if (sw < outerW(scaledW)) {
             fitWidth();
-            if (sh > scaledH)
+            if (sh > outerH(scaledH))
                 setHeightFromScaled();
             centreWidth = r.width;
             centreHeight = r.height;
@@ -346,13 +531,17 @@ FitResult ComputeFit(const FitRequest& rq) {
             centreWidth = scaledW;
             centreHeight = scaledH;
         }
-        if (sh < scaledH)
+        if (sh < outerH(scaledH))
             fitHeight();
     }
     if (centreV)
-        r.top = (sh - centreHeight) / 2;
+        r.top = (sh - outerH(centreHeight)) / 2 + f.top;
     if (centreH)
-        r.left = (sw - centreWidth) / 2;
+        r.left = (sw - outerW(centreWidth)) / 2 + f.left;
+    // A window left where it was is moved, not cut, so that its frame lies on the screen; where
+    // it cannot, its caption and left edge stay in reach.
+    r.left = std::max(f.left, std::min(r.left, sw - f.right - r.width));
+    r.top = std::max(f.top, std::min(r.top, sh - f.bottom - r.height));
     return r;
 }
 
@@ -365,10 +554,7 @@ bool FitFormToScreen(QWidget* window, bool centreH, bool centreV, bool autoSize)
     if (screen == nullptr)
         return false;
     const QRect area = screen->availableGeometry();
-    // The outer size counts the frame once the window system has given the window one.
-    const QRect frame = window->frameGeometry();
-    const int frameW = frame.width() - window->width();
-    const int frameH = frame.height() - window->height();
+    const QRect inner = window->geometry();
 
     FitRequest rq;
     rq.screenWidth = area.width();
@@ -379,25 +565,36 @@ bool FitFormToScreen(QWidget* window, bool centreH, bool centreV, bool autoSize)
     // resolution twice, so it is fitted as a window of the standard resolution: kept on the
     // screen and centred.
     rq.ppi = kStandardPpi;
-    rq.width = frame.width();
-    rq.height = frame.height();
-    rq.left = frame.left() - area.left();
-    rq.top = frame.top() - area.top();
+    rq.width = inner.width();
+    rq.height = inner.height();
+    rq.left = inner.left() - area.left();
+    rq.top = inner.top() - area.top();
+    rq.frame = windowFrame(window);
     rq.centreH = centreH;
     rq.centreV = centreV;
     rq.autoSize = autoSize;
-    rq.captionHeight = frameH > 0 ? frameH : window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    rq.hScrollBarHeight = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    rq.hScrollBarHeight = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    rq.vScrollBarWidth = rq.hScrollBarHeight;
     const FitResult r = ComputeFit(rq);
 
+    const bool keepsSize = (r.hScrollBar || r.vScrollBar) && putContentsIntoScrollArea(window);
     if (r.width != rq.width || r.height != rq.height) {
         // A layout keeps the window from going below its minimum; the screen limits it from above.
-        window->setMaximumSize(std::max(window->minimumWidth(), area.width() - frameW),
-                               std::max(window->minimumHeight(), area.height() - frameH));
-        window->resize(std::max(1, r.width - frameW), std::max(1, r.height - frameH));
+        window->setMaximumSize(
+            std::max(window->minimumWidth(), area.width() - rq.frame.left - rq.frame.right),
+            std::max(window->minimumHeight(), area.height() - rq.frame.top - rq.frame.bottom));
     }
-    window->move(area.left() + r.left, area.top() + r.top);
+    // The inner rectangle is placed, so the window system draws the frame around it, on the screen.
+    window->setGeometry(area.left() + r.left, area.top() + r.top, std::max(1, r.width),
+                        std::max(1, r.height));
+    // A window that keeps its size keeps it when cut to the screen, too.
+    if (keepsSize)
+        window->setFixedSize(window->size());
     return r.fitted;
+}
+
+QScrollArea* FittingScrollArea(const QWidget* window) {
+    return window->findChild<QScrollArea*>(kFittingAreaName, Qt::FindDirectChildrenOnly);
 }
 
 void SetSysMenuItemState(QWidget* window, int position, bool greyed) {

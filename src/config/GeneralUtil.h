@@ -11,6 +11,7 @@
 #include <string>
 
 class QAction;
+class QScrollArea;
 
 // Message box styles and answers, with the values of the classic message box.
 enum MessageBoxStyle : int {
@@ -36,15 +37,19 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 
 // Beeps when asked, shows a modal message box with the caption, text and style, and returns
 // the answer (IDYES = 6 for Yes).
-int ShowMessageBox(const std::string& caption, const std::string& text, int type, int extraType, QWidget* owner,
-                   bool beep);
+int ShowMessageBox(const std::string& caption, const std::string& text, int type, int extraType,
+                   QWidget* owner, bool beep);
 
 // Connects FileExistsMsg's missing-file warning to ShowMessageBox (warning icon, OK, beep).
 void InstallMissingFileReporter();
 // The owner handle that the model layers pass along for a window.
-inline MessageOwner OwnerOf(const QWidget* w) { return w; }
+inline MessageOwner OwnerOf(const QWidget* w) {
+    return w;
+}
 // The window behind an owner handle from the model layers.
-inline QWidget* WidgetOf(MessageOwner owner) { return const_cast<QWidget*>(static_cast<const QWidget*>(owner)); }
+inline QWidget* WidgetOf(MessageOwner owner) {
+    return const_cast<QWidget*>(static_cast<const QWidget*>(owner));
+}
 
 // File dialogs. The handler gets the request and returns the chosen path, or an empty string
 // for Cancel.
@@ -62,7 +67,9 @@ using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 QString ShowFileDialog(const FileDialogRequest& request);
 
-// Help: one help file beside the program, topics by name, help contexts by number.
+// Help: one help file beside the program, topics by name, help contexts by number. The help
+// window stays usable while a modal dialog is open: it belongs to the topmost modal window, so
+// the dialog's modality does not block it, and outlives that window.
 void SetHelpFile(const QString& path);
 // "EN" or "DE": German topics are shown when the interface speaks German and the file has them.
 void SetHelpLanguage(const std::string& code);
@@ -80,20 +87,33 @@ void InstallHelpKey();
 using HelpHandler = std::function<void(const QString& topic)>;
 void SetHelpHandler(HelpHandler handler);
 
+// How long a control's hint stays visible, in every window of the program; a control that sets a
+// time of its own keeps it. Hints keep Qt's own time until this is called.
+void SetHintHidePause(int milliseconds);
+
 // The resolution in pixels per inch that the program's measures use: the window's logical DPI
 // times its device pixel ratio (96, 120, 144 ...). Tests can force a value.
 int PixelsPerInch(const QWidget* window);
 void SetPixelsPerInchOverride(int ppi); // 0 switches the override off
 
-// The pure geometry of fitting a window to the screen and resolution.
+// The pure geometry of fitting a window to the screen and resolution. The window is given by its
+// inner rectangle (what Qt calls its geometry, relative to the screen's available area) and the
+// frame that the window manager draws around it; the frame's top holds the caption. Everything
+// is compared with the screen as the outer rectangle, so a fitted window's caption stays on the
+// screen, where the user can take hold of it.
+struct FitFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 struct FitRequest {
     int screenWidth = 0, screenHeight = 0;
     int ppi = 96;
     int width = 0, height = 0, left = 0, top = 0;
+    FitFrame frame;
     bool centreH = false, centreV = false, autoSize = false;
-    int captionHeight = 0;    // height of a window caption
     int hScrollBarHeight = 0; // height of a horizontal scroll bar
+    int vScrollBarWidth = 0;  // width of a vertical scroll bar
 };
+// The window's new inner rectangle and what happened to it.
 struct FitResult {
     int width = 0, height = 0, left = 0, top = 0;
     bool autoSize = false;
@@ -102,11 +122,16 @@ struct FitResult {
 };
 FitResult ComputeFit(const FitRequest& request);
 
-// Fits the window to the screen: keeps it inside the screen and centres it as asked. A Qt
-// window is already sized for the resolution (by the device pixel ratio, or by its layout under
-// a raised logical resolution), so the geometry is applied as at the standard resolution and
-// never scales the window again. Returns whether the window had to be cut.
+// Fits the window to the screen: keeps it, frame and caption included, inside the screen and
+// centres it as asked. A window larger than the screen is cut to it and shows its contents in a
+// scroll area. A Qt window is already sized for the resolution (by the device pixel ratio, or by
+// its layout under a raised logical resolution), so the geometry is applied as at the standard
+// resolution and never scales the window again. Returns whether the window had to be cut.
 bool FitFormToScreen(QWidget* window, bool centreH, bool centreV, bool autoSize);
+// The scroll area that a window cut to the screen shows its contents in; none for a window that
+// fits.
+class QScrollArea;
+QScrollArea* FittingScrollArea(const QWidget* window);
 // Greys the entry at the position of the window's system menu; position 2 (Size) greyed
 // makes the window keep its size.
 void SetSysMenuItemState(QWidget* window, int position, bool greyed);

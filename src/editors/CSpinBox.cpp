@@ -1,5 +1,8 @@
 #include "CSpinBox.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
+
 TSpinBox::TSpinBox(QLineEdit* display, QObject* parent) : QObject(parent), display(display) {
     timerBtnPressed.setInterval(1000);
     timerSpinValue.setInterval(100);
@@ -37,12 +40,34 @@ bool TSpinBox::canStep() const {
 }
 
 void TSpinBox::buttonPressed(bool down) {
+    if (heldByPointer)
+        return;
+    heldByPointer = QGuiApplication::mouseButtons() != Qt::NoButton;
+    // The button reports no release when the pointer is let go outside it; the application does.
+    if (heldByPointer)
+        QCoreApplication::instance()->installEventFilter(this);
     spinDown = down;
     timerBtnPressed.start();
     oneStep();
 }
 
 void TSpinBox::buttonReleased() {
+    if (heldByPointer && QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    endHold();
+}
+
+bool TSpinBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+        endHold();
+    return QObject::eventFilter(watched, event);
+}
+
+void TSpinBox::endHold() {
+    if (heldByPointer)
+        QCoreApplication::instance()->removeEventFilter(this);
+    heldByPointer = false;
     timerBtnPressed.stop();
     timerSpinValue.stop();
 }

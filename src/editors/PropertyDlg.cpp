@@ -34,6 +34,9 @@ TDlgProperty::TDlgProperty(QWidget* owner, TAppLangHandler* texts, TAppIniFile* 
     adjustSize();
     FitFormToScreen(this, true, true, true);
     loadSettings();
+    // The dialog opens with its first choice focused, so keys (F1 for the help above all) work at
+    // once, before any control has been clicked.
+    (rbAutoPresent->isChecked() ? rbAutoPresent : rbManualPresent)->setFocus();
 }
 
 void TDlgProperty::buildForm() {

@@ -6,16 +6,24 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -30,7 +38,7 @@ struct FitCase {
 };
 
 FitRequest fitRequest(int sw, int sh, int ppi, int w, int h, int left, int top, bool centreH, bool centreV,
-                      bool autoSize = true) {
+                      FitFrame frame = {}, bool autoSize = true) {
     FitRequest r;
     r.screenWidth = sw;
     r.screenHeight = sh;
@@ -42,8 +50,9 @@ FitRequest fitRequest(int sw, int sh, int ppi, int w, int h, int left, int top, 
     r.centreH = centreH;
     r.centreV = centreV;
     r.autoSize = autoSize;
-    r.captionHeight = 30;
+    r.frame = frame;
     r.hScrollBarHeight = 17;
+    r.vScrollBarWidth = 16;
     return r;
 }
 
@@ -75,9 +84,16 @@ TEST(ComputeFit, FollowsTheResolutionAndTheScreen) {
         {"scaled size is cut towards zero", fitRequest(1024, 768, 120, 333, 201, 0, 0, false, false),
          fitResult(416, 251, 0, 0, true, false, false, false)},
         {"96 ppi window larger than the screen", fitRequest(800, 600, 96, 1000, 700, 50, 50, true, true),
-         fitResult(800, 570, 0, 0, false, true, true, true)},
-        {"96 ppi too wide only", fitRequest(800, 600, 96, 1000, 300, 50, 50, true, true),
-         fitResult(800, 300, 0, 150, false, true, false, true)},
+         fitResult(800, 600, 0, 0, false, true, true, true)},
+        {"96 ppi too wide only: taller by the scroll bar",
+         fitRequest(800, 600, 96, 1000, 300, 50, 50, true, true),
+         fitResult(800, 317, 0, 141, false, true, false, true)},
+        {"96 ppi too wide, no room for the scroll bar",
+         fitRequest(800, 600, 96, 1000, 590, 50, 50, true, true),
+         fitResult(800, 600, 0, 0, false, true, true, true)},
+        {"96 ppi too tall only: wider by the scroll bar",
+         fitRequest(800, 600, 96, 300, 700, 50, 50, true, false),
+         fitResult(316, 600, 242, 0, false, false, true, true)},
         {"144 ppi too wide: height from the scaled one plus a scroll bar",
          fitRequest(800, 1000, 144, 600, 400, 0, 0, true, true),
          fitResult(800, 633, 0, 183, false, true, false, true)},
@@ -87,9 +103,27 @@ TEST(ComputeFit, FollowsTheResolutionAndTheScreen) {
         {"144 ppi too wide, top never goes below 0", fitRequest(800, 1000, 144, 600, 400, 0, 50, true, false),
          fitResult(800, 633, 0, 0, false, true, false, true)},
         {"144 ppi too tall", fitRequest(1200, 500, 144, 600, 400, 0, 0, true, true),
-         fitResult(924, 470, 138, 0, false, false, true, true)},
+         fitResult(924, 500, 138, 0, false, false, true, true)},
         {"144 ppi larger than the screen both ways", fitRequest(800, 500, 144, 600, 400, 9, 9, true, true),
-         fitResult(800, 470, 0, 0, false, true, true, true)},
+         fitResult(800, 500, 0, 0, false, true, true, true)},
+        // The frame of the window manager: 1 pixel at the sides and below, a caption of 20 above.
+        {"centring counts the frame", fitRequest(1024, 600, 96, 815, 141, 0, 0, true, true, {1, 20, 1, 1}),
+         fitResult(815, 141, 104, 239, true, false, false, false)},
+        {"a window left at the top shows its caption",
+         fitRequest(1024, 600, 96, 815, 141, 0, 0, true, false, {1, 20, 1, 1}),
+         fitResult(815, 141, 104, 20, true, false, false, false)},
+        {"a window left outside is moved in, not cut",
+         fitRequest(1024, 600, 96, 300, 200, -50, 590, false, false, {1, 20, 1, 1}),
+         fitResult(300, 200, 1, 399, true, false, false, false)},
+        {"only the frame makes it too tall",
+         fitRequest(1024, 600, 96, 400, 590, 0, 0, true, true, {1, 20, 1, 1}),
+         fitResult(416, 579, 304, 20, false, false, true, true)},
+        {"only the frame makes it too wide",
+         fitRequest(1024, 600, 96, 1024, 300, 0, 0, true, true, {2, 25, 2, 2}),
+         fitResult(1020, 317, 2, 153, false, true, false, true)},
+        {"144 ppi too wide with a frame: the caption stays on the screen",
+         fitRequest(800, 1000, 144, 600, 400, 0, 50, true, false, {0, 20, 0, 0}),
+         fitResult(800, 633, 0, 20, false, true, false, true)},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,13 +146,74 @@ TEST(FitFormToScreen, CentresAWindowThatFitsAndClampsOneThatDoesNot) {
     small.resize(200, 100);
     EXPECT_FALSE(FitFormToScreen(&small, true, false, true));
     EXPECT_EQ(small.size(), QSize(200, 100));
-    EXPECT_EQ(small.frameGeometry().left(), area.left() + (area.width() - 200) / 2);
+    EXPECT_NEAR(small.geometry().center().x(), area.center().x(), 1);
+    EXPECT_EQ(FittingScrollArea(&small), nullptr);
 
     QWidget wide;
     wide.resize(area.width() + 300, 100);
     EXPECT_TRUE(FitFormToScreen(&wide, true, true, true));
-    EXPECT_LE(wide.width(), area.width());
-    EXPECT_EQ(wide.frameGeometry().left(), area.left());
+    EXPECT_TRUE(area.contains(wide.geometry()));
+}
+
+// A window larger than the screen is cut to it and its contents scroll: the control in its far
+// corner can still be reached.
+struct CutWindowCase {
+    const char* name;
+    bool keepsSize; // the user cannot resize it
+    std::function<std::unique_ptr<QWidget>(QWidget* contents)> makeWindow;
+};
+
+TEST(FitFormToScreen, AWindowCutToTheScreenScrollsToAllItsContents) {
+    const CutWindowCase cases[] = {
+        {"dialog with a layout", false,
+         [](QWidget* contents) {
+             auto window = std::make_unique<QDialog>();
+             (new QVBoxLayout(window.get()))->addWidget(contents);
+             return std::unique_ptr<QWidget>(std::move(window));
+         }},
+        {"dialog that keeps its size", true,
+         [](QWidget* contents) {
+             auto window = std::make_unique<QDialog>();
+             auto* layout = new QVBoxLayout(window.get());
+             layout->addWidget(contents);
+             SetSysMenuItemState(window.get(), 2, true);
+             return std::unique_ptr<QWidget>(std::move(window));
+         }},
+        {"main window with a menu", false,
+         [](QWidget* contents) {
+             auto window = std::make_unique<QMainWindow>();
+             window->menuBar()->addMenu(QStringLiteral("&Exercise"));
+             window->setCentralWidget(contents);
+             return std::unique_ptr<QWidget>(std::move(window));
+         }},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const CutWindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* contents = new QWidget;
+        auto* grid = new QGridLayout(contents);
+        auto* spacer = new QWidget;
+        spacer->setMinimumSize(area.width() + 200, area.height() + 200);
+        grid->addWidget(spacer, 0, 0);
+        auto* corner = new QPushButton(QStringLiteral("Corner"));
+        grid->addWidget(corner, 1, 1);
+        std::unique_ptr<QWidget> window = c.makeWindow(contents);
+
+        EXPECT_TRUE(FitFormToScreen(window.get(), true, true, true));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_LE(window->width(), area.width());
+        EXPECT_LE(window->height(), area.height());
+        EXPECT_EQ(window->minimumSize() == window->maximumSize(), c.keepsSize);
+        QScrollArea* scrollArea = FittingScrollArea(window.get());
+        ASSERT_NE(scrollArea, nullptr);
+        EXPECT_TRUE(scrollArea->isAncestorOf(corner));
+        EXPECT_GT(scrollArea->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GT(scrollArea->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(corner->visibleRegion().isEmpty());
+        scrollArea->ensureWidgetVisible(corner);
+        EXPECT_FALSE(corner->visibleRegion().isEmpty());
+    }
 }
 
 TEST(FitFormToScreen, SizesAnUnsizedWindowFromItsLayout) {
@@ -451,6 +546,86 @@ TEST_F(HelpTest, MissingTopicContextOrFileShowsANotFoundPage) {
     OpenHelpTopic(QStringLiteral("Inhalt"));
     EXPECT_TRUE(window->CurrentTopic().isEmpty());
     EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("was not found")));
+}
+
+// Help opened from a modal dialog (the settings, the lesson editor) takes the user's clicks beside
+// the dialog, and stays open when the dialog closes.
+TEST_F(HelpTest, HelpFromAModalDialogTakesInputAndOutlivesIt) {
+    OpenHelpTopic(QStringLiteral("Hauptfenster")); // open before the dialog, as from the main window
+    QWidget mainWindow;
+    mainWindow.show();
+    {
+        QDialog outer(&mainWindow);
+        outer.setWindowModality(Qt::ApplicationModal);
+        outer.show();
+        QDialog inner(&outer); // the lesson editor over the exercise editor
+        inner.setWindowModality(Qt::ApplicationModal);
+        inner.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &inner);
+
+        OpenHelpTopic(QStringLiteral("Edit/New Lesson"));
+        THelpWindow* window = helpWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Edit/New Lesson"));
+
+        // A click on its Contents button arrives as the window system delivers it, where modality
+        // is enforced.
+        auto* contents = window->findChild<QToolButton*>(QStringLiteral("btnHelpContents"));
+        ASSERT_NE(contents, nullptr);
+        const QPoint at = contents->mapTo(window, contents->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Inhalt"));
+
+        inner.close();
+        ASSERT_EQ(helpWindow(), window);
+        EXPECT_TRUE(window->isVisible());
+        emit window->Browser()->anchorClicked(QUrl(QStringLiteral("topic:Hauptfenster")));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(window->CurrentTopic(), QStringLiteral("Inhalt")) << "usable beside the outer dialog";
+    }
+    THelpWindow* window = helpWindow();
+    ASSERT_NE(window, nullptr) << "the help window outlives the dialogs";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->parentWidget(), nullptr);
+}
+
+// Every window's hints stay as long as the program asks, not only the main window's; a control
+// that chose its own time keeps it.
+TEST(HintHidePause, AppliesToTheHintsOfEveryWindow) {
+    QDialog dialog;
+    QVBoxLayout layout(&dialog);
+    QPushButton plain(QStringLiteral("Save"));
+    plain.setToolTip(QStringLiteral("Saves the settings"));
+    QPushButton ownTime(QStringLiteral("Close"));
+    ownTime.setToolTip(QStringLiteral("Closes the dialog"));
+    ownTime.setToolTipDuration(2000);
+    QGroupBox box;
+    box.setToolTip(QStringLiteral("The box's hint"));
+    QVBoxLayout boxLayout(&box);
+    QLabel inside(QStringLiteral("label"));
+    boxLayout.addWidget(&inside);
+    layout.addWidget(&plain);
+    layout.addWidget(&ownTime);
+    layout.addWidget(&box);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    SetHintHidePause(5000);
+    const auto hover = [](QWidget* w) {
+        QHelpEvent event(QEvent::ToolTip, w->rect().center(), w->mapToGlobal(w->rect().center()));
+        QApplication::sendEvent(w, &event);
+    };
+    hover(&plain);
+    EXPECT_EQ(plain.toolTipDuration(), 5000);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Saves the settings"));
+    hover(&ownTime);
+    EXPECT_EQ(ownTime.toolTipDuration(), 2000);
+    hover(&inside); // a control without a hint shows the hint of the box around it
+    EXPECT_EQ(box.toolTipDuration(), 5000);
+    EXPECT_EQ(inside.toolTipDuration(), -1);
+    QToolTip::hideText();
 }
 
 TEST(HelpFile, ReadsWindowsLineEndsAndKeepsBodiesApart) {

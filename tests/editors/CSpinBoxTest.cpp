@@ -1,7 +1,12 @@
 #include "CSpinBox.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,66 @@ TEST_F(SpinBoxTest, OneValueOrNoneCannotStep) {
     const TIntVector two = valuesOf({7, 8});
     spin.setup(0, 0, &two, 1, 0);
     EXPECT_TRUE(spin.canStep());
+}
+
+// The arrow buttons held with the pointer, wired as the lesson editor wires them, with the
+// pointer's events delivered by the window system.
+class HeldArrowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        layout.addWidget(&display);
+        layout.addWidget(&up);
+        layout.addWidget(&down);
+        layout.addSpacing(80);
+        QObject::connect(&up, &QToolButton::pressed, &spin, [this] { spin.buttonPressed(false); });
+        QObject::connect(&down, &QToolButton::pressed, &spin, [this] { spin.buttonPressed(true); });
+        QObject::connect(&up, &QToolButton::released, &spin, &TSpinBox::buttonReleased);
+        QObject::connect(&down, &QToolButton::released, &spin, &TSpinBox::buttonReleased);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QPoint on(const QWidget& w) const { return w.mapTo(&window, w.rect().center()); }
+    QPoint beside() const { return QPoint(window.width() - 10, window.height() / 2); }
+
+    QWidget window;
+    QHBoxLayout layout{&window};
+    QLineEdit display;
+    QToolButton up;
+    QToolButton down;
+    TSpinBox spin{&display};
+};
+
+TEST_F(HeldArrowTest, LeavingAndComingBackNeitherStopsNorSteps) {
+    struct Case {
+        const char* name;
+        bool comeBack;      // the pointer returns onto the button before it is let go
+        int repeatsOutside; // repeat ticks while the pointer is away from the button
+    };
+    const Case cases[] = {
+        {"let go on the button after leaving it", true, 0},
+        {"let go beside the button", false, 0},
+        {"the repeat runs on while the pointer is away", true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spin.setup(1, 100, nullptr, 1, 10);
+        QWindow* handle = window.windowHandle();
+        QTest::mousePress(handle, Qt::LeftButton, {}, on(up));
+        EXPECT_EQ(spin.currentValue(), 11);
+        spin.timerBtnPressedTimer();
+        QTest::mouseMove(handle, beside());
+        EXPECT_TRUE(spin.timerSpinValue.isActive()) << "leaving does not stop the repeat";
+        for (int i = 0; i < c.repeatsOutside; ++i)
+            spin.timerSpinValueTimer();
+        if (c.comeBack)
+            QTest::mouseMove(handle, on(up));
+        EXPECT_EQ(spin.currentValue(), 11 + c.repeatsOutside) << "coming back does not step";
+        EXPECT_TRUE(spin.timerSpinValue.isActive());
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, c.comeBack ? on(up) : beside());
+        EXPECT_FALSE(spin.timerBtnPressed.isActive());
+        EXPECT_FALSE(spin.timerSpinValue.isActive()) << "letting go stops, wherever it happens";
+        EXPECT_EQ(spin.currentValue(), 11 + c.repeatsOutside);
+    }
 }
 
 } // namespace

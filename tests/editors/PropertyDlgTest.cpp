@@ -2,6 +2,8 @@
 #include "EditorTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -126,6 +128,24 @@ TEST_F(PropertyDlgTest, TextsHelpAndControlsAreInPlace) {
     dlg->btnHelp->click();
     ASSERT_EQ(helpTopics.size(), 1u);
     EXPECT_EQ(helpTopics[0], "Settings-Dialog");
+}
+
+// F1 works as soon as the dialog opens: its first choice has the focus, and F1 opens the
+// dialog's help.
+TEST_F(PropertyDlgTest, F1OpensTheHelpAtOnce) {
+    SetHelpFile(QStringLiteral(LEX_FIXTURES_DIR "/../../data/Lexarium.Hlp"));
+    InstallHelpKey();
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        helpTopics.clear();
+        ini->autoPresent = automatic;
+        auto dlg = open();
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        EXPECT_EQ(QApplication::focusWidget(), automatic ? dlg->rbAutoPresent : dlg->rbManualPresent);
+        QTest::keyClick(dlg->windowHandle(), Qt::Key_F1);
+        EXPECT_EQ(helpTopics, std::vector<QString>{QStringLiteral("Settings-Dialog")});
+    }
 }
 
 } // namespace
