@@ -227,8 +227,9 @@ TEST_F(MediaManagerTest, APlayThatFailsDuringAnotherKeepsThePlayerSilent) {
     ASSERT_TRUE(player.useExternalPlayer);
     MediaManagerTesting::SetExternalStarter([&](const QString& program, const QStringList& arguments) {
         starts.push_back({program, arguments});
-        if (starts.size() == 1)
+        if (starts.size() == 1) {
             EXPECT_FALSE(player.Play(missing));
+        }
         return true;
     });
     EXPECT_TRUE(player.Play(Wave("haus.wav"))) << "the first voice itself was started";
