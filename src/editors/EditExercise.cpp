@@ -888,15 +888,17 @@ void TEditExerciseDlg::finishAccepting(int32_t maxWords) {
 }
 
 void TEditExerciseDlg::btnCloseClick() {
-    done(ResultCancel);
+    reject();
 }
 
+// Every way out of the editor with a changed file asks first: Yes saves and accepts, No leaves
+// without storing anything, Cancel keeps editing.
 void TEditExerciseDlg::reject() {
     const int answer = askBeforeLeaving();
     if (answer == IDCANCEL)
         return;
     if (answer == IDNO) {
-        btnCloseClick();
+        done(ResultCancel);
         return;
     }
     int32_t maxWords = 0;

@@ -785,23 +785,32 @@ void TeditLessonDlg::btnSafeClick() {
 }
 
 void TeditLessonDlg::btnCloseClick() {
-    changed = false;
-    release(ResultClosed);
+    if (confirmLeaving())
+        leave(ResultClosed);
 }
 
 void TeditLessonDlg::reject() {
-    if (lessonNbrSpin && holdsEdits()) {
-        const std::string question = appLangHandler->GetText(115) + "\r\n" + appLangHandler->GetText(95) +
-                                     "\r\n" + appLangHandler->GetText(96);
-        const int answer =
-            ShowMessageBox(fromQ(windowTitle()), question, MB_ICONINFORMATION, MB_YESNOCANCEL, this, true);
-        if (answer == IDYES)
-            btnSafeClick();
-        if (answer != IDNO)
-            return;
-    }
+    if (confirmLeaving())
+        leave(ResultCancel);
+}
+
+// Every way out of an editor holding edits asks first: Yes saves (and so leaves), No leaves
+// without saving, Cancel keeps editing. True when the caller may leave without saving.
+bool TeditLessonDlg::confirmLeaving() {
+    if (!lessonNbrSpin || !holdsEdits())
+        return true;
+    const std::string question = appLangHandler->GetText(115) + "\r\n" + appLangHandler->GetText(95) +
+                                 "\r\n" + appLangHandler->GetText(96);
+    const int answer =
+        ShowMessageBox(fromQ(windowTitle()), question, MB_ICONINFORMATION, MB_YESNOCANCEL, this, true);
+    if (answer == IDYES)
+        btnSafeClick();
+    return answer == IDNO;
+}
+
+void TeditLessonDlg::leave(int result) {
     changed = false;
-    release(ResultCancel);
+    release(result);
 }
 
 // Whether closing now would lose anything: a field edit not yet in its row, or rows that

@@ -105,8 +105,9 @@ public slots:
     // pair and starts the next one.
     void editWord1Enter();
     void editWord2Enter();
-    // The window's close button and Escape: with edits the user is asked whether to save them,
-    // drop them or go on editing; without, the editor closes and the lesson stays untouched.
+    // The window's close button and Escape. Like the close button of the form, with edits the
+    // user is asked whether to save them, drop them or go on editing; without, the editor closes
+    // and the lesson stays untouched.
     void reject() override;
 
 protected:
@@ -125,6 +126,8 @@ private:
     bool refusesText(QLineEdit* field, PairField role, const QString& text);
     void showInField(QLineEdit* field, const QString& text);
     bool holdsEdits() const;
+    bool confirmLeaving();
+    void leave(int result);
     void updateHints();
     void updateButtons();
     void showRowCount();

@@ -200,9 +200,10 @@ protected:
             // A lesson of the language file, loaded apart as the exercise editor holds it.
             TLangFHandler file;
             ASSERT_TRUE(file.load(window->AppIniFile()->LangFilePath()));
+            // The other lessons' numbers are taken; the lesson's own is offered, as the exercise
+            // editor hands it over.
             TBoolVector used;
             used.setAt(1, true);
-            used.setAt(2, true);
             used.setAt(3, true);
             TeditLessonDlg editor(window.get(), texts, ini, window->GetLangFileHandler());
             editor.setup(ini->lang1, ini->lang2, &used, TEditExerciseDlg::kHighestLessonNbr,

@@ -526,6 +526,7 @@ TEST_F(EditExerciseTest, CloseStoresNothing) {
         auto& d = open();
         d.setTicked(rowOf(2), true);
         d.editMaxWords->setText("7");
+        answers.assign({IDNO});
         if (systemMenu)
             d.close();
         else
@@ -539,22 +540,27 @@ TEST_F(EditExerciseTest, CloseStoresNothing) {
     EXPECT_EQ(helpTopics.back(), "Edit-Exercise-Lessons");
 }
 
-TEST_F(EditExerciseTest, EscapeAndTheTitleBarAskBeforeChangesAreLost) {
+TEST_F(EditExerciseTest, EveryWayOutAsksBeforeChangesAreLost) {
+    enum Way { EscapeKey, TitleBar, FormCloseButton };
     struct Case {
         const char* name;
         bool changed;
-        bool byEscape;
+        Way way;
         int answer;
     };
     const Case cases[] = {
-        {"unchanged, Escape", false, true, IDOK},
-        {"unchanged, title bar", false, false, IDOK},
-        {"changed, Escape, Yes", true, true, IDYES},
-        {"changed, title bar, Yes", true, false, IDYES},
-        {"changed, Escape, No", true, true, IDNO},
-        {"changed, title bar, No", true, false, IDNO},
-        {"changed, Escape, Cancel", true, true, IDCANCEL},
-        {"changed, title bar, Cancel", true, false, IDCANCEL},
+        {"unchanged, Escape", false, EscapeKey, IDOK},
+        {"unchanged, title bar", false, TitleBar, IDOK},
+        {"unchanged, close button", false, FormCloseButton, IDOK},
+        {"changed, Escape, Yes", true, EscapeKey, IDYES},
+        {"changed, title bar, Yes", true, TitleBar, IDYES},
+        {"changed, close button, Yes", true, FormCloseButton, IDYES},
+        {"changed, Escape, No", true, EscapeKey, IDNO},
+        {"changed, title bar, No", true, TitleBar, IDNO},
+        {"changed, close button, No", true, FormCloseButton, IDNO},
+        {"changed, Escape, Cancel", true, EscapeKey, IDCANCEL},
+        {"changed, title bar, Cancel", true, TitleBar, IDCANCEL},
+        {"changed, close button, Cancel", true, FormCloseButton, IDCANCEL},
     };
     for (const Case& c : cases) {
         useSettingsFile({1, 2}, {1, 2});
@@ -566,10 +572,12 @@ TEST_F(EditExerciseTest, EscapeAndTheTitleBarAskBeforeChangesAreLost) {
         }
         messages.clear();
         answers.assign({c.answer});
-        if (c.byEscape)
+        if (c.way == EscapeKey)
             QTest::keyClick(d.lessonList, Qt::Key_Escape);
-        else
+        else if (c.way == TitleBar)
             d.close();
+        else
+            d.btnCloseClick();
 
         ASSERT_EQ(messages.size(), c.changed ? 1u : 0u) << c.name;
         if (c.changed) {

@@ -425,9 +425,9 @@ TEST_F(EditLessonTest, TheCloseButtonLeavesTheLessonUntouched) {
     auto& d = open(false);
     select(1);
     d.btnDeleteEntryClick();
+    answers = {IDNO};
     d.btnCloseClick();
     EXPECT_EQ(d.result(), TeditLessonDlg::ResultClosed);
-    EXPECT_TRUE(messages.empty()) << "its hint says it closes without saving";
     EXPECT_FALSE(d.lessonChanged());
     EXPECT_EQ(lesson.pairCount(), 2);
     EXPECT_EQ(d.spinBox(), nullptr);
@@ -493,7 +493,7 @@ TEST_F(EditLessonTest, TextsAndHelp) {
     EXPECT_EQ(helpTopics[0], "Edit/New Lesson");
 }
 
-TEST_F(EditLessonTest, EscapeAndTheWindowsCloseButtonAskBeforeDroppingEdits) {
+TEST_F(EditLessonTest, EveryWayOutAsksBeforeDroppingEdits) {
     struct Case {
         const char* name;
         std::function<void(TeditLessonDlg&)> edit;
@@ -525,13 +525,16 @@ TEST_F(EditLessonTest, EscapeAndTheWindowsCloseButtonAskBeforeDroppingEdits) {
          },
          true},
     };
-    enum Way { EscapeKey, CloseButton };
+    enum Way { EscapeKey, TitleBarClose, FormCloseButton };
+    const char* const wayNames[] = {", Escape", ", title bar close", ", close button of the form"};
     for (const Case& c : cases) {
-        for (const Way way : {EscapeKey, CloseButton}) {
+        for (const Way way : {EscapeKey, TitleBarClose, FormCloseButton}) {
+            // Leaving without saving ends as the way out chosen: Cancel, or Closed for the button.
+            const int leftResult =
+                way == FormCloseButton ? TeditLessonDlg::ResultClosed : TeditLessonDlg::ResultCancel;
             for (const int answer : {int(IDCANCEL), int(IDNO), int(IDYES)}) {
-                const std::string what = std::string(c.name) +
-                                         (way == EscapeKey ? ", Escape" : ", close button") + ", answer " +
-                                         std::to_string(answer);
+                const std::string what =
+                    std::string(c.name) + wayNames[way] + ", answer " + std::to_string(answer);
                 lesson = TLesson();
                 lesson.number = 2;
                 addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", false}});
@@ -544,13 +547,15 @@ TEST_F(EditLessonTest, EscapeAndTheWindowsCloseButtonAskBeforeDroppingEdits) {
                 const auto closeIt = [&] {
                     if (way == EscapeKey)
                         QTest::keyClick(d.editWord1, Qt::Key_Escape);
-                    else
+                    else if (way == TitleBarClose)
                         d.close();
+                    else
+                        d.btnCloseClick();
                 };
                 closeIt();
                 if (!c.holdsEdits) {
                     EXPECT_TRUE(messages.empty()) << what;
-                    EXPECT_EQ(d.result(), TeditLessonDlg::ResultCancel) << what;
+                    EXPECT_EQ(d.result(), leftResult) << what;
                     EXPECT_EQ(snapshot(), before) << what;
                     break;
                 }
@@ -562,14 +567,14 @@ TEST_F(EditLessonTest, EscapeAndTheWindowsCloseButtonAskBeforeDroppingEdits) {
                     EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved) << what;
                     EXPECT_NE(snapshot(), before) << what << ": the edit is saved";
                 } else if (answer == IDNO) {
-                    EXPECT_EQ(d.result(), TeditLessonDlg::ResultCancel) << what;
+                    EXPECT_EQ(d.result(), leftResult) << what;
                     EXPECT_EQ(snapshot(), before) << what;
                 } else {
                     EXPECT_TRUE(d.isVisible()) << what << ": goes on editing";
                     EXPECT_EQ(snapshot(), before) << what;
                     closeIt(); // the edit is still there: the question comes again
                     EXPECT_EQ(messages.size(), 2u) << what;
-                    EXPECT_EQ(d.result(), TeditLessonDlg::ResultCancel) << what;
+                    EXPECT_EQ(d.result(), leftResult) << what;
                 }
             }
         }
