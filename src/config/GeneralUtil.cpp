@@ -261,8 +261,13 @@ FitFrame windowFrame(const QWidget* window) {
         return FitFrame{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                         outer.bottom() - inner.bottom()};
     };
-    const auto framed = [](const QWidget* w) {
-        return w->isVisible() && w->frameGeometry() != w->geometry();
+    // Only a shown window that the window manager has framed tells its frame; one that is still
+    // being mapped can report an outer rectangle that does not surround the inner one yet.
+    const auto framed = [&frameOf](const QWidget* w) {
+        if (!w->isVisible() || w->frameGeometry() == w->geometry())
+            return false;
+        const FitFrame f = frameOf(w);
+        return f.left >= 0 && f.top >= 0 && f.right >= 0 && f.bottom >= 0;
     };
     if (framed(window))
         return frameOf(window);
