@@ -2,6 +2,9 @@
 
 #include "ExerciseHelpFunc.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <unordered_set>
 #include <utility>
 
@@ -11,10 +14,17 @@ uint64_t pairKey(const rWordData& entry) {
     return (uint64_t(uint32_t(entry.unitNbr)) << 32) | uint32_t(entry.wordNbr);
 }
 
+// Keeps the first entry of every pair over the lists, in the order given, and drops the later
+// ones. A pair listed twice would be practised twice in one exercise and stored twice, and both
+// entries would come back at every later start.
+void dropRepeatedPairs(std::initializer_list<ArrayWordData*> lists) {
+    std::unordered_set<uint64_t> listed;
+    for (ArrayWordData* list : lists)
+        std::erase_if(*list, [&](const rWordData& entry) { return !listed.insert(pairKey(entry)).second; });
+}
+
 // A pair that is already listed must not be drawn a second time. Pairs of fillers (in the
-// exercise or held back by a split) are never marked in the file and so would come back as
-// candidates; taking them again would put the same pair twice into one exercise, and twice into
-// the settings file.
+// exercise or held back by a split) are never marked in the file and so come back as candidates.
 void dropListedPairs(ArrayWordData& candidates, const ArrayWordData& words, const ArrayWordData& held) {
     if (words.empty() && held.empty())
         return;
@@ -27,12 +37,24 @@ void dropListedPairs(ArrayWordData& candidates, const ArrayWordData& words, cons
     std::erase_if(candidates, [&](const rWordData& entry) { return listed.contains(pairKey(entry)); });
 }
 
+// The selected lessons, each once: a lesson selected twice would give each of its pairs twice.
+intArray distinctUnits(const intArray& units) {
+    intArray result;
+    for (const int32_t unit : units)
+        if (std::find(result.begin(), result.end(), unit) == result.end())
+            result.push_back(unit);
+    return result;
+}
+
 } // namespace
 
 TExerciseComposer::TExerciseComposer(TAppIniFile& ini, TLangFHandler& langFile)
     : ini(ini), langFile(langFile) {}
 
 bool TExerciseComposer::PrepareExercise(bool newCompose, bool resetPrio) {
+    // A list parked by an earlier start is still the user's list: whether to continue it is
+    // decided as if its file had never failed to load.
+    RestoreParkedWords();
     if ((!ini.exerciseWords.empty() && !newCompose) || recomposedAfterEdit)
         Continue(resetPrio);
     else
@@ -41,17 +63,22 @@ bool TExerciseComposer::PrepareExercise(bool newCompose, bool resetPrio) {
 }
 
 void TExerciseComposer::ComposeNew() {
+    RestoreParkedWords();
     if (!ReloadLangFile()) {
         ParkExerciseWords();
         return;
     }
     DropMissingPairs(ini.exerciseWords, langFile);
-    ArrayWordData candidates = CollectActivePairs(ini.availableUnits, langFile);
-    if (candidates.empty())
+    ArrayWordData candidates = CollectActivePairs(distinctUnits(ini.availableUnits), langFile);
+    if (candidates.empty()) {
+        dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
         return;
+    }
     ShuffleExerciseWords(candidates);
     ini.exerciseWords.clear();
     AppendWords(ini.exerciseWords, ini.maxWords, candidates);
+    // A pair held back by an earlier split is in the new exercise now, afresh like every other.
+    dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
     langFile.clearInExercise();
     MarkPairsInExercise(langFile, ini.exerciseWords, true);
     // A refused save keeps the exercise; the marks are made again by the next composition.
@@ -59,12 +86,14 @@ void TExerciseComposer::ComposeNew() {
 }
 
 void TExerciseComposer::Continue(bool resetPrio) {
+    RestoreParkedWords();
     if (!ReloadLangFile()) {
         ParkExerciseWords();
         return;
     }
     // The file may have been edited elsewhere since the list was stored.
     DropMissingPairs(ini.exerciseWords, langFile);
+    dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
     if (ini.exerciseWords.size() < MaxWordsCount())
         TopUp();
     if (ini.exerciseWords.empty())
@@ -83,7 +112,8 @@ void TExerciseComposer::Continue(bool resetPrio) {
 void TExerciseComposer::TopUp() {
     if (langFile.lessonSlotCount() == 0)
         langFile.load(ini.LangFilePath());
-    ArrayWordData candidates = CollectPendingPairs(ini.availableUnits, langFile, 0);
+    ArrayWordData candidates = CollectPendingPairs(distinctUnits(ini.availableUnits), langFile, 0);
+    dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
     dropListedPairs(candidates, ini.exerciseWords, ini.heldWords);
     if (candidates.empty())
         return;
@@ -98,7 +128,8 @@ void TExerciseComposer::TopUp() {
 }
 
 void TExerciseComposer::Fill() {
-    ArrayWordData candidates = CollectPendingPairs(ini.availableUnits, langFile, 1);
+    ArrayWordData candidates = CollectPendingPairs(distinctUnits(ini.availableUnits), langFile, 1);
+    dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
     dropListedPairs(candidates, ini.exerciseWords, ini.heldWords);
     AppendWords(ini.exerciseWords, ini.maxWords, candidates);
 }
@@ -114,6 +145,7 @@ void TExerciseComposer::AppendWords(ArrayWordData& list, int32_t maxWords, const
 void TExerciseComposer::AfterEditor(int changeKind) {
     switch (changeKind) {
     case MaxWordsChanged:
+        RestoreParkedWords();
         if (ini.exerciseWords.size() > MaxWordsCount()) {
             ini.exerciseWords.resize(MaxWordsCount());
         } else {
@@ -149,9 +181,19 @@ void TExerciseComposer::ParkExerciseWords() {
     for (const rWordData& entry : ini.exerciseWords)
         if (entry.prio < 9 && entry.filler == 0)
             parked.push_back(entry);
+    parkedCount += parked.size();
     parked.insert(parked.end(), ini.heldWords.begin(), ini.heldWords.end());
     ini.heldWords = std::move(parked);
     ini.exerciseWords.clear();
+}
+
+void TExerciseComposer::RestoreParkedWords() {
+    if (parkedCount == 0)
+        return;
+    const auto parkedEnd = ini.heldWords.begin() + ptrdiff_t(std::min(parkedCount, ini.heldWords.size()));
+    ini.exerciseWords.insert(ini.exerciseWords.begin(), ini.heldWords.begin(), parkedEnd);
+    ini.heldWords.erase(ini.heldWords.begin(), parkedEnd);
+    parkedCount = 0;
 }
 
 size_t TExerciseComposer::MaxWordsCount() const {

@@ -488,6 +488,91 @@ TEST_F(Composer, AListWhoseFileDoesNotLoadIsKeptOutOfTheExerciseButStored) {
     }
 }
 
+// A start while the file does not load parks the list (message 112 shows); the next start, once
+// the file loads again, must find the list as it was and no pair in it twice.
+TEST_F(Composer, AListParkedWhileItsFileDidNotLoadComesBackOnceTheFileLoads) {
+    struct Case {
+        const char* name;
+        bool damaged;
+        bool newCompose;
+        std::vector<std::string> words;
+        std::vector<std::string> held;
+    };
+    const Case cases[] = {
+        {"missing file, continue", false, false, {"1-0-0", "1-2-0", "1-3-0"}, {"1-1-4"}},
+        {"damaged file, continue", true, false, {"1-0-0", "1-2-0", "1-3-0"}, {"1-1-4"}},
+        {"missing file, new composition", false, true, {"1-0-0", "1-1-0", "1-2-0", "1-3-0"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLangFile({{1, 4, 0, true}});
+        openIni(300, {1}, {"1-0-0", "1-1-5", "1-2-0", "1-3-0"});
+        const std::string aside = langPath() + ".aside";
+        fs::rename(langPath(), aside);
+        if (c.damaged)
+            std::ofstream(langPath(), std::ios::binary) << "not a language file";
+
+        EXPECT_FALSE(composer->PrepareExercise(c.newCompose, c.newCompose));
+        fs::rename(aside, langPath());
+        EXPECT_TRUE(composer->PrepareExercise(c.newCompose, c.newCompose));
+
+        EXPECT_EQ(texts(ini->exerciseWords), c.words);
+        EXPECT_EQ(texts(ini->heldWords), c.held);
+        ini->SaveExerciseSettings();
+        reopenIni();
+        EXPECT_EQ(pairsOf(ini->exerciseWords).size(), ini->exerciseWords.size()) << "a pair is stored twice";
+        EXPECT_EQ(ini->exerciseWords.size(), c.words.size() + c.held.size());
+    }
+}
+
+// Lists written before pairs were kept single, and a pair both held back and in the exercise.
+TEST_F(Composer, APairListedTwiceIsPractisedAndStoredOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> stored;
+        ArrayWordData held;
+        intArray units;
+        bool newCompose;
+        std::vector<std::string> words;
+        std::vector<std::string> heldAfter;
+    };
+    const Case cases[] = {
+        {"stored twice, continue",
+         {"1-0-0", "1-1-2", "1-0-3", "1-1-0", "1-2-0"},
+         {},
+         {1},
+         false,
+         {"1-0-0", "1-2-0"},
+         {"1-1-1"}},
+        {"in the exercise and held, continue",
+         {"1-0-0", "1-2-0"},
+         {entry(1, 2, 3)},
+         {1},
+         false,
+         {"1-0-0", "1-2-0"},
+         {}},
+        {"held, then a new composition takes it",
+         {"1-0-0"},
+         {entry(1, 2, 3)},
+         {1},
+         true,
+         {"1-0-0", "1-1-0", "1-2-0", "1-3-0"},
+         {}},
+        {"a lesson selected twice", {}, {}, {1, 1}, true, {"1-0-0", "1-1-0", "1-2-0", "1-3-0"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLangFile({{1, 4, 0, true}});
+        openIni(300, c.units, c.stored);
+        ini->heldWords = c.held;
+
+        EXPECT_TRUE(composer->PrepareExercise(c.newCompose, c.newCompose));
+
+        EXPECT_EQ(texts(ini->exerciseWords), c.words);
+        EXPECT_EQ(texts(ini->heldWords), c.heldAfter);
+    }
+}
+
 TEST_F(Composer, AFileWithAnInvalidNumberStopsThePreparation) {
     TStrVector lines;
     for (const char* line : {"[General]", "English@German", "[1]", "0=a@b# @ *", "[x]", "0=c@d# @ *"})
