@@ -69,14 +69,20 @@ void TExerciseComposer::ComposeNew() {
         return;
     }
     DropMissingPairs(ini.exerciseWords, langFile);
-    ArrayWordData candidates = CollectActivePairs(distinctUnits(ini.availableUnits), langFile);
-    if (candidates.empty()) {
-        dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
-        return;
+    ArrayWordData chosen;
+    {
+        // One candidate per pair of the selected lessons: as large as the file. They go before
+        // the save; alive across it, they made the allocator give the heap back after every
+        // composition, so that the save and the next load paid for fresh memory page by page.
+        ArrayWordData candidates = CollectActivePairs(distinctUnits(ini.availableUnits), langFile);
+        if (candidates.empty()) {
+            dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
+            return;
+        }
+        ShuffleExerciseWords(candidates);
+        AppendWords(chosen, ini.maxWords, candidates);
     }
-    ShuffleExerciseWords(candidates);
-    ini.exerciseWords.clear();
-    AppendWords(ini.exerciseWords, ini.maxWords, candidates);
+    ini.exerciseWords = std::move(chosen);
     // A pair held back by an earlier split is in the new exercise now, afresh like every other.
     dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
     langFile.clearInExercise();
@@ -112,13 +118,16 @@ void TExerciseComposer::Continue(bool resetPrio) {
 void TExerciseComposer::TopUp() {
     if (langFile.lessonSlotCount() == 0)
         langFile.load(ini.LangFilePath());
-    ArrayWordData candidates = CollectPendingPairs(distinctUnits(ini.availableUnits), langFile, 0);
-    dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
-    dropListedPairs(candidates, ini.exerciseWords, ini.heldWords);
-    if (candidates.empty())
-        return;
-    ShuffleExerciseWords(candidates);
-    AppendWords(ini.exerciseWords, ini.maxWords, candidates);
+    {
+        // The candidates go before the save, as in ComposeNew.
+        ArrayWordData candidates = CollectPendingPairs(distinctUnits(ini.availableUnits), langFile, 0);
+        dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
+        dropListedPairs(candidates, ini.exerciseWords, ini.heldWords);
+        if (candidates.empty())
+            return;
+        ShuffleExerciseWords(candidates);
+        AppendWords(ini.exerciseWords, ini.maxWords, candidates);
+    }
     // Fillers stay unmarked: they are not stored, so a mark would keep their pairs out of every
     // later draw until the next new composition.
     ArrayWordData regular = ini.exerciseWords;
