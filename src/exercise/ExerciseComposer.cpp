@@ -1,10 +1,12 @@
 #include "ExerciseComposer.h"
 
+#include "ArrayUtil.h"
 #include "ExerciseHelpFunc.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <numeric>
 #include <unordered_set>
 #include <utility>
 
@@ -46,6 +48,20 @@ intArray distinctUnits(const intArray& units) {
     return result;
 }
 
+// The first `count` entries of the order ShuffleExerciseWords would give the candidates, without
+// the copy of the whole list that shuffling it takes: a composition uses a few hundred of them.
+ArrayWordData drawShuffled(const ArrayWordData& candidates, size_t count) {
+    intArray index(candidates.size());
+    std::iota(index.begin(), index.end(), 0);
+    shuffleIntArray(index);
+    index.resize(std::min(count, index.size()));
+    ArrayWordData drawn;
+    drawn.reserve(index.size());
+    for (const int32_t i : index)
+        drawn.push_back(candidates[size_t(i)]);
+    return drawn;
+}
+
 } // namespace
 
 TExerciseComposer::TExerciseComposer(TAppIniFile& ini, TLangFHandler& langFile)
@@ -79,8 +95,7 @@ void TExerciseComposer::ComposeNew() {
             dropRepeatedPairs({&ini.exerciseWords, &ini.heldWords});
             return;
         }
-        ShuffleExerciseWords(candidates);
-        AppendWords(chosen, ini.maxWords, candidates);
+        chosen = drawShuffled(candidates, MaxWordsCount());
     }
     ini.exerciseWords = std::move(chosen);
     // A pair held back by an earlier split is in the new exercise now, afresh like every other.
@@ -118,6 +133,7 @@ void TExerciseComposer::Continue(bool resetPrio) {
 void TExerciseComposer::TopUp() {
     if (langFile.lessonSlotCount() == 0)
         langFile.load(ini.LangFilePath());
+    ArrayWordData drawn;
     {
         // The candidates go before the save, as in ComposeNew.
         ArrayWordData candidates = CollectPendingPairs(distinctUnits(ini.availableUnits), langFile, 0);
@@ -125,9 +141,10 @@ void TExerciseComposer::TopUp() {
         dropListedPairs(candidates, ini.exerciseWords, ini.heldWords);
         if (candidates.empty())
             return;
-        ShuffleExerciseWords(candidates);
-        AppendWords(ini.exerciseWords, ini.maxWords, candidates);
+        const size_t room = MaxWordsCount() - std::min(MaxWordsCount(), ini.exerciseWords.size());
+        drawn = drawShuffled(candidates, room);
     }
+    AppendWords(ini.exerciseWords, ini.maxWords, drawn);
     // Fillers stay unmarked: they are not stored, so a mark would keep their pairs out of every
     // later draw until the next new composition.
     ArrayWordData regular = ini.exerciseWords;

@@ -179,6 +179,23 @@ TEST_F(Composer, NewCompositionTakesMaxWordsActivePairsAndATopUpOnlyTheOthers) {
     EXPECT_EQ(markedInFile(), all);
 }
 
+// The composition draws only the head of the shuffled order, but it must be the program's own
+// random order of all candidates.
+TEST_F(Composer, ANewCompositionIsTheHeadOfTheShuffledCandidates) {
+    writeLangFile({{1, 40, 3}, {2, 25}});
+    openIni(12, {2, 1});
+    RandomGenerator::resetForRun();
+    RandomGenerator::setSeed(4711);
+    composer->ComposeNew();
+
+    ArrayWordData expected = CollectActivePairs({2, 1}, langFile);
+    RandomGenerator::resetForRun();
+    RandomGenerator::setSeed(4711);
+    ShuffleExerciseWords(expected);
+    expected.resize(12);
+    EXPECT_EQ(texts(ini->exerciseWords, false), texts(expected, false));
+}
+
 TEST_F(Composer, NewCompositionWithoutActivePairsKeepsListAndFile) {
     struct Case {
         const char* name;
