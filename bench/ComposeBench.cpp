@@ -94,6 +94,8 @@ struct Session {
 void BM_LoadSave(benchmark::State& state) {
     const std::string path = files().langPath();
     TLangFHandler langFile;
+    // One round before the timing, as for the composition: the first load fills an empty handler.
+    langFile.load(path);
     const long faultsBefore = pagesFaulted();
     for (auto _ : state) {
         langFile.clear();
@@ -106,6 +108,9 @@ void BM_LoadSave(benchmark::State& state) {
 
 void BM_ComposeNew(benchmark::State& state) {
     Session s;
+    // Every benchmark of the composition starts from a session that composed once already, so
+    // that none of them counts the first filling of an empty handler.
+    s.composer.ComposeNew();
     const long faultsBefore = pagesFaulted();
     for (auto _ : state) {
         s.composer.ComposeNew();
