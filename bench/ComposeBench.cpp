@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,15 @@ const BenchFiles& files() {
     return instance;
 }
 
+// Pages the system had to hand to the process (minor faults) so far. Fresh pages for the
+// file-sized buffers of load and save cost more than the composition itself on this kind of
+// machine, so the benchmarks report them per iteration beside the times.
+long pagesFaulted() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct Session {
     Session() : ini(files().dir.string(), nullptr), composer(ini, langFile) {
         if (!ini.LoadExerciseSettings())
@@ -83,19 +94,30 @@ struct Session {
 void BM_LoadSave(benchmark::State& state) {
     const std::string path = files().langPath();
     TLangFHandler langFile;
+    // One round before the timing, as for the composition: the first load fills an empty handler.
+    langFile.load(path);
+    const long faultsBefore = pagesFaulted();
     for (auto _ : state) {
         langFile.clear();
         benchmark::DoNotOptimize(langFile.load(path));
         benchmark::DoNotOptimize(langFile.save(path));
     }
+    state.counters["faults"] =
+        benchmark::Counter(double(pagesFaulted() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ComposeNew(benchmark::State& state) {
     Session s;
+    // Every benchmark of the composition starts from a session that composed once already, so
+    // that none of them counts the first filling of an empty handler.
+    s.composer.ComposeNew();
+    const long faultsBefore = pagesFaulted();
     for (auto _ : state) {
         s.composer.ComposeNew();
         benchmark::DoNotOptimize(s.ini.exerciseWords.data());
     }
+    state.counters["faults"] =
+        benchmark::Counter(double(pagesFaulted() - faultsBefore), benchmark::Counter::kAvgIterations);
     state.counters["words"] = double(s.ini.exerciseWords.size());
 }
 

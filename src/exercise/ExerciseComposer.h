@@ -2,7 +2,8 @@
 // Prepares the exercise list of the main window: a new composition from the active pairs, the
 // continuation of the kept list, the top-up after a change of the largest size, the fillers of
 // a single exercise, and the split when the exercise window closes. The two check boxes of the
-// main window ("New Compose", "Reset priority of Phrases") come in as plain booleans.
+// main window ("New Compose", "Reset priority of Phrases") come in as plain booleans. After each
+// of them no pair stands twice in the exercise list and the held list taken together.
 
 #include "AppIniFile.h"
 #include "LangFHandler.h"
@@ -55,10 +56,15 @@ private:
     // Clears the handler and loads the language file; false when it does not load.
     bool ReloadLangFile();
     // Keeps the list for the settings file but out of the exercise, when its language file
-    // cannot be loaded and none of its pairs can be shown.
+    // cannot be loaded and none of its pairs can be shown: it goes to the front of heldWords.
     void ParkExerciseWords();
+    // Puts a parked list back into the exercise, before the next attempt to load its file.
+    void RestoreParkedWords();
     size_t MaxWordsCount() const;
 
     TAppIniFile& ini;
     TLangFHandler& langFile;
+    // How many entries at the front of heldWords are a parked exercise list. Nothing else puts
+    // entries there while they wait: a split appends to heldWords.
+    size_t parkedCount = 0;
 };

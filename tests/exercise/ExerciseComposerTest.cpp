@@ -179,6 +179,23 @@ TEST_F(Composer, NewCompositionTakesMaxWordsActivePairsAndATopUpOnlyTheOthers) {
     EXPECT_EQ(markedInFile(), all);
 }
 
+// The composition draws only the head of the shuffled order, but it must be the program's own
+// random order of all candidates.
+TEST_F(Composer, ANewCompositionIsTheHeadOfTheShuffledCandidates) {
+    writeLangFile({{1, 40, 3}, {2, 25}});
+    openIni(12, {2, 1});
+    RandomGenerator::resetForRun();
+    RandomGenerator::setSeed(4711);
+    composer->ComposeNew();
+
+    ArrayWordData expected = CollectActivePairs({2, 1}, langFile);
+    RandomGenerator::resetForRun();
+    RandomGenerator::setSeed(4711);
+    ShuffleExerciseWords(expected);
+    expected.resize(12);
+    EXPECT_EQ(texts(ini->exerciseWords, false), texts(expected, false));
+}
+
 TEST_F(Composer, NewCompositionWithoutActivePairsKeepsListAndFile) {
     struct Case {
         const char* name;
@@ -485,6 +502,91 @@ TEST_F(Composer, AListWhoseFileDoesNotLoadIsKeptOutOfTheExerciseButStored) {
         ini->SaveExerciseSettings();
         reopenIni();
         EXPECT_EQ(texts(ini->exerciseWords, false), (std::vector<std::string>{"1-0-0", "1-1-3", "2-0-1"}));
+    }
+}
+
+// A start while the file does not load parks the list (message 112 shows); the next start, once
+// the file loads again, must find the list as it was and no pair in it twice.
+TEST_F(Composer, AListParkedWhileItsFileDidNotLoadComesBackOnceTheFileLoads) {
+    struct Case {
+        const char* name;
+        bool damaged;
+        bool newCompose;
+        std::vector<std::string> words;
+        std::vector<std::string> held;
+    };
+    const Case cases[] = {
+        {"missing file, continue", false, false, {"1-0-0", "1-2-0", "1-3-0"}, {"1-1-4"}},
+        {"damaged file, continue", true, false, {"1-0-0", "1-2-0", "1-3-0"}, {"1-1-4"}},
+        {"missing file, new composition", false, true, {"1-0-0", "1-1-0", "1-2-0", "1-3-0"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLangFile({{1, 4, 0, true}});
+        openIni(300, {1}, {"1-0-0", "1-1-5", "1-2-0", "1-3-0"});
+        const std::string aside = langPath() + ".aside";
+        fs::rename(langPath(), aside);
+        if (c.damaged)
+            std::ofstream(langPath(), std::ios::binary) << "not a language file";
+
+        EXPECT_FALSE(composer->PrepareExercise(c.newCompose, c.newCompose));
+        fs::rename(aside, langPath());
+        EXPECT_TRUE(composer->PrepareExercise(c.newCompose, c.newCompose));
+
+        EXPECT_EQ(texts(ini->exerciseWords), c.words);
+        EXPECT_EQ(texts(ini->heldWords), c.held);
+        ini->SaveExerciseSettings();
+        reopenIni();
+        EXPECT_EQ(pairsOf(ini->exerciseWords).size(), ini->exerciseWords.size()) << "a pair is stored twice";
+        EXPECT_EQ(ini->exerciseWords.size(), c.words.size() + c.held.size());
+    }
+}
+
+// Lists written before pairs were kept single, and a pair both held back and in the exercise.
+TEST_F(Composer, APairListedTwiceIsPractisedAndStoredOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> stored;
+        ArrayWordData held;
+        intArray units;
+        bool newCompose;
+        std::vector<std::string> words;
+        std::vector<std::string> heldAfter;
+    };
+    const Case cases[] = {
+        {"stored twice, continue",
+         {"1-0-0", "1-1-2", "1-0-3", "1-1-0", "1-2-0"},
+         {},
+         {1},
+         false,
+         {"1-0-0", "1-2-0"},
+         {"1-1-1"}},
+        {"in the exercise and held, continue",
+         {"1-0-0", "1-2-0"},
+         {entry(1, 2, 3)},
+         {1},
+         false,
+         {"1-0-0", "1-2-0"},
+         {}},
+        {"held, then a new composition takes it",
+         {"1-0-0"},
+         {entry(1, 2, 3)},
+         {1},
+         true,
+         {"1-0-0", "1-1-0", "1-2-0", "1-3-0"},
+         {}},
+        {"a lesson selected twice", {}, {}, {1, 1}, true, {"1-0-0", "1-1-0", "1-2-0", "1-3-0"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLangFile({{1, 4, 0, true}});
+        openIni(300, c.units, c.stored);
+        ini->heldWords = c.held;
+
+        EXPECT_TRUE(composer->PrepareExercise(c.newCompose, c.newCompose));
+
+        EXPECT_EQ(texts(ini->exerciseWords), c.words);
+        EXPECT_EQ(texts(ini->heldWords), c.heldAfter);
     }
 }
 
