@@ -4,6 +4,7 @@
 
 #include "AppIniFile.h"
 #include "ExerciseComposer.h"
+#include "HeapPolicy.h"
 #include "LangFHandler.h"
 
 #include <benchmark/benchmark.h>
@@ -159,4 +160,13 @@ BENCHMARK(BM_ComposeNew)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContinueTopUpAndFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContinueKeptList)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The heap keeps freed memory as the program's does.
+int main(int argc, char** argv) {
+    KeepFreedHeapForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
