@@ -330,6 +330,37 @@ void TExerciseDlg::formActivate() {
     UpdateButtons();
 }
 
+// The pairs retired in this run go into the file as it is on disk now: another program (a second
+// machine on a shared folder) may have written it since the exercise loaded it, and its changes
+// are kept beside the retirements.
+void TExerciseDlg::SaveWithdrawals() {
+    const std::string path = appIniFile->LangFilePath();
+    if (langFileHandler->changedOnDisk(path) && TakeUpFileOnDisk(path)) {
+        for (const rWordData& entry : appIniFile->exerciseWords) {
+            if (entry.prio != kWithdrawn)
+                continue;
+            if (TWordPear* pair = FindEntryPair(*langFileHandler, entry)) {
+                pair->use = false;
+                pair->inExercise = false;
+            }
+        }
+    }
+    langFileHandler->save(path);
+}
+
+// Replaces the lessons in memory by the file's; false, with them unchanged, when the file no
+// longer loads.
+bool TExerciseDlg::TakeUpFileOnDisk(const std::string& path) {
+    try {
+        if (!TLangFHandler().load(path))
+            return false;
+        langFileHandler->clear();
+        return langFileHandler->load(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void TExerciseDlg::formCloseQuery() {
     if (!runOpen)
         return;
@@ -337,7 +368,7 @@ void TExerciseDlg::formCloseQuery() {
     ++runGeneration;
     if (langFileChanged) {
         // A failed save leaves the file on disk as it was; the close goes on.
-        langFileHandler->save(appIniFile->LangFilePath());
+        SaveWithdrawals();
         if (splitExerciseWords)
             splitExerciseWords();
         langFileChanged = false;

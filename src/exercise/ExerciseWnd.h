@@ -101,6 +101,8 @@ protected:
 
 private:
     void BuildForm();
+    void SaveWithdrawals();
+    bool TakeUpFileOnDisk(const std::string& path);
     void Advance();
     void ResetExercise();
     void LoadCurrentPair();

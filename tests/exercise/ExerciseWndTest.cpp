@@ -469,6 +469,32 @@ TEST_F(ExerciseWndTest, EveryWriteCompletesWhenTheNextOneNeedsTheTimer) {
     EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
 }
 
+TEST_F(ExerciseWndTest, ARetirementIsSavedIntoTheFileAnotherProgramWroteMeanwhile) {
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    QTest::mouseClick(Prio(9), Qt::LeftButton);
+    // A second machine adds a pair to the shared file while the exercise runs.
+    TLangFHandler other;
+    ASSERT_TRUE(other.load(langPath));
+    TWordPear* added = other.getLesson(1)->newPair(-1);
+    added->word1 = "cat";
+    added->word2 = "Katze";
+    added->use = true;
+    ASSERT_TRUE(other.save(langPath));
+
+    dlg->close();
+    TLangFHandler onDisk;
+    ASSERT_TRUE(onDisk.load(langPath));
+    ASSERT_NE(onDisk.getLesson(1)->getPair(uint32_t(added->number)), nullptr)
+        << "the other program's pair is kept";
+    EXPECT_EQ(onDisk.getLesson(1)->getPair(uint32_t(added->number))->word1, "cat");
+    EXPECT_FALSE(onDisk.getLesson(1)->getPair(0)->use) << "the retirement is saved";
+    EXPECT_TRUE(onDisk.getLesson(1)->getPair(1)->use);
+    EXPECT_EQ(langFile.getLesson(1)->getPair(uint32_t(added->number))->word2, "Katze")
+        << "the program goes on with the file as it is now";
+}
+
 TEST_F(ExerciseWndTest, AnEmptyAnswerCompletesAtOnceAndTheRunGoesOn) {
     ini->exerciseWords = {{7, 1, 0, 0}, {1, 0, 0, 0}};
     Show();
