@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -255,27 +256,27 @@ std::unique_ptr<HintPauseFilter> gHintPauseFilter;
 // them alike); with no window shown yet, the style's caption and frame give an estimate, where
 // the platform draws frames at all.
 FitFrame windowFrame(const QWidget* window) {
-    const auto frameOf = [](const QWidget* w) {
-        const QRect outer = w->frameGeometry();
-        const QRect inner = w->geometry();
-        return FitFrame{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom()};
-    };
     // Only a shown window that the window manager has framed tells its frame; one that is still
     // being mapped can report an outer rectangle that does not surround the inner one yet.
-    const auto framed = [&frameOf](const QWidget* w) {
-        if (!w->isVisible() || w->frameGeometry() == w->geometry())
-            return false;
-        const FitFrame f = frameOf(w);
-        return f.left >= 0 && f.top >= 0 && f.right >= 0 && f.bottom >= 0;
+    const auto frameOf = [](const QWidget* w) -> std::optional<FitFrame> {
+        if (!w->isVisible())
+            return std::nullopt;
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        const FitFrame f{inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+        if (outer == inner || f.left < 0 || f.top < 0 || f.right < 0 || f.bottom < 0)
+            return std::nullopt;
+        return f;
     };
-    if (framed(window))
-        return frameOf(window);
-    if (const QWidget* active = QApplication::activeWindow(); active != nullptr && framed(active))
-        return frameOf(active);
+    if (const std::optional<FitFrame> own = frameOf(window))
+        return *own;
+    if (const QWidget* active = QApplication::activeWindow())
+        if (const std::optional<FitFrame> f = frameOf(active))
+            return *f;
     for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w != window && framed(w))
-            return frameOf(w);
+        if (const std::optional<FitFrame> f = w != window ? frameOf(w) : std::nullopt)
+            return *f;
     // Without a window manager (offscreen, on the bare frame buffer) no frame is ever drawn.
     static const QStringList kFramelessPlatforms{QStringLiteral("offscreen"), QStringLiteral("minimal"),
                                                  QStringLiteral("linuxfb"), QStringLiteral("eglfs"),

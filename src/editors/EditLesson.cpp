@@ -426,13 +426,18 @@ void TeditLessonDlg::wordPearListSelectItem() {
     if (row < 0)
         return;
     const QTreeWidgetItem* item = wordPearList->topLevelItem(row);
-    showInField(editWord1, item->text(ColWord1));
-    showInField(editWord2, item->text(ColWord2));
-    showInField(editWav1, item->text(ColWave1));
-    showInField(editWav2, item->text(ColWave2));
-    // Show the beginning of a long text rather than its end.
-    for (QLineEdit* field : {editWord1, editWord2, editWav1, editWav2})
-        field->setCursorPosition(0);
+    for (const FieldBinding& f : fieldBindings()) {
+        showInField(f.field, item->text(f.column));
+        // Show the beginning of a long text rather than its end.
+        f.field->setCursorPosition(0);
+    }
+}
+
+std::array<TeditLessonDlg::FieldBinding, 4> TeditLessonDlg::fieldBindings() const {
+    return {{{editWord1, ColWord1, PairField::Word1},
+             {editWord2, ColWord2, PairField::Word2},
+             {editWav1, ColWave1, PairField::Wave1},
+             {editWav2, ColWave2, PairField::Wave2}}};
 }
 
 // The word fields' typing limit must never cut a longer word that came from the file: the
@@ -452,14 +457,7 @@ bool TeditLessonDlg::applyFields() {
     const int row = selectedRow();
     if (row >= 0) {
         QTreeWidgetItem* item = wordPearList->topLevelItem(row);
-        const struct {
-            QLineEdit* field;
-            int column;
-            PairField role;
-        } fields[] = {{editWord1, ColWord1, PairField::Word1},
-                      {editWord2, ColWord2, PairField::Word2},
-                      {editWav1, ColWave1, PairField::Wave1},
-                      {editWav2, ColWave2, PairField::Wave2}};
+        const std::array<FieldBinding, 4> fields = fieldBindings();
         // Only what was changed is checked: a text that came from the file reads back as it is.
         for (const auto& f : fields)
             if (f.field->text() != item->text(f.column) && refusesText(f.field, f.role, f.field->text()))
@@ -821,9 +819,9 @@ bool TeditLessonDlg::holdsEdits() const {
     const int selected = selectedRow();
     if (selected >= 0) {
         const QTreeWidgetItem* item = wordPearList->topLevelItem(selected);
-        if (editWord1->text() != item->text(ColWord1) || editWord2->text() != item->text(ColWord2) ||
-            editWav1->text() != item->text(ColWave1) || editWav2->text() != item->text(ColWave2))
-            return true;
+        for (const FieldBinding& f : fieldBindings())
+            if (f.field->text() != item->text(f.column))
+                return true;
     }
     if (lessonNbrSpin->currentValue() != lesson->number)
         return true;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -124,6 +125,13 @@ private:
     // changed field holds a character the language file cannot keep there.
     bool applyFields();
     bool refusesText(QLineEdit* field, PairField role, const QString& text);
+    // The four edit fields with the column each fills and the part of the pair it holds.
+    struct FieldBinding {
+        QLineEdit* field;
+        int column;
+        PairField role;
+    };
+    std::array<FieldBinding, 4> fieldBindings() const;
     void showInField(QLineEdit* field, const QString& text);
     bool holdsEdits() const;
     bool confirmLeaving();

@@ -351,14 +351,15 @@ void TExerciseDlg::SaveWithdrawals() {
 // Replaces the lessons in memory by the file's; false, with them unchanged, when the file no
 // longer loads.
 bool TExerciseDlg::TakeUpFileOnDisk(const std::string& path) {
+    TLangFHandler onDisk;
     try {
-        if (!TLangFHandler().load(path))
+        if (!onDisk.load(path))
             return false;
-        langFileHandler->clear();
-        return langFileHandler->load(path);
     } catch (const std::exception&) {
         return false;
     }
+    *langFileHandler = std::move(onDisk);
+    return true;
 }
 
 void TExerciseDlg::formCloseQuery() {
@@ -373,8 +374,7 @@ void TExerciseDlg::formCloseQuery() {
             splitExerciseWords();
         langFileChanged = false;
     }
-    currentPair = TWordPear();
-    ++pairSerial;
+    ClearCurrentPair();
     PauseTimers();
     cardFlying = false;
     cardWiping = false;
@@ -581,8 +581,7 @@ void TExerciseDlg::EndOfExercise() {
 }
 
 void TExerciseDlg::ResetExercise() {
-    currentPair = TWordPear();
-    ++pairSerial;
+    ClearCurrentPair();
     exerciseList.clear();
     exerciseStep = WaitStart;
     presentTimerWasOn = false;
@@ -606,9 +605,15 @@ rWordData* TExerciseDlg::CurrentEntry() {
     return &words[size_t(currentIndex)];
 }
 
-void TExerciseDlg::LoadCurrentPair() {
+// Every new holder of the card's texts has a new serial: a voice started for the pair before
+// can tell that the card has moved on.
+void TExerciseDlg::ClearCurrentPair() {
     currentPair = TWordPear();
     ++pairSerial;
+}
+
+void TExerciseDlg::LoadCurrentPair() {
+    ClearCurrentPair();
     const rWordData* entry = CurrentEntry();
     // An entry whose lesson or pair the file no longer holds shows an empty card.
     const TWordPear* pair = entry != nullptr ? FindEntryPair(*langFileHandler, *entry) : nullptr;

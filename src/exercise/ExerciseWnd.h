@@ -105,6 +105,7 @@ private:
     bool TakeUpFileOnDisk(const std::string& path);
     void Advance();
     void ResetExercise();
+    void ClearCurrentPair();
     void LoadCurrentPair();
     void AddTableRow();
     void SpeakPresented();

@@ -39,8 +39,7 @@ bool TLangFHandler::load(const std::string& fileName) {
         return false;
     }
     storeCurrentLesson();
-    knownFileName = fileName;
-    knownFile = identity;
+    remember(fileName, identity);
     return true;
 }
 
@@ -49,9 +48,9 @@ TLangFHandler::FileIdentity TLangFHandler::identityOf(const byteArray& bytes) {
     return {bytes.size(), std::hash<std::string_view>{}(view)};
 }
 
-void TLangFHandler::remember(const std::string& fileName, const byteArray& bytes) {
+void TLangFHandler::remember(const std::string& fileName, const FileIdentity& identity) {
     knownFileName = fileName;
-    knownFile = identityOf(bytes);
+    knownFile = identity;
 }
 
 bool TLangFHandler::changedOnDisk(const std::string& fileName) const {
@@ -139,7 +138,7 @@ bool TLangFHandler::save(const std::string& fileName) {
     const byteArray bytes = encodeLines(lines);
     if (!WriteFileBytes(fileName, bytes, true))
         return false;
-    remember(fileName, bytes);
+    remember(fileName, identityOf(bytes));
     return true;
 }
 

@@ -58,7 +58,7 @@ private:
         bool operator==(const FileIdentity&) const = default;
     };
     static FileIdentity identityOf(const byteArray& bytes);
-    void remember(const std::string& fileName, const byteArray& bytes);
+    void remember(const std::string& fileName, const FileIdentity& identity);
 
     void parseLine(const std::string& line);
     void storeCurrentLesson();
