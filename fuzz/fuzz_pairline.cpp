@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TWordPear pair(line);
         const TWordPear back(pair.toLine());
         // Words and waves that hold a reserved character are not expected to survive.
-        const std::string reserved = std::string("=@#*\"") + kInExerciseMark;
-        const auto clean = [&](const std::string& s) { return s.find_first_of(reserved) == std::string::npos; };
+        const auto clean = [](const std::string& s) {
+            return s.find_first_of("=@#*\"") == std::string::npos && s.find(kInExerciseMark) == std::string::npos;
+        };
         if (clean(pair.word1) && clean(pair.word2) && clean(pair.wave1) && clean(pair.wave2) &&
             (back.word1 != pair.word1 || back.word2 != pair.word2 || back.wave1 != pair.wave1 ||
              back.wave2 != pair.wave2 || back.use != pair.use || back.number != pair.number))

@@ -12,7 +12,8 @@ LEX_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-liberation
+  libicu-dev
+  fonts-liberation fonts-noto-core fonts-noto-cjk
   xvfb xauth
   pulseaudio pulseaudio-utils alsa-utils
 )

@@ -1,6 +1,6 @@
 #include "MainWnd.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "EditExercise.h"
 #include "Errors.h"
 #include "ExerciseWnd.h"

@@ -1,6 +1,6 @@
 #include "GeneralUtil.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "HelpWindow.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "EditExercise.h"
 
 #include "ArrayUtil.h"
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "EditLesson.h"
 #include "EditorCommon.h"
 #include "ExerciseComposer.h"

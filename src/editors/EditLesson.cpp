@@ -1,6 +1,6 @@
 #include "EditLesson.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
 #include "StrUtil.h"
@@ -34,26 +34,17 @@ std::string cellText(const QTreeWidgetItem* item, int column) {
 }
 
 // The first character of a text that a language file cannot keep in the given field of a
-// pair, named for a message (a character that does not show as itself by its code); empty
-// when the text can be stored. Besides the characters the pair's line reserves, that is every
-// character the file's code page lacks.
+// pair (one the pair's line reserves), named for a message: by its code when it does not show
+// as itself. Empty when the text can be stored.
 QString unstorableCharacter(PairField field, const QString& text) {
-    const QList<uint> characters = text.toUcs4();
-    qsizetype at = characters.size();
-    for (qsizetype i = 0; i < characters.size() && at == characters.size(); ++i)
-        if (Cp1252::fromUnicode(char32_t(characters[i])) < 0)
-            at = i;
-    // Every character the code page has is one byte of the stored text, so positions agree.
-    const size_t reserved = firstUnreadableChar(field, fromQ(text));
-    if (reserved < size_t(at))
-        at = qsizetype(reserved);
-    if (at == characters.size())
+    const std::string utf8 = fromQ(text);
+    const size_t at = firstUnreadableChar(field, utf8);
+    if (at == std::string::npos)
         return {};
-    const char32_t character = char32_t(characters[at]);
-    const QString shown = QString::fromUcs4(&character, 1);
-    if (Cp1252::fromUnicode(character) >= 0 && shown.front().isPrint())
+    const QString shown = toQ(utf8.substr(at)).left(1);
+    if (shown.front().isPrint())
         return shown;
-    return QString("U+%1").arg(uint(character), 4, 16, QChar('0')).toUpper();
+    return QString("U+%1").arg(uint(shown.front().unicode()), 4, 16, QChar('0')).toUpper();
 }
 
 // One row's content, carried through the sort.

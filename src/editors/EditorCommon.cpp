@@ -1,6 +1,6 @@
 #include "EditorCommon.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "Pictures.h"
 
 #include <QApplication>

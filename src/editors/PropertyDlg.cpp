@@ -1,6 +1,6 @@
 #include "PropertyDlg.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
 

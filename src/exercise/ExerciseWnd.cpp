@@ -1,7 +1,7 @@
 #include "ExerciseWnd.h"
 
 #include "CardMetrics.h"
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"

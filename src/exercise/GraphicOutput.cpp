@@ -1,6 +1,6 @@
 #include "GraphicOutput.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

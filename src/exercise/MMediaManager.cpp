@@ -1,6 +1,6 @@
 #include "MMediaManager.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 

@@ -30,11 +30,13 @@ TWordPear::TWordPear(const std::string& line) {
     const size_t eq = text.find('=');
     number = StrToInt(std::string(eq == std::string_view::npos ? std::string_view() : text.substr(0, eq)));
 
-    const char mark = text.back();
-    if (mark == kUseMark || mark == kInExerciseMark) {
-        use = true;
-        inExercise = mark == kInExerciseMark;
-    }
+    // The mark is a whole character at the line's end: a text ending in another letter whose
+    // last byte happens to equal the mark's is no mark.
+    const std::string_view mark = text.ends_with(kInExerciseMark) ? kInExerciseMark
+                                  : text.ends_with(kUseMark)       ? kUseMark
+                                                                   : std::string_view();
+    use = !mark.empty();
+    inExercise = mark == kInExerciseMark;
 
     const size_t hash = text.find('#');
     const size_t wordsFrom = eq + 1;
@@ -45,8 +47,8 @@ TWordPear::TWordPear(const std::string& line) {
     std::string_view waves;
     if (hash != std::string_view::npos) {
         waves = text.substr(hash + 1);
-        if (use && !waves.empty())
-            waves.remove_suffix(1);
+        if (waves.size() >= mark.size())
+            waves.remove_suffix(mark.size());
     }
     splitAtFirstAt(waves, wave1, wave2);
 }
@@ -91,8 +93,9 @@ size_t firstUnreadableChar(PairField field, std::string_view text) {
     const size_t found = text.find_first_of(reserved);
     if (found != std::string_view::npos)
         return found;
-    if (field == PairField::Wave2 && !text.empty() &&
-        (text.back() == kUseMark || text.back() == kInExerciseMark))
-        return text.size() - 1;
+    if (field == PairField::Wave2 && text.ends_with(kUseMark))
+        return text.size() - kUseMark.size();
+    if (field == PairField::Wave2 && text.ends_with(kInExerciseMark))
+        return text.size() - kInExerciseMark.size();
     return std::string_view::npos;
 }

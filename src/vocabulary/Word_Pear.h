@@ -27,9 +27,9 @@ public:
     void clearInExercise() { inExercise = false; }
 };
 
-// The section sign (Windows-1252 byte 167) that marks a pair already in the exercise.
-inline constexpr char kInExerciseMark = '\xA7';
-inline constexpr char kUseMark = '*';
+// The section sign that marks a pair already in the exercise, and the use mark.
+inline constexpr std::string_view kInExerciseMark = "\u00A7";
+inline constexpr std::string_view kUseMark = "*";
 
 // The four texts of a pair, in the order the line holds them.
 enum class PairField { Word1, Word2, Wave1, Wave2 };

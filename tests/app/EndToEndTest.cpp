@@ -7,7 +7,7 @@
 #include "MainWnd.h"
 #include "ModalAnswer.h"
 
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "EditExercise.h"
 #include "EditLesson.h"
 #include "ExerciseWnd.h"

@@ -3,7 +3,7 @@
 
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "EditExercise.h"
 #include "ExerciseWnd.h"
 #include "FileUtil.h"

@@ -642,7 +642,7 @@ TEST_F(EditLessonTest, RefusesCharactersTheLanguageFileCannotKeep) {
         {&TeditLessonDlg::editWord2, "C#", "#"},
         {&TeditLessonDlg::editWav1, "\\w\\a@b.wav", "@"},
         {&TeditLessonDlg::editWav2, "\\w\\x.wav*", "*"},
-        {&TeditLessonDlg::editWav2, QString("\\w\\x.wav") + QChar(0xA7), "\xA7"},
+        {&TeditLessonDlg::editWav2, QString("\\w\\x.wav") + QChar(0xA7), "\u00A7"},
         {&TeditLessonDlg::editWord2, QString::fromUtf8("日本"), "U+65E5"},
         {&TeditLessonDlg::editWord1, "two\nlines", "U+000A"},
         {&TeditLessonDlg::editWord2, "me@home", ""},

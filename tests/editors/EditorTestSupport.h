@@ -7,7 +7,7 @@
 #include <QList>
 
 #include "Cp1252.h"
-#include "Cp1252Qt.h"
+#include "QtText.h"
 #include "GeneralUtil.h"
 
 #include <QDir>

@@ -86,7 +86,7 @@ protected:
         auto first = std::make_shared<TLesson>();
         first->number = 2;
         first->addPairFromLine("0=maison@Haus#\\LangFiles\\maison.wav@\\LangFiles\\haus.wav*");
-        first->addPairFromLine("1=arbre@Baum# @ \xA7");
+        first->addPairFromLine("1=arbre@Baum# @ \u00A7");
         first->addPairFromLine("2=chat@Katze# @ ");
         auto second = std::make_shared<TLesson>();
         second->number = 15;

@@ -53,7 +53,7 @@ TEST(Lesson, LaterLineWithTheSameNumberReplacesTheEarlierPair) {
 TEST(Lesson, UseCountCountsOnlyPairsInUse) {
     TLesson lesson;
     lesson.addPairFromLine("0=a@b# @ *");
-    lesson.addPairFromLine("1=c@d# @ \xA7");
+    lesson.addPairFromLine("1=c@d# @ \u00A7");
     lesson.addPairFromLine("3=e@f# @ ");
     EXPECT_EQ(lesson.pairCount(), 3);
     EXPECT_EQ(lesson.useCount(), 2);
@@ -144,8 +144,8 @@ TEST(Lesson, FindWordComparesOneSideIgnoringCase) {
 
 TEST(Lesson, ClearInExerciseReachesEveryPair) {
     TLesson lesson;
-    lesson.addPairFromLine("0=a@b# @ \xA7");
-    lesson.addPairFromLine("6=c@d# @ \xA7");
+    lesson.addPairFromLine("0=a@b# @ \u00A7");
+    lesson.addPairFromLine("6=c@d# @ \u00A7");
     lesson.clearInExercise();
     for (uint32_t slot : {0u, 6u}) {
         EXPECT_TRUE(lesson.getPair(slot)->use);

@@ -60,7 +60,7 @@ inline void fillWithSomething(TLangFHandler& h) {
     auto lesson = std::make_shared<TLesson>();
     lesson->number = 2;
     lesson->addPairFromLine("0=huis@maison# @ *");
-    lesson->addPairFromLine("3=deur@porte#\\LangFiles\\deur.wav@ \xA7");
+    lesson->addPairFromLine("3=deur@porte#\\LangFiles\\deur.wav@ \u00A7");
     h.putLesson(lesson);
     h.parseState = 4; // as a finished load leaves it
 }

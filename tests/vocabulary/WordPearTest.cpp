@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// Lines below end in "\xA7", the section sign as the model holds it: one Windows-1252 byte.
+// Lines below end in "\u00A7", the section sign, as the model holds it: UTF-8.
 namespace {
 
 struct PairLineCase {
@@ -21,10 +21,10 @@ struct PairLineCase {
 const std::vector<PairLineCase> kPairLines = {
     {"0=a@b#x.wav@y.wav*", 0, "a", "b", "x.wav", "y.wav", true, false, true},
     {"0=a@b# @", 0, "a", "b", " ", "", false, false, true},
-    {"5=a@b# @ \xA7", 5, "a", "b", " ", " ", true, true, true},
+    {"5=a@b# @ \u00A7", 5, "a", "b", " ", " ", true, true, true},
     {"3=house@Haus# @\\LangFiles\\haus.wav*", 3, "house", "Haus", " ", "\\LangFiles\\haus.wav", true, false,
      true},
-    {"1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\xA7", 1, "tree", "Baum",
+    {"1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\u00A7", 1, "tree", "Baum",
      "\\LangFiles\\Eng_Ger\\tree.wav", "\\LangFiles\\Eng_Ger\\baum.wav", true, true, true},
     {"12=to go@gehen# @ *", 12, "to go", "gehen", " ", " ", true, false, true},
     // Windows-1252 letters pass through as single bytes.
@@ -77,7 +77,7 @@ TEST(WordPear, MarkFollowsTheFlags) {
     };
     const std::vector<Case> cases = {
         {true, false, "9=x@y# @ *"},
-        {true, true, "9=x@y# @ \xA7"},
+        {true, true, "9=x@y# @ \u00A7"},
         {false, false, "9=x@y# @ "},
         // Taken into the exercise but out of use: no mark, so it reads back with both flags off.
         {false, true, "9=x@y# @ "},
@@ -94,7 +94,7 @@ TEST(WordPear, MarkFollowsTheFlags) {
 }
 
 TEST(WordPear, ClearInExerciseKeepsUse) {
-    TWordPear pair("1=a@b# @ \xA7");
+    TWordPear pair("1=a@b# @ \u00A7");
     pair.clearInExercise();
     EXPECT_TRUE(pair.use);
     EXPECT_FALSE(pair.inExercise);
@@ -161,7 +161,7 @@ TEST(WordPear, FirstUnreadableCharMatchesWhatALanguageFileReadsBack) {
     const std::vector<Case> cases = {
         {F::Word1, "house", kFits},
         {F::Word1, "", kFits},
-        {F::Word1, "a = b * c \xA7", kFits},
+        {F::Word1, "a = b * c \u00A7", kFits},
         {F::Word1, "C#", 1},
         {F::Word1, "me@home", 2},
         {F::Word2, "me@home", kFits}, // the second word starts after the first "@"
@@ -172,7 +172,7 @@ TEST(WordPear, FirstUnreadableCharMatchesWhatALanguageFileReadsBack) {
         {F::Wave1, "x.wav*", kFits},
         {F::Wave2, "a@b#c.wav", kFits},
         {F::Wave2, "x.wav*", 5},
-        {F::Wave2, "x.wav\xA7", 5},
+        {F::Wave2, "x.wav\u00A7", 5},
         {F::Wave2, "*x.wav", kFits},
         {F::Wave2, " ", kFits},
         {F::Word1, "say \"hi\"", 4},
