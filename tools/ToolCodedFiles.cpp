@@ -3,10 +3,11 @@
 #include "ToolVerbs.h"
 
 #include "CodeDecode.h"
-#include "Cp1252.h"
 #include "Errors.h"
 #include "FileUtil.h"
 #include "LangFHandler.h"
+#include "TextForm.h"
+#include "Utf8.h"
 #include "Word_Pear.h"
 
 #include <cstdio>
@@ -24,7 +25,8 @@ constexpr size_t kMaxLineBytes = 65534;
 const char kDecodeHelp[] = "Usage: lexarium-tool decode FILE\n"
                            "\n"
                            "Prints the lines of a coded file (a language file or the text database)\n"
-                           "as UTF-8 text, one line per line.\n"
+                           "as UTF-8 text, one line per line, whether the file stores them in\n"
+                           "Windows-1252 or in UTF-8 (then its header block comes first).\n"
                            "\n"
                            "Exit status: 0 done, 1 the file is missing, empty or damaged, 2 wrong usage.\n";
 
@@ -32,10 +34,14 @@ const char kEncodeHelp[] =
     "Usage: lexarium-tool encode TEXTFILE OUTFILE\n"
     "\n"
     "Reads the UTF-8 lines of TEXTFILE (LF or CR LF line ends) and writes them\n"
-    "as a coded file to OUTFILE, replacing it. Every character must exist in\n"
-    "Windows-1252; a line with a character it lacks, a double quote (the reader\n"
-    "would drop the line's last character), a zero byte, a stray carriage return\n"
-    "or more than 65534 bytes is refused with its line number, and nothing is written.\n"
+    "as a coded file to OUTFILE, replacing it. When every character exists in\n"
+    "Windows-1252 the file is written in that code page, as the first versions\n"
+    "of the program wrote it; otherwise it is written as UTF-8 behind a header\n"
+    "block \"[Lexarium]\" / \"Encoding=UTF-8\" (a header block at the start of the\n"
+    "text is taken over, its encoding set to match). A line that is no valid UTF-8,\n"
+    "holds a double quote (the reader would drop the line's last character), a zero\n"
+    "byte or a stray carriage return, or is longer than 65534 bytes in the form it is\n"
+    "written in, is refused with its line number, and nothing is written.\n"
     "In a language file (one with a \"[General]\" line) a lesson's line is refused\n"
     "as well when it is blank (it would be read as an empty pair 0 replacing the\n"
     "lesson's pair 0) or when its words would not be read back as written, as\n"
@@ -53,6 +59,14 @@ const char kShowHelp[] =
     "with lessons and pairs in ascending order and all texts in UTF-8.\n"
     "\n"
     "Exit status: 0 done, 1 the file does not load, 2 wrong usage.\n";
+
+const char kResaveHelp[] = "Usage: lexarium-tool resave IN.lang OUT.lang\n"
+                           "\n"
+                           "Loads a language file as the program does and saves it to OUT.lang as the\n"
+                           "program does, replacing it (for scripts that check round trips).\n"
+                           "\n"
+                           "Exit status: 0 saved, 1 the file does not load or nothing was saved,\n"
+                           "2 wrong usage.\n";
 
 // The verb's arguments when they are exactly `count` operands; otherwise prints the help
 // (asked for: stdout, exit 0; wrong usage: stderr, exit 2) and gives the exit code instead.
@@ -105,10 +119,10 @@ std::string codedImageProblem(const std::string& path, const byteArray& image) {
     return {};
 }
 
-void appendJsonString(std::string& out, const std::string& cp1252) {
+void appendJsonString(std::string& out, const std::string& utf8) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : Cp1252::toUtf8(cp1252)) {
+    for (const char c : utf8) {
         switch (c) {
         case '"':
             out += "\\\"";
@@ -180,64 +194,29 @@ std::string langFileJson(const TLangFHandler& handler) {
     return out;
 }
 
-// Names the character at a byte offset of a UTF-8 line for a message (the character U+0141
-// 'Ł'); nothing when the text is no valid UTF-8 there.
-std::optional<std::string> characterAt(const std::string& utf8, size_t offset) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned char lead = byte(offset);
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-    bool valid = length > 1 && offset + length <= utf8.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-        valid = (byte(offset + k) & 0xC0) == 0x80;
-        cp = (cp << 6) | (byte(offset + k) & 0x3F);
+// Why one UTF-8 line of the text file cannot be kept by the coded form as written; empty when
+// it can.
+std::string lineProblem(const std::string& utf8) {
+    size_t i = 0;
+    char32_t cp = 0;
+    while (i < utf8.size() && Utf8::decode(utf8, i, cp)) {
     }
-    valid = valid && cp >= kSmallest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    if (!valid)
-        return std::nullopt;
-    char text[32];
-    std::snprintf(text, sizeof text, "the character U+%04X '", unsigned(cp));
-    return text + utf8.substr(offset, length) + "'";
-}
-
-// Converts one UTF-8 line of the text file; false with the reason when the coded form cannot
-// hold it as written.
-bool convertLine(const std::string& utf8, std::string& cp1252, std::string& problem) {
-    size_t bad = 0;
-    if (!Cp1252::fromUtf8(utf8, cp1252, &bad)) {
+    if (i < utf8.size()) {
         // Columns count characters, not bytes: every byte but a continuation byte starts one.
         size_t column = 1;
-        for (size_t i = 0; i < bad; ++i)
-            column += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
-        const std::string at = " at column " + std::to_string(column);
-        if (const std::optional<std::string> character = characterAt(utf8, bad)) {
-            problem = *character + at + " does not exist in Windows-1252";
-        } else {
-            char byte[16];
-            std::snprintf(byte, sizeof byte, " (byte 0x%02X)",
-                          unsigned(static_cast<unsigned char>(utf8[bad])));
-            problem = "invalid UTF-8" + at + byte;
-        }
-        return false;
+        for (size_t k = 0; k < i; ++k)
+            column += (static_cast<unsigned char>(utf8[k]) & 0xC0) != 0x80;
+        char byte[16];
+        std::snprintf(byte, sizeof byte, " (byte 0x%02X)", unsigned(static_cast<unsigned char>(utf8[i])));
+        return "invalid UTF-8 at column " + std::to_string(column) + byte;
     }
-    if (cp1252.find('\r') != std::string::npos) {
-        problem = "a carriage return inside the line";
-        return false;
-    }
-    if (cp1252.find('\0') != std::string::npos) {
-        problem = "a zero byte inside the line";
-        return false;
-    }
-    if (cp1252.find('"') != std::string::npos) {
-        problem = "a double quote, which would cost the line its last character when read back";
-        return false;
-    }
-    if (cp1252.size() > kMaxLineBytes) {
-        problem = "longer than " + std::to_string(kMaxLineBytes) + " bytes";
-        return false;
-    }
-    return true;
+    if (utf8.find('\r') != std::string::npos)
+        return "a carriage return inside the line";
+    if (utf8.find('\0') != std::string::npos)
+        return "a zero byte inside the line";
+    if (utf8.find('"') != std::string::npos)
+        return "a double quote, which would cost the line its last character when read back";
+    return {};
 }
 
 // Follows the sections of a language file as its loader does: after "[General]" every line
@@ -264,7 +243,7 @@ private:
     bool inLesson = false;
 };
 
-// Why a lesson's line (Windows-1252) would not give back the pair it spells out; empty when
+// Why a lesson's line (UTF-8) would not give back the pair it spells out; empty when
 // it does. A number that is no integer is left to the loader, which refuses the whole file.
 std::string pairLineProblem(const std::string& line) {
     if (line.empty())
@@ -287,6 +266,10 @@ std::string pairLineProblem(const std::string& line) {
            "hold \"#\")";
 }
 
+std::string lineMessage(const std::string& path, size_t lineNo, const std::string& problem) {
+    return path + ": line " + std::to_string(lineNo) + ": " + problem + "; nothing written";
+}
+
 } // namespace
 
 int runDecode(const ToolArgs& args) {
@@ -301,9 +284,13 @@ int runDecode(const ToolArgs& args) {
     TStrVector lines;
     if (!problem.empty() || !decodeLines(lines, image))
         return toolError("decode", problem.empty() ? path + ": not a coded file" : problem);
+    // The header block is ASCII in either form; where it says UTF-8, the lines are already.
+    byteArray plain = image;
+    unscrambleAndCheck(plain);
+    TLineDecoder decode(encodingOf(TFileHeader::read(plain.data() + 1, plain.size() - 2)));
     std::string out;
     for (uint32_t i = 0; i < lines.count(); ++i) {
-        out += Cp1252::toUtf8(lines.getAt(i));
+        out += decode(lines.getAt(i));
         out += '\n';
     }
     std::cout << out << std::flush;
@@ -324,6 +311,10 @@ int runEncode(const ToolArgs& args) {
     // A byte-order mark that some editors put first is no character of the first line.
     if (content.rfind("\xEF\xBB\xBF", 0) == 0)
         content.erase(0, 3);
+    // A header block at the start is taken over; the encoding in it is the one the text needs.
+    size_t headerLines = 0;
+    TFileHeader header =
+        TFileHeader::read(reinterpret_cast<const uint8_t*>(content.data()), content.size(), &headerLines);
     TStrVector lines;
     PairLineTracker sections;
     size_t pos = 0;
@@ -334,17 +325,22 @@ int runEncode(const ToolArgs& args) {
             end = content.size();
         if (end > pos && content[end - 1] == '\r' && end < content.size())
             --end;
-        std::string line;
-        std::string problem;
-        if (convertLine(content.substr(pos, end - pos), line, problem) && sections.isPairLine(line))
+        std::string line = content.substr(pos, end - pos);
+        std::string problem = lineProblem(line);
+        if (problem.empty() && sections.isPairLine(line))
             problem = pairLineProblem(line);
         if (!problem.empty())
-            return toolError("encode", textPath + ": line " + std::to_string(lineNo) + ": " + problem +
-                                           "; nothing written");
-        lines.add(std::move(line));
+            return toolError("encode", lineMessage(textPath, lineNo, problem));
+        if (lineNo > headerLines)
+            lines.add(std::move(line));
         pos = next;
     }
-    if (!WriteFileBytes(outPath, encodeLines(lines), true))
+    toStoredForm(lines, header);
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        if (lines.getAt(i).size() > kMaxLineBytes)
+            return toolError("encode", lineMessage(textPath, headerLines + i + 1,
+                                                   "longer than " + std::to_string(kMaxLineBytes) + " bytes"));
+    if (!WriteFileBytes(outPath, encodeLines(header.lines(), lines), true))
         return toolError("encode", outPath + ": cannot write the file");
     return 0;
 }
@@ -374,4 +370,24 @@ int runShow(const ToolArgs& args) {
     }
     std::cout << langFileJson(handler) << std::flush;
     return std::cout ? 0 : toolError("show", "cannot write the output");
+}
+
+int runResave(const ToolArgs& args) {
+    if (const std::optional<int> exit = checkUsage(args, 2, kResaveHelp))
+        return *exit;
+    const std::string& inPath = args[0];
+    const std::string& outPath = args[1];
+    TLangFHandler handler;
+    try {
+        if (!handler.load(inPath))
+            return toolError("resave", inPath + ": the file does not load");
+        if (!handler.save(outPath))
+            return toolError("resave", outPath + ": not saved (no lesson with pairs, or the file cannot be written)");
+    } catch (const EConvertError& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        return toolError("resave", e.what());
+    }
+    return 0;
 }

@@ -8,9 +8,9 @@
 #include "ToolVerbs.h"
 
 #include "AppLangHandl.h"
-#include "Cp1252.h"
 #include "Errors.h"
 #include "FileUtil.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <iostream>
@@ -30,7 +30,7 @@ struct Section {
     std::string code;
     int tagLine = 0;
     std::map<int, int> lineOfNumber;                // text number -> source line, to find doubles
-    std::vector<std::pair<int, std::string>> texts; // source line, "number=text" in Windows-1252
+    std::vector<std::pair<int, std::string>> texts; // source line, "number=text"
 };
 
 bool isBlankLine(const std::string& line) {
@@ -149,13 +149,9 @@ private:
                               std::to_string(kLastTextNumber));
             return;
         }
-        const std::string utf8 = line.substr(eq + 1);
-        std::string text;
-        size_t badOffset = 0;
-        if (!Cp1252::fromUtf8(utf8, text, &badOffset)) {
-            error(lineNo, "text " + numberText + ": the character at column " +
-                              std::to_string(eq + 2 + badOffset) +
-                              " has no Windows-1252 form (or is not UTF-8)");
+        const std::string text = line.substr(eq + 1);
+        if (!Utf8::isValid(text)) {
+            error(lineNo, "text " + numberText + " is not valid UTF-8");
             return;
         }
         if (text.empty()) {

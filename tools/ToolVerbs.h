@@ -15,6 +15,7 @@ using ToolArgs = std::vector<std::string>;
 int runDecode(const ToolArgs& args);
 int runEncode(const ToolArgs& args);
 int runShow(const ToolArgs& args);
+int runResave(const ToolArgs& args);
 
 // The interface text database (ToolTextDb.cpp).
 int runTextDb(const ToolArgs& args);

@@ -19,6 +19,7 @@ constexpr Verb kVerbs[] = {
     {"decode", "decode FILE              print the lines of a coded file as UTF-8", runDecode},
     {"encode", "encode TEXTFILE OUTFILE  write the UTF-8 lines of a text file as a coded file", runEncode},
     {"show", "show FILE.lang           print a language file as JSON", runShow},
+    {"resave", "resave IN.lang OUT.lang  load a language file and save it as the program does", runResave},
     {"textdb", "textdb SOURCE OUTFILE    build the interface text database from its UTF-8 source", runTextDb},
 };
 

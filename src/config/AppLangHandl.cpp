@@ -2,6 +2,7 @@
 
 #include "CodeDecode.h"
 #include "StrUtil.h"
+#include "TextForm.h"
 
 #include <algorithm>
 
@@ -38,6 +39,10 @@ bool TAppLangHandler::LoadTextDb(const std::string& path, const std::string& cap
     bytes.erase(lastZero.base() - 1, bytes.end());
     if (!verifyAndStrip(bytes, false))
         return false;
+    const TFileHeader header = TFileHeader::read(bytes.data(), bytes.size());
+    if (!isReadableText(bytes.data(), bytes.size(), header))
+        return false;
+    encoding = encodingOf(header);
     dbBytes = std::move(bytes);
     return true;
 }
@@ -59,8 +64,9 @@ bool TAppLangHandler::SetLanguage(const std::string& code) {
     // The texts are built aside and taken over only when every line is "number=text": a damaged
     // section leaves the texts in use as they were.
     auto selected = std::make_unique<TStrVector>();
+    TLineDecoder decode(encoding);
     for (uint32_t i = 0; i < lines.count(); ++i) {
-        const std::string& line = lines.getAt(i);
+        const std::string& line = decode(lines.getAt(i));
         const size_t eq = line.find('=');
         int32_t number = 0;
         if (eq == std::string::npos || !TryStrToInt(line.substr(0, eq), number) || number < 0 ||
@@ -79,8 +85,10 @@ std::string TAppLangHandler::GetText(int32_t number) const {
     return text.empty() ? "????" : text;
 }
 
-byteArray BuildTextDb(const TStrVector& lines) {
-    byteArray plain = scrambleBytes(encodeLines(lines));
+byteArray BuildTextDb(TStrVector lines) {
+    TFileHeader header;
+    toStoredForm(lines, header);
+    byteArray plain = scrambleBytes(encodeLines(header.lines(), lines));
     plain.push_back(0);
     return scrambleBytes(plain);
 }

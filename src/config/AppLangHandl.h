@@ -1,7 +1,9 @@
 #pragma once
-// The interface texts by number, in English or German, from the text database Text.Db.
+// The interface texts by number, in English or German, from the text database Text.Db. The
+// texts are UTF-8, as all model text, whichever form the database stores them in.
 
 #include "FileUtil.h"
+#include "TextForm.h"
 #include "Vector.h"
 
 #include <cstdint>
@@ -24,8 +26,10 @@ public:
 private:
     std::unique_ptr<TStrVector> texts;
     byteArray dbBytes;
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
-// Builds the bytes of a text database from its sections' lines (used by lexarium-tool and
-// tests): the coded image of the lines with one zero byte appended, all scrambled.
-byteArray BuildTextDb(const TStrVector& lines);
+// Builds the bytes of a text database from its sections' UTF-8 lines (used by lexarium-tool and
+// tests): the coded image of the lines in their stored form (Windows-1252 when every text fits
+// it, else UTF-8 behind a header block) with one zero byte appended, all scrambled.
+byteArray BuildTextDb(TStrVector lines);

@@ -1,12 +1,15 @@
 #include "IniFileHandler.h"
 
+#include "Cp1252.h"
 #include "Errors.h"
 #include "FileUtil.h"
 #include "StrUtil.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -69,6 +72,26 @@ bool parseInteger(const std::string& text, int32_t& value) {
     return TryStrToInt(text, value);
 }
 
+// The settings file is Windows-1252, as it has always been, unless it starts with the UTF-8
+// byte-order mark: then it is UTF-8, which it must be to hold a value the code page lacks.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string fileText(const byteArray& bytes) {
+    const std::string_view stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (stored.starts_with(kByteOrderMark))
+        return Utf8::fromLenient(stored.substr(kByteOrderMark.size()));
+    return Cp1252::toUtf8(stored);
+}
+
+byteArray fileBytes(const std::string& text) {
+    std::string stored;
+    if (!Cp1252::fromUtf8(text, stored)) {
+        stored = kByteOrderMark;
+        stored += Utf8::isValid(text) ? text : Utf8::fromLenient(text);
+    }
+    return byteArray(stored.begin(), stored.end());
+}
+
 // A value is one line of the file: a line break in it would start a new key or section.
 std::string oneLine(const std::string& value) {
     return value.substr(0, value.find_first_of("\r\n"));
@@ -77,14 +100,14 @@ std::string oneLine(const std::string& value) {
 } // namespace
 
 tIniFileHandler::tIniFileHandler(std::string fileName) : fileName(std::move(fileName)) {
-    const byteArray bytes = ReadFileBytes(this->fileName);
+    const std::string text = fileText(ReadFileBytes(this->fileName));
     Section* current = nullptr;
     size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = pos;
-        while (end < bytes.size() && bytes[end] != '\n')
-            ++end;
-        std::string line(bytes.begin() + long(pos), bytes.begin() + long(end));
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         pos = end + 1;
@@ -198,7 +221,7 @@ void tIniFileHandler::UpdateFile() {
         for (const Entry& e : s.entries)
             addLine(e.key.empty() ? e.value : e.key + "=" + e.value);
     }
-    if (!WriteFileBytes(fileName, byteArray(image.begin(), image.end()), true))
+    if (!WriteFileBytes(fileName, fileBytes(image), true))
         throw EIniFileException(fileName);
     dirty = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The settings file reader and writer: sections and keys matched without regard to case,
-// unknown sections and keys kept in their order, numbered lists and textual booleans.
+// unknown sections and keys kept in their order, numbered lists and textual booleans. The file
+// is Windows-1252 while its text fits, else UTF-8 behind a byte-order mark; values are UTF-8.
 //
 // Writes change the file's image in memory; UpdateFile writes the image to disk atomically
 // and raises EIniFileException ("Unable to write to <path>") when the disk refuses.

@@ -1,8 +1,10 @@
 #pragma once
-// The one conversion between the model's Windows-1252 bytes and Unicode text (UTF-8 or UTF-16).
+// Windows-1252, the old byte form of the program's files, and its conversion to and from the
+// model's UTF-8.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Cp1252 {
 
@@ -11,7 +13,10 @@ char32_t toUnicode(unsigned char byte);
 // The Windows-1252 byte of a code point, or -1 when the code page lacks it.
 int fromUnicode(char32_t cp);
 
-std::string toUtf8(const std::string& bytes);
+std::string toUtf8(std::string_view bytes);
+void appendUtf8(std::string& out, std::string_view bytes);
+// Whether the UTF-8 text is valid and every character of it has a byte in the code page.
+bool fits(std::string_view utf8);
 // Converts UTF-8 text; false when the text is not valid UTF-8 or holds a character the code
 // page lacks, with the byte offset of the offending character in badOffset.
 bool fromUtf8(const std::string& utf8, std::string& bytes, size_t* badOffset = nullptr);

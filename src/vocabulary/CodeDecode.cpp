@@ -30,23 +30,27 @@ void scrambleInPlace(uint8_t* bytes, size_t size) {
 } // namespace
 
 byteArray encodeLines(const TStrVector& lines) {
+    return encodeLines(TStrVector(), lines);
+}
+
+byteArray encodeLines(const TStrVector& head, const TStrVector& lines) {
     // The image is built in one array of its final size: a language file may hold a few
     // hundred thousand lines. Each line counts up to its first zero byte, as getBytes gives it.
-    const auto lineLength = [&](uint32_t i) {
-        const std::string& line = lines.getAt(i);
-        return std::min(line.find('\0'), line.size());
-    };
+    const auto lineLength = [](const std::string& line) { return std::min(line.find('\0'), line.size()); };
     size_t size = 2;
-    for (uint32_t i = 0; i < lines.count(); ++i)
-        size += lineLength(i) + 2;
+    for (const TStrVector* part : {&head, &lines})
+        for (uint32_t i = 0; i < part->count(); ++i)
+            size += lineLength(part->getAt(i)) + 2;
     byteArray image;
     image.reserve(size);
     image.push_back(codedFileMarker);
-    for (uint32_t i = 0; i < lines.count(); ++i) {
-        const std::string& line = lines.getAt(i);
-        image.insert(image.end(), line.begin(), line.begin() + long(lineLength(i)));
-        image.push_back(kCR);
-        image.push_back(kLF);
+    for (const TStrVector* part : {&head, &lines}) {
+        for (uint32_t i = 0; i < part->count(); ++i) {
+            const std::string& line = part->getAt(i);
+            image.insert(image.end(), line.begin(), line.begin() + long(lineLength(line)));
+            image.push_back(kCR);
+            image.push_back(kLF);
+        }
     }
     image.push_back(0);
     checkByte(image, true);
@@ -54,16 +58,17 @@ byteArray encodeLines(const TStrVector& lines) {
     return image;
 }
 
-bool decodeLines(TStrVector& lines, const byteArray& image) {
-    return decodeEachLine(image, [&](const std::string& line) { lines.add(line); });
+bool unscrambleAndCheck(byteArray& image) {
+    scrambleInPlace(image.data(), image.size());
+    return isPlainImage(image);
 }
 
-bool decodeEachLine(byteArray image, const std::function<void(const std::string&)>& each) {
-    scrambleInPlace(image.data(), image.size());
-    if (!isPlainImage(image))
+bool decodeLines(TStrVector& lines, const byteArray& image) {
+    byteArray plain = image;
+    if (!unscrambleAndCheck(plain))
         return false;
     // The content lies between the marker and the check byte.
-    forEachLine(image.data() + 1, image.size() - 2, each);
+    lines.addLines(plain.data() + 1, plain.size() - 2);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "Vector.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 inline constexpr uint8_t codedFileMarker = 204;
@@ -15,12 +14,14 @@ inline constexpr uint8_t scrambleEnd = 0xE7;
 
 // The coded image of all lines, each followed by CR LF.
 byteArray encodeLines(const TStrVector& lines);
+// The coded image of the head's lines followed by the other lines.
+byteArray encodeLines(const TStrVector& head, const TStrVector& lines);
+// Unscrambles a coded image in place and checks it; true when it is a plain image whose
+// content lies between its marker byte and its check byte.
+bool unscrambleAndCheck(byteArray& image);
 // Checks and decodes a coded image, adding its lines to the vector. False for a wrong marker,
 // a wrong check byte or an image shorter than two bytes; nothing is added then.
 bool decodeLines(TStrVector& lines, const byteArray& image);
-// As decodeLines, handing each line to `each` instead of keeping it (see forEachLine). The
-// image is taken over and decoded in place.
-bool decodeEachLine(byteArray image, const std::function<void(const std::string&)>& each);
 // The bytes XORed with the key stream; applying it twice gives the input back.
 byteArray scrambleBytes(const byteArray& bytes);
 // Checks a plain image (unscrambling it first when asked) and cuts it down to its content.

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FileUtil.h"
 #include "StrUtil.h"
+#include "TextForm.h"
 
 #include <cstdio>
 #include <functional>
@@ -23,22 +24,33 @@ bool TLangFHandler::load(const std::string& fileName) {
     byteArray bytes = ReadFileBytes(fileName);
     if (bytes.empty())
         return false;
+    const FileIdentity identity = identityOf(bytes);
+    // The image is checked whole before the first line, and so is its text, so a damaged file
+    // parses nothing and only the parser's own state has to be put back.
+    if (!unscrambleAndCheck(bytes))
+        return false;
+    const uint8_t* content = bytes.data() + 1;
+    const size_t contentSize = bytes.size() - 2;
+    TFileHeader header = TFileHeader::read(content, contentSize);
+    if (!isReadableText(content, contentSize, header))
+        return false;
     // Each line is parsed as it is decoded; a large file's lines are never all held at once.
-    // The image is checked whole before the first line, so a damaged file parses nothing and
-    // only the parser's own state has to be put back. A coded file without a general section
-    // (the interface texts, for one) is no language file: its lines left the parser in state 0,
-    // where they change nothing, so it is refused the same way.
+    // A coded file without a general section (the interface texts, for one) is no language
+    // file: its lines left the parser in state 0, where they change nothing, so it is refused.
     const int32_t previousState = parseState;
     std::shared_ptr<TLesson> previousLesson = std::move(currentLesson);
-    const FileIdentity identity = identityOf(bytes);
     parseState = 0;
-    if (!decodeEachLine(std::move(bytes), [this](const std::string& line) { parseLine(line); }) ||
-        parseState == 0) {
+    TLineDecoder decode(encodingOf(header));
+    forEachLine(content, contentSize, [&](const std::string& stored) { parseLine(decode(stored)); });
+    if (parseState == 0) {
         parseState = previousState;
         currentLesson = std::move(previousLesson);
         return false;
     }
     storeCurrentLesson();
+    // The encoding follows the text at every save; the rest of the block travels with the file.
+    header.setValue(TFileHeader::kEncodingKey, {});
+    fileHeader = std::move(header);
     remember(fileName, identity);
     return true;
 }
@@ -135,7 +147,9 @@ bool TLangFHandler::save(const std::string& fileName) {
     }
     if (lines.count() < 4)
         return false;
-    const byteArray bytes = encodeLines(lines);
+    TFileHeader header = fileHeader;
+    toStoredForm(lines, header);
+    const byteArray bytes = encodeLines(header.lines(), lines);
     if (!WriteFileBytes(fileName, bytes, true))
         return false;
     remember(fileName, identityOf(bytes));

@@ -2,9 +2,11 @@
 // A language file in memory: the two language names and the lessons by lesson number.
 //
 // File lines (inside the coded form): "[General]", lang1 "@" lang2, then for each lesson in
-// ascending number a header "[n]" followed by its pair lines in slot order.
+// ascending number a header "[n]" followed by its pair lines in slot order. A file whose text
+// needs more than Windows-1252 is stored as UTF-8 behind a header block (see TextForm.h).
 
 #include "Lesson.h"
+#include "TextForm.h"
 #include "Vector.h"
 
 #include <cstdint>
@@ -18,7 +20,9 @@ public:
     // Forgets all lessons (others holding them keep them); the language names stay.
     void clear();
     // Reads a language file into the handler, adding to what it holds. False, with the handler
-    // unchanged, for a missing, empty or damaged file and for a coded file without "[General]".
+    // unchanged, for a missing, empty or damaged file (a UTF-8 one holding bytes that are no
+    // UTF-8 among them), one in an encoding this program does not know, and for a coded file
+    // without "[General]".
     // A lesson or pair number that is no integer raises EConvertError; a file that exists but
     // cannot be read raises EInOutError.
     bool load(const std::string& fileName);
@@ -44,6 +48,9 @@ public:
     bool changedOnDisk(const std::string& fileName) const;
 
     TVector<std::shared_ptr<TLesson>> lessons;
+    // The settings of the file's header block other than its encoding, which every save works
+    // out from the text anew. Kept from the last load, so a save carries them on.
+    TFileHeader fileHeader;
     std::string lang1;
     std::string lang2;
     int32_t parseState = 0;

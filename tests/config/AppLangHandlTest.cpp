@@ -1,7 +1,6 @@
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
 #include "ConfigTestFiles.h"
-#include "Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,11 +172,8 @@ std::map<int, std::string> sourceTexts(const std::string& utf8, const std::strin
             continue;
         }
         const size_t eq = line.find('=');
-        if (inside && eq != std::string::npos) {
-            std::string text;
-            EXPECT_TRUE(Cp1252::fromUtf8(line.substr(eq + 1), text)) << line;
-            result[std::stoi(line.substr(0, eq))] = text;
-        }
+        if (inside && eq != std::string::npos)
+            result[std::stoi(line.substr(0, eq))] = line.substr(eq + 1);
     }
     return result;
 }
@@ -276,12 +273,44 @@ TEST_F(TextDbTool, BuildsTheDatabaseFromItsSource) {
     TAppLangHandler texts;
     ASSERT_TRUE(texts.LoadTextDb(path("Text.Db"), {}, nullptr));
     ASSERT_TRUE(texts.SetLanguage("DE"));
-    EXPECT_EQ(texts.GetText(5), "\xDC"
-                                "bung \x96 \x84W\xF6rter\x93 zu 5 \x80");
+    EXPECT_EQ(texts.GetText(5), "Übung – „Wörter“ zu 5 €");
     EXPECT_EQ(texts.GetText(kLastText), "DE text " + std::to_string(kLastText));
     ASSERT_TRUE(texts.SetLanguage("EN"));
     EXPECT_EQ(texts.GetText(47), " none selected");
     EXPECT_EQ(texts.GetText(0), "EN text 0");
+}
+
+// A database whose texts all fit Windows-1252 is stored in it, as EN and DE always were; one more
+// section in another script turns the whole database into marked UTF-8, and every section reads
+// back as written.
+TEST_F(TextDbTool, AnInterfaceLanguageInAnotherScriptIsOnlyData) {
+    Lines lines = sourceLines();
+    lines[indexOf("DE", 5)] = "5=Übung – „Wörter“";
+    ASSERT_EQ(run(lines), 0) << errors;
+    // The file is the plain image and a zero byte, scrambled together.
+    const std::string file = readText(path("Text.Db"));
+    byteArray image = scrambleBytes(byteArray(file.begin(), file.end()));
+    image.pop_back();
+    TStrVector stored;
+    ASSERT_TRUE(decodeLines(stored, scrambleBytes(image)));
+    EXPECT_EQ(stored.getAt(0), "[EN]");
+    const stringArray storedLines = stored.nonEmptyItems();
+    EXPECT_NE(std::find(storedLines.begin(), storedLines.end(), "5=\xDC" "bung \x96 \x84W\xF6rter\x93"),
+              storedLines.end());
+
+    lines.push_back("[RU]");
+    for (int n = 0; n <= kLastText; ++n)
+        lines.push_back(std::to_string(n) + "=Текст " + std::to_string(n));
+    lines.push_back("[##]");
+    ASSERT_EQ(run(lines), 0) << errors;
+    TAppLangHandler texts;
+    ASSERT_TRUE(texts.LoadTextDb(path("Text.Db"), {}, nullptr));
+    ASSERT_TRUE(texts.SetLanguage("RU"));
+    EXPECT_EQ(texts.GetText(kLastText), "Текст " + std::to_string(kLastText));
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    EXPECT_EQ(texts.GetText(5), "Übung – „Wörter“");
+    ASSERT_TRUE(texts.SetLanguage("EN"));
+    EXPECT_EQ(texts.GetText(7), "EN text 7");
 }
 
 TEST_F(TextDbTool, RefusesSourcesTheProgramCouldNotUse) {
@@ -296,8 +325,7 @@ TEST_F(TextDbTool, RefusesSourcesTheProgramCouldNotUse) {
         {"number twice", indexOf("EN", 8), "7=again",
          "texts.txt:11: text 7 given twice in [EN] (first at line 10)"},
         {"empty text", indexOf("EN", 5), "5=", "texts.txt:8: text 5 is empty"},
-        {"character not in Windows-1252", indexOf("DE", 3), "3=fertig ✓",
-         at(kDeTagLine + 4) + "text 3: the character at column 10"},
+        {"no UTF-8", indexOf("DE", 3), "3=fertig \xFC", at(kDeTagLine + 4) + "text 3 is not valid UTF-8"},
         {"double quote", indexOf("EN", 6), "6=Tick \"Use\"", "texts.txt:9: text 6 holds a double quote"},
         {"number beyond the last", indexOf("EN", 4), std::to_string(kLastText + 1) + "=x",
          "texts.txt:7: a line of [EN] must be \"number=text\""},

@@ -92,7 +92,7 @@ TEST(PathFunctions, PictureOfALanguageFileIsLookedForBesideIt) {
 }
 
 TEST(PathFunctions, LowerCaseTouchesOnlyAToZ) {
-    EXPECT_EQ(ExtractFileNameLower("C:\\X\\\xC4PFEL.Lang"), "\xC4pfel.lang");
+    EXPECT_EQ(ExtractFileNameLower("C:\\X\\ÄPFEL.Lang"), "Äpfel.lang");
 }
 
 TEST(PathFunctions, ResolveBelowAppDir) {

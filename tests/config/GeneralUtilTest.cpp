@@ -353,11 +353,8 @@ TEST(RealMessageBox, ShowsTextAndIconAndMapsTheButtons) {
                 w->close();
         });
         guard.start(5000);
-        // "Größe" in Windows-1252 bytes arrives on screen converted.
-        const int answer = ShowMessageBox("Lexarium",
-                                          "Gr\xF6\xDF"
-                                          "e",
-                                          MB_ICONWARNING, c.extraType, nullptr, false);
+        // Model text arrives on screen as the characters it spells.
+        const int answer = ShowMessageBox("Lexarium", "Größe", MB_ICONWARNING, c.extraType, nullptr, false);
         EXPECT_EQ(answer, c.expected);
         EXPECT_EQ(seenText, QStringLiteral("Größe"));
         EXPECT_EQ(seenTitle, QStringLiteral("Lexarium"));

@@ -6,7 +6,6 @@
 #include "AppLangHandl.h"
 #include <QList>
 
-#include "Cp1252.h"
 #include "QtText.h"
 #include "GeneralUtil.h"
 
@@ -35,7 +34,7 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// The text database of the interface texts, in Windows-1252 as the program stores it.
+// The text database of the interface texts, stored as the program stores it.
 inline byteArray interfaceTextDb() {
     const std::string source = readFile(LEX_FIXTURES_DIR "/../../data/texts.txt");
     TStrVector lines;
@@ -48,7 +47,7 @@ inline byteArray interfaceTextDb() {
         if (line == "[EN]" || line == "[DE]")
             inSection = true;
         if (inSection)
-            lines.add(Cp1252::fromUtf8Lossy(line));
+            lines.add(line);
         if (line == "[##]")
             inSection = false;
     }

@@ -196,7 +196,7 @@ TEST(CodeDecode, AppendBytesAddsInOrder) {
     EXPECT_EQ(target.toArray(), (byteArray{1, 2, 3, 4}));
 }
 
-TEST(CodeDecode, EachLineIsHandedOverAsDecodeLinesWouldAddIt) {
+TEST(CodeDecode, EachLineOfTheCheckedContentIsHandedOverAsDecodeLinesWouldAddIt) {
     // Content with every odd line end: a lone CR, a byte followed by a bare LF, zero bytes,
     // a double quote and a last line without an end.
     using namespace std::string_literals;
@@ -209,14 +209,16 @@ TEST(CodeDecode, EachLineIsHandedOverAsDecodeLinesWouldAddIt) {
 
     TStrVector kept;
     ASSERT_TRUE(decodeLines(kept, image));
+    byteArray unscrambled = image;
+    ASSERT_TRUE(unscrambleAndCheck(unscrambled));
+    EXPECT_EQ(unscrambled, plain);
     std::vector<std::string> handed;
-    ASSERT_TRUE(decodeEachLine(image, [&](const std::string& line) { handed.push_back(line); }));
+    forEachLine(unscrambled.data() + 1, unscrambled.size() - 2,
+                [&](const std::string& line) { handed.push_back(line); });
     EXPECT_EQ(handed, textsOf(kept));
     EXPECT_EQ(handed, (std::vector<std::string>{"ab", "", "cd", "f", "", "y", "q\"uot", "z", "", "ast"}));
 
     byteArray damaged = image;
     damaged[3] ^= 0x20;
-    bool called = false;
-    EXPECT_FALSE(decodeEachLine(damaged, [&](const std::string&) { called = true; }));
-    EXPECT_FALSE(called);
+    EXPECT_FALSE(unscrambleAndCheck(damaged));
 }

@@ -80,9 +80,7 @@ protected:
     // ASCII.
     byteArray smallSavedFile() {
         TLangFHandler h;
-        h.setLanguages("Fran\xE7"
-                       "ais",
-                       "Deutsch");
+        h.setLanguages("Français", "Deutsch");
         auto first = std::make_shared<TLesson>();
         first->number = 2;
         first->addPairFromLine("0=maison@Haus#\\LangFiles\\maison.wav@\\LangFiles\\haus.wav*");

@@ -26,7 +26,7 @@ const Lines kExample = {
     "English@German",
     "[1]",
     "0=house@Haus# @ *",
-    "1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\u00A7",
+    "1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\xA7",
     "2=cat@Katze#\\LangFiles\\Eng_Ger\\cat.wav@\\LangFiles\\Eng_Ger\\katze.wav",
     "[3]",
     "0=to go@gehen# @ *",
@@ -184,7 +184,7 @@ TEST_F(LangFile, SaveRenumbersPairsWithoutGapsInFileAndMemory) {
     const std::string file = path("renumbered.lang");
     ASSERT_TRUE(h.save(file));
     EXPECT_EQ(decodedFile(file), (Lines{"[General]", "English@German", "[4]", "0=a@A# @ *", "1=b@B# @ ",
-                                        "2=c@C#c.wav@C.wav\u00A7"}));
+                                        "2=c@C#c.wav@C.wav\xA7"}));
     // The pairs keep their slots until the next load, but carry their new numbers.
     const uint32_t slots[] = {0, 2, 5};
     for (int32_t k = 0; k < 3; ++k) {

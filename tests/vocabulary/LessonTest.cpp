@@ -127,7 +127,7 @@ TEST(Lesson, FindWordComparesOneSideIgnoringCase) {
     TLesson lesson;
     lesson.number = 7;
     lesson.addPairFromLine("0=house@Haus# @ *");
-    lesson.addPairFromLine("4=caf\xE9@K\xE4se# @ ");
+    lesson.addPairFromLine("4=café@Käse# @ ");
     struct Case {
         std::string word;
         int side;
@@ -135,8 +135,8 @@ TEST(Lesson, FindWordComparesOneSideIgnoringCase) {
     };
     const std::vector<Case> cases = {
         {"HAUS", 1, 7},    {"haus", 1, 7},    {"Haus", 0, -1}, {"HOUSE", 0, 7},  {"house", 1, -1},
-        {"", 0, -1},       {"", 1, -1},       {"Hau", 1, -1},  {"Hause", 1, -1}, {"K\xC4SE", 1, 7},
-        {"CAF\xC9", 0, 7}, {"k\xE4se", 2, 7}, // any side but 0 is language 2
+        {"", 0, -1},       {"", 1, -1},       {"Hau", 1, -1},  {"Hause", 1, -1}, {"KÄSE", 1, 7},
+        {"CAFÉ", 0, 7}, {"käse", 2, 7}, // any side but 0 is language 2
     };
     for (const Case& c : cases)
         EXPECT_EQ(lesson.findWord(c.word, c.side), c.expected) << c.word << " side " << c.side;

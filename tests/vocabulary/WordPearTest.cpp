@@ -28,7 +28,7 @@ const std::vector<PairLineCase> kPairLines = {
      "\\LangFiles\\Eng_Ger\\tree.wav", "\\LangFiles\\Eng_Ger\\baum.wav", true, true, true},
     {"12=to go@gehen# @ *", 12, "to go", "gehen", " ", " ", true, false, true},
     // Windows-1252 letters pass through as single bytes.
-    {"2=caf\xE9@K\xE4se# @ *", 2, "caf\xE9", "K\xE4se", " ", " ", true, false, true},
+    {"2=café@Käse# @ *", 2, "café", "Käse", " ", " ", true, false, true},
     // Only the first "@" of each half splits; later ones belong to the second text.
     {"4=a@b@c#w@v@u", 4, "a", "b@c", "w", "v@u", false, false, true},
     // Without "@" the first text is empty and the second takes the whole half.
@@ -183,7 +183,7 @@ TEST(WordPear, FirstUnreadableCharMatchesWhatALanguageFileReadsBack) {
         {F::Word2, "two\r\nlines", 3},
         {F::Wave1, "cr\r", 2},
         {F::Wave2, std::string("zero\0byte", 9), 4},
-        {F::Word2, "caf\xE9 K\xE4se", kFits},
+        {F::Word2, "café Käse", kFits},
     };
     for (const Case& c : cases) {
         const std::string shown = "field " + std::to_string(int(c.field)) + " text \"" + c.text + "\"";

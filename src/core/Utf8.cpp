@@ -1,0 +1,113 @@
+#include "Utf8.h"
+
+#include "Cp1252.h"
+
+#include <algorithm>
+
+namespace Utf8 {
+
+bool decode(std::string_view s, size_t& i, char32_t& cp) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t extra = 0;
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else {
+        return false;
+    }
+    if (i + extra >= s.size())
+        return false;
+    for (size_t k = 1; k <= extra; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return false;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    // Overlong forms (a hidden zero byte among them), surrogates and code points beyond
+    // Unicode are no characters.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return false;
+    i += extra + 1;
+    return true;
+}
+
+void append(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isValid(std::string_view text) {
+    size_t i = 0;
+    char32_t cp = 0;
+    while (i < text.size()) {
+        // Runs of ASCII, most of any file, are passed over a byte at a time without decoding.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!decode(text, i, cp))
+            return false;
+    }
+    return true;
+}
+
+size_t completeLength(std::string_view text) {
+    // A character is at most four bytes long: only the last three bytes can start a cut one.
+    const size_t from = text.size() > 3 ? text.size() - 3 : 0;
+    for (size_t start = text.size(); start > from; --start) {
+        const auto c = static_cast<unsigned char>(text[start - 1]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        if (c < 0x80)
+            return text.size();
+        size_t i = start - 1;
+        char32_t cp = 0;
+        return decode(text, i, cp) && i == text.size() ? text.size() : start - 1;
+    }
+    return text.size();
+}
+
+std::string fromLenient(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    char32_t cp = 0;
+    while (i < bytes.size()) {
+        const size_t start = i;
+        if (decode(bytes, i, cp)) {
+            out.append(bytes.substr(start, i - start));
+        } else {
+            append(out, Cp1252::toUnicode(static_cast<unsigned char>(bytes[i])));
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace Utf8

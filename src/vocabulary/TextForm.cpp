@@ -1,0 +1,134 @@
+#include "TextForm.h"
+
+#include "Cp1252.h"
+#include "Utf8.h"
+
+#include <algorithm>
+
+namespace {
+
+bool sameKey(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// The lines at the start of a content, each without its CR LF, as long as `each` wants more.
+template <typename Each>
+void forEachLeadingLine(const uint8_t* content, size_t size, Each each) {
+    const std::string_view text(reinterpret_cast<const char*>(content), size);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!each(text.substr(pos, end - pos)))
+            return;
+        pos = end + 1;
+        if (pos < text.size() && text[pos - 1] == '\r' && text[pos] == '\n')
+            ++pos;
+    }
+}
+
+} // namespace
+
+std::string TFileHeader::value(std::string_view key) const {
+    for (const auto& [k, v] : entries)
+        if (sameKey(k, key))
+            return v;
+    return {};
+}
+
+void TFileHeader::setValue(std::string_view key, std::string value) {
+    const auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return sameKey(e.first, key); });
+    if (value.empty()) {
+        if (at != entries.end())
+            entries.erase(at);
+    } else if (at != entries.end()) {
+        at->second = std::move(value);
+    } else {
+        entries.emplace_back(std::string(key), std::move(value));
+    }
+}
+
+TFileHeader TFileHeader::read(const uint8_t* content, size_t size, size_t* lineCount) {
+    TFileHeader header;
+    size_t lines = 0;
+    forEachLeadingLine(content, size, [&](std::string_view line) {
+        if (lines == 0 ? line != kSectionLine : (!line.empty() && line.front() == '['))
+            return false;
+        if (lines++ == 0)
+            return true;
+        const size_t eq = line.find('=');
+        if (eq != std::string_view::npos && eq > 0)
+            header.setValue(line.substr(0, eq), std::string(line.substr(eq + 1)));
+        return true;
+    });
+    if (lineCount != nullptr)
+        *lineCount = lines;
+    return header;
+}
+
+TStrVector TFileHeader::lines() const {
+    TStrVector result;
+    if (entries.empty())
+        return result;
+    result.add(std::string(kSectionLine));
+    for (const auto& [key, value] : entries)
+        result.add(key + "=" + value);
+    return result;
+}
+
+TextEncoding encodingOf(const TFileHeader& header) {
+    const std::string encoding = header.value(TFileHeader::kEncodingKey);
+    if (encoding.empty())
+        return TextEncoding::Windows1252;
+    return sameKey(encoding, TFileHeader::kUtf8) ? TextEncoding::Utf8 : TextEncoding::Unknown;
+}
+
+const std::string& TLineDecoder::operator()(const std::string& stored) {
+    if (Utf8::isAscii(stored))
+        return stored;
+    if (utf8) {
+        const size_t length = Utf8::completeLength(stored);
+        if (length == stored.size())
+            return stored;
+        buffer.assign(stored, 0, length);
+    } else {
+        buffer.clear();
+        Cp1252::appendUtf8(buffer, stored);
+    }
+    return buffer;
+}
+
+bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& header) {
+    switch (encodingOf(header)) {
+    case TextEncoding::Windows1252:
+        return true;
+    case TextEncoding::Utf8:
+        return Utf8::isValid(std::string_view(reinterpret_cast<const char*>(content), size));
+    case TextEncoding::Unknown:
+        break;
+    }
+    return false;
+}
+
+void toStoredForm(TStrVector& lines, TFileHeader& header) {
+    bool fits = true;
+    for (uint32_t i = 0; i < lines.count() && fits; ++i)
+        fits = Cp1252::fits(lines.getAt(i));
+    header.setValue(TFileHeader::kEncodingKey, fits ? std::string() : std::string(TFileHeader::kUtf8));
+    for (uint32_t i = 0; i < lines.count(); ++i) {
+        const std::string& line = lines.getAt(i);
+        if (Utf8::isAscii(line))
+            continue;
+        if (fits) {
+            std::string bytes;
+            Cp1252::fromUtf8(line, bytes);
+            lines.setAt(i, std::move(bytes));
+        } else if (!Utf8::isValid(line)) {
+            lines.setAt(i, Utf8::fromLenient(line));
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The two byte forms of the text in the coded files (language files and the interface texts).
+//
+// A file whose every character exists in Windows-1252 is stored in that code page, exactly as
+// the first versions of the program wrote it. A file holding any other character is stored as
+// UTF-8 and says so in a header block, the file's first lines, before its own content:
+//
+//   [Lexarium]
+//   Encoding=UTF-8
+//
+// Readers that know nothing of the block pass over these lines (they come before the first
+// section those readers look for). The block takes further settings of a file as more
+// "Key=Value" lines; keys are matched without regard to ASCII case and kept in their order.
+
+#include "Vector.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TFileHeader {
+public:
+    static constexpr std::string_view kSectionLine = "[Lexarium]";
+    static constexpr std::string_view kEncodingKey = "Encoding";
+    static constexpr std::string_view kUtf8 = "UTF-8";
+
+    // The value of a key, empty when the block lacks it.
+    std::string value(std::string_view key) const;
+    // Sets a key's value; an empty value removes the key.
+    void setValue(std::string_view key, std::string value);
+    bool empty() const { return entries.empty(); }
+    const std::vector<std::pair<std::string, std::string>>& items() const { return entries; }
+
+    // Reads the block at the start of a file's plain content into a new header: the section line
+    // as the very first line, then its "Key=Value" lines up to the next line starting with "[".
+    // A content without the block gives an empty header. The number of the block's lines goes to
+    // lineCount when asked.
+    static TFileHeader read(const uint8_t* content, size_t size, size_t* lineCount = nullptr);
+    // The block's lines, none for an empty header.
+    TStrVector lines() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+enum class TextEncoding { Windows1252, Utf8, Unknown };
+
+// The form a header says its file's text is in; Unknown for an encoding this program cannot read.
+TextEncoding encodingOf(const TFileHeader& header);
+
+// Reads stored lines into UTF-8. A UTF-8 line may end inside a character where the reader of
+// the coded form cut it (at its longest length, or before a double quote's lost last byte);
+// that broken end is left out, as the rest of the lost character is.
+class TLineDecoder {
+public:
+    explicit TLineDecoder(TextEncoding encoding) : utf8(encoding == TextEncoding::Utf8) {}
+    const std::string& operator()(const std::string& stored);
+
+private:
+    bool utf8;
+    std::string buffer;
+};
+
+// Whether a file's plain content is readable text in the form its header gives: false for an
+// unknown encoding and for a UTF-8 file holding bytes that are no UTF-8 (a damaged file).
+bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& header);
+
+// Turns UTF-8 lines into the form they are stored in: Windows-1252, converted in place, when
+// every line fits it, else UTF-8; the header's encoding is set to match. A line that is not
+// valid UTF-8 (model text always is) is stored with its stray bytes read as Windows-1252, so a
+// saved file always reads back.
+void toStoredForm(TStrVector& lines, TFileHeader& header);
