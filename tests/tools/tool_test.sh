@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs lexarium-tool end to end: encode -> decode -> show round trips, refusals and damaged files.
-# Usage: tool_test.sh TOOL CASE   (CASE: roundtrip, show, refusals, damaged, usage)
+# Usage: tool_test.sh TOOL CASE [SOURCE_DIR]
+#   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave; resave needs SOURCE_DIR)
 set -u
 
 TOOL="$(realpath "$1")"
 CASE="$2"
+SOURCE_DIR="${3:+$(realpath "$3")}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
@@ -156,19 +158,19 @@ EOF
 }
 
 case_refusals() {
-  # Line 3 holds a letter that Windows-1252 lacks.
-  printf 'one\ntwo\nthr\xc5\x82e\nfour\n' >polish.txt
-  run 1 encode polish.txt polish.lang
-  expect_one_error_line "non-Windows-1252 character"
+  # Line 3 holds a byte that is no UTF-8.
+  printf 'one\ntwo\nthr\xc5e\nfour\n' >broken.txt
+  run 1 encode broken.txt broken.lang
+  expect_one_error_line "invalid UTF-8"
   grep -q 'line 3' err.txt || fail "the refusal does not name line 3: $(cat err.txt)"
-  grep -q 'U+0142' err.txt || fail "the refusal does not name the character: $(cat err.txt)"
-  [ ! -e polish.lang ] || fail "a refused encode wrote a file"
+  grep -q '0xC5' err.txt || fail "the refusal does not name the byte: $(cat err.txt)"
+  [ ! -e broken.lang ] || fail "a refused encode wrote a file"
 
   # A refused encode leaves an existing file as it was.
   write_example example.txt
   "$TOOL" encode example.txt keep.lang || fail "encode failed"
   cp keep.lang keep.before
-  run 1 encode polish.txt keep.lang
+  run 1 encode broken.txt keep.lang
   cmp -s keep.lang keep.before || fail "a refused encode changed the existing file"
 
   local what text
@@ -182,7 +184,6 @@ case_refusals() {
 invalid UTF-8|a\xc3
 overlong zero byte|a\xc0\x80b
 surrogate|a\xed\xa0\x80
-CJK character|\xe4\xb8\xad
 double quote|say "hi"
 stray carriage return|a\rb
 zero byte|a\000b
@@ -252,6 +253,96 @@ case_damaged() {
   cmp -s out.txt example.txt || fail "the good file no longer decodes"
 }
 
+# Words of many scripts, emoji and combining accents: written as UTF-8 behind the header block,
+# and unchanged through show, resave and show again.
+case_anyscript() {
+  cat >words.txt <<'EOF'
+[General]
+English@Русский
+[1]
+0=the house@дом# @ *
+1=the sea@θάλασσα# @ *
+2=the book@كتاب# @ *
+3=peace@שָׁלוֹם# @ *
+4=the water@पानी# @ *
+5=the cat@ねこ# @ *
+6=the learner@学生# @ *
+7=thank you@감사합니다#\LangFiles\Eng_Kor\감사.wav@ *
+8=the family@👩‍👩‍👧#x.wav@y.wav§
+9=cafeACCENT@Straße# @ *
+EOF
+  # The combining acute accent, which no editor shows apart from its letter.
+  sed -i 's/ACCENT/\xcc\x81/' words.txt
+  run 0 encode words.txt words.lang
+  run 0 decode words.lang
+  printf '[Lexarium]\nEncoding=UTF-8\n' | cat - words.txt >expected.txt
+  cmp -s out.txt expected.txt || fail "decode of the UTF-8 file: $(diff expected.txt out.txt)"
+  # Decoding and encoding again gives the same file; the header block is taken over.
+  cp out.txt again.txt
+  run 0 encode again.txt again.lang
+  cmp -s words.lang again.lang || fail "decode then encode changes a UTF-8 file"
+
+  run 0 show words.lang
+  cp out.txt first.json
+  local word
+  for word in 'Русский' 'θάλασσα' 'كتاب' 'שָׁלוֹם' 'पानी' 'ねこ' '学生' '감사합니다' '👩‍👩‍👧' 'Straße' '감사.wav' \
+    "$(printf 'cafe\xcc\x81')"; do
+    grep -qF "$word" first.json || fail "show lost $word"
+  done
+  grep -q '"inExercise": true' first.json || fail "the in-exercise mark is not read from a UTF-8 line"
+  run 0 resave words.lang resaved.lang
+  cmp -s words.lang resaved.lang || fail "resave changes a UTF-8 file"
+  run 0 show resaved.lang
+  cmp -s out.txt first.json || fail "show after resave differs: $(diff first.json out.txt)"
+
+  # Text that fits Windows-1252 sheds a header block's encoding: the file is in the old form.
+  printf '[Lexarium]\nEncoding=UTF-8\n[General]\nE@G\n[1]\n0=caf\xc3\xa9@K\xc3\xa4se# @ *\n' >latin.txt
+  run 0 encode latin.txt latin.lang
+  run 0 decode latin.lang
+  printf '[General]\nE@G\n[1]\n0=caf\xc3\xa9@K\xc3\xa4se# @ *\n' >expected.txt
+  cmp -s out.txt expected.txt || fail "a text that fits is not written in the old form: $(cat out.txt)"
+}
+
+# Every language file made by the old rules saves byte for byte as it was: the shipped sample,
+# the fuzz corpus, and a file holding every letter of Windows-1252.
+case_resave() {
+  [ -n "$SOURCE_DIR" ] || {
+    fail "resave needs the source folder"
+    return
+  }
+  local file
+  for file in "$SOURCE_DIR"/data/LangFiles/Eng_Ger/*.lang "$SOURCE_DIR"/fuzz/corpus/fuzz_langfile/*; do
+    run 0 resave "$file" resaved.lang
+    cmp -s "$file" resaved.lang || fail "resave changes $(basename "$file")"
+  done
+  # Every character of Windows-1252 but the ones the pair line reserves, in a word and a wave
+  # (the five bytes the code page leaves unassigned have no character to write).
+  printf '[General]\nalle@Zeichen\n[1]\n' >every.1252
+  local n=0 b
+  for b in $(seq 32 255); do
+    case $b in 34 | 35 | 42 | 61 | 64 | 167 | 129 | 141 | 143 | 144 | 157) continue ;; esac
+    printf "%d=w\\x$(printf '%02x' "$b")@x#v\\x$(printf '%02x' "$b")@y *\n" "$n" >>every.1252
+    n=$((n + 1))
+  done
+  iconv -f WINDOWS-1252 -t UTF-8 every.1252 >every.txt || fail "iconv failed"
+  run 0 encode every.txt every.lang
+  run 0 resave every.lang resaved.lang
+  cmp -s every.lang resaved.lang || fail "resave changes the file of every Windows-1252 letter"
+  run 0 decode every.lang
+  cmp -s out.txt every.txt || fail "the Windows-1252 letters do not decode as written"
+  # The old form: a byte per letter, no header block.
+  grep -q 'Lexarium' out.txt && fail "a Windows-1252 text got a header block"
+
+  run 1 resave missing.lang resaved.lang
+  expect_one_error_line "resave of a missing file"
+  printf '[General]\nE@G\n' >nolesson.txt
+  "$TOOL" encode nolesson.txt nolesson.lang || fail "encode of nolesson.txt failed"
+  rm -f resaved.lang
+  run 1 resave nolesson.lang resaved.lang
+  expect_one_error_line "resave of a file without lessons"
+  [ ! -e resaved.lang ] || fail "resave wrote a file without lessons"
+}
+
 case_usage() {
   run 2
   grep -q 'Usage' err.txt || fail "no usage text without a verb"
@@ -263,7 +354,7 @@ case_usage() {
   grep -q 'decode' out.txt && grep -q 'encode' out.txt && grep -q 'show' out.txt ||
     fail "the tool's help does not list the verbs"
   local verb
-  for verb in decode encode show; do
+  for verb in decode encode show resave; do
     run 0 "$verb" --help
     grep -q "Usage: lexarium-tool $verb" out.txt || fail "$verb --help: $(cat out.txt)"
   done
@@ -272,10 +363,11 @@ case_usage() {
   run 2 encode a
   run 2 show
   run 2 show --bogus
+  run 2 resave a.lang
 }
 
 case "$CASE" in
-roundtrip | show | refusals | damaged | usage) "case_$CASE" ;;
+roundtrip | show | refusals | damaged | usage | anyscript | resave) "case_$CASE" ;;
 *)
   echo "unknown case $CASE" >&2
   exit 2
