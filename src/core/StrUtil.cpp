@@ -106,8 +106,9 @@ int compareStr(const std::string& s1, const std::string& s2, bool ignoreCase) {
     const std::string_view a = untilZero(s1);
     const std::string_view b = untilZero(s2);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult order = collator(ignoreCase).compareUTF8(
-        icu::StringPiece(a.data(), int32_t(a.size())), icu::StringPiece(b.data(), int32_t(b.size())), status);
+    const UCollationResult order = collator(ignoreCase)
+                                       .compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                                                    icu::StringPiece(b.data(), int32_t(b.size())), status);
     return order == UCOL_LESS ? -1 : (order == UCOL_GREATER ? 1 : 0);
 }
 

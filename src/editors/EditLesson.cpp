@@ -25,8 +25,10 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kHelpContext = 4;
 const char* const kNoWave = " ";
 
+// The folder of a language pair's wave files is named by the first three characters of each
+// language name, whatever its script.
 std::string firstThree(const std::string& s) {
-    return s.substr(0, 3);
+    return fromQ(FirstCharacters(toQ(s), 3));
 }
 
 std::string cellText(const QTreeWidgetItem* item, int column) {
@@ -52,6 +54,7 @@ struct RowRecord {
     QString texts[4];
     int id = 0;
     Qt::CheckState tick = Qt::Unchecked;
+    std::string sortKey;
 };
 
 } // namespace
@@ -657,20 +660,14 @@ void TeditLessonDlg::sortRows(int column) {
         record.tick = item->checkState(ColUse);
         records.push_back(record);
     }
-    // A bubble sort: it only swaps neighbours that are out of order, so equal words keep their
-    // order; each pass ends where the previous one made its last swap.
+    // Each word's collation key is made once; a stable sort keeps equal words in their order,
+    // which is the order neighbour swaps of only unequal words would leave, without their cost
+    // on a long lesson.
     const int key = column - ColWord1;
-    size_t bound = records.empty() ? 0 : records.size() - 1;
-    while (bound > 0) {
-        size_t lastSwap = 0;
-        for (size_t i = 0; i < bound; ++i) {
-            if (compareStr(fromQ(records[i].texts[key]), fromQ(records[i + 1].texts[key]), true) > 0) {
-                std::swap(records[i], records[i + 1]);
-                lastSwap = i;
-            }
-        }
-        bound = lastSwap;
-    }
+    for (RowRecord& record : records)
+        record.sortKey = collationKey(fromQ(record.texts[key]), true);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RowRecord& a, const RowRecord& b) { return a.sortKey < b.sortKey; });
     for (int r = 0; r < rows; ++r) {
         QTreeWidgetItem* item = wordPearList->topLevelItem(r);
         const RowRecord& record = records[size_t(r)];

@@ -29,23 +29,23 @@ TEST(StrMatchIgnoreCase, FoldsCaseAndCanonicalFormsOfEveryScript) {
         {"Haus", "HAUS", -1},
         {"März", "MÄRZ", -1},
         {"café", "CAFÉ", -1},
-        {"Straße", "STRASSE", -1},           // ß folds to ss
-        {"ẞ", "ss", -1},                     // and so does its capital
+        {"Straße", "STRASSE", -1}, // ß folds to ss
+        {"ẞ", "ss", -1},           // and so does its capital
         {"дом", "ДОМ", -1},
         {"ёлка", "ЁЛКА", -1},
         {"Σοφία", "ΣΟΦΊΑ", -1},
-        {"σοφός", "ΣΟΦΌΣ", -1},              // final sigma
-        {"ᾳ", "ΑΙ", -1},                     // iota subscript
-        {"caf\u00E9", "cafe\u0301", -1},    // precomposed and combining accent
+        {"σοφός", "ΣΟΦΌΣ", -1},          // final sigma
+        {"ᾳ", "ΑΙ", -1},                 // iota subscript
+        {"caf\u00E9", "cafe\u0301", -1}, // precomposed and combining accent
         {"CAFE\u0301", "caf\u00E9", -1},
-        {"\u1E69", "s\u0307\u0323", -1},   // marks in another order, one canonical text
+        {"\u1E69", "s\u0307\u0323", -1}, // marks in another order, one canonical text
         {"日本", "日本", -1},
         {"😀", "😀", -1},
-        {"cafe", "café", 4},                 // an accent is not a case
-        {"дом", "дым", 2},                   // counted in bytes of the folded texts
+        {"cafe", "café", 4}, // an accent is not a case
+        {"дом", "дым", 2},   // counted in bytes of the folded texts
         {"日本", "日木", 5},
         {"", "", 0},
-        {"ab\xFC", "AB\xFC", -1},            // bytes that are not UTF-8 stay bytes
+        {"ab\xFC", "AB\xFC", -1}, // bytes that are not UTF-8 stay bytes
         {"ab\xFC", "ab\xE4", 2},
     };
     for (const Case& c : cases)
@@ -116,8 +116,9 @@ TEST(CompareStr, OrdersEveryScript) {
 
 // Sorting by keys gives the order of compareStr, so a long list is collated once per word.
 TEST(CollationKey, OrdersAsCompareStr) {
-    const std::vector<std::string> words = {"Straße", "strasse", "дом", "ДОМ", "ёж", "ель", "Äpfel",
-                                            "apfel", "日本", "cafe\u0301", "café", "a b", "ab", "1x", ""};
+    const std::vector<std::string> words = {"Straße", "strasse", "дом",   "ДОМ",  "ёж",
+                                            "ель",    "Äpfel",   "apfel", "日本", "cafe\u0301",
+                                            "café",   "a b",     "ab",    "1x",   ""};
     for (bool ignoreCase : {true, false})
         for (const std::string& a : words)
             for (const std::string& b : words) {
