@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -47,6 +48,24 @@ QString unstorableCharacter(PairField field, const QString& text) {
     if (shown.front().isPrint())
         return shown;
     return QString("U+%1").arg(uint(shown.front().unicode()), 4, 16, QChar('0')).toUpper();
+}
+
+// The word fields' typing limit counts characters as the reader sees them. Qt's own length
+// limit counts UTF-16 code units and cuts an inserted emoji in half at the limit.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int limit, QObject* parent) : QValidator(parent), limit(limit) {}
+    State validate(QString& input, int&) const override {
+        return CharacterCount(input) <= limit ? Acceptable : Invalid;
+    }
+    int limit;
+};
+
+void setCharacterLimit(QLineEdit* field, int limit) {
+    if (auto* existing = field->findChild<CharacterLimit*>(QString(), Qt::FindDirectChildrenOnly))
+        existing->limit = limit;
+    else
+        field->setValidator(new CharacterLimit(limit, field));
 }
 
 // One row's content, carried through the sort.
@@ -155,8 +174,8 @@ void TeditLessonDlg::buildForm() {
     editWord2 = makeEdit("editWord2");
     editWav1 = makeEdit("editWav1");
     editWav2 = makeEdit("editWav2");
-    editWord1->setMaxLength(kWordMaxLength);
-    editWord2->setMaxLength(kWordMaxLength);
+    setCharacterLimit(editWord1, kWordMaxLength);
+    setCharacterLimit(editWord2, kWordMaxLength);
     btnSelectWav1 = makeBrowse("btnSelectWav1");
     btnSelectWav2 = makeBrowse("btnSelectWav2");
 
@@ -438,7 +457,7 @@ std::array<TeditLessonDlg::FieldBinding, 4> TeditLessonDlg::fieldBindings() cons
 // limit grows to hold the text shown, and typing cannot lengthen it further.
 void TeditLessonDlg::showInField(QLineEdit* field, const QString& text) {
     if (field == editWord1 || field == editWord2)
-        field->setMaxLength(std::max(kWordMaxLength, int(text.size())));
+        setCharacterLimit(field, std::max(kWordMaxLength, CharacterCount(text)));
     field->setText(text);
 }
 
@@ -483,7 +502,7 @@ bool TeditLessonDlg::refusesText(QLineEdit* field, PairField role, const QString
 
 void TeditLessonDlg::updateHints() {
     const auto hint = [](QLineEdit* field, int longerThan) {
-        field->setToolTip(field->text().size() > longerThan ? field->text() : QString());
+        field->setToolTip(CharacterCount(field->text()) > longerThan ? field->text() : QString());
     };
     hint(editWord1, kWordHintLength);
     hint(editWord2, kWordHintLength);

@@ -223,7 +223,6 @@ TEST_F(EditLessonTest, FieldsApplyOnlyWithBothWordsAndTheirHintsShowLongTexts) {
     EXPECT_EQ(d.editWord2->toolTip(), longWord);
     EXPECT_EQ(d.editWav1->toolTip(), QString(26, 'w'));
     EXPECT_TRUE(d.editWord1->toolTip().isEmpty());
-    EXPECT_EQ(d.editWord1->maxLength(), 50);
 }
 
 TEST_F(EditLessonTest, WaveFilesInsideTheProgramFolderAreStoredRelativeWithBackslashes) {
@@ -750,6 +749,20 @@ TEST_F(EditLessonTest, ALongWordFromTheFileIsNeverCut) {
     d.btnAddEntryClick();
     QTest::keyClicks(d.editWord1, QString(55, 'n'));
     EXPECT_EQ(d.editWord1->text(), QString(50, 'n'));
+    // The limit counts characters as the reader sees them and never takes half of one: an
+    // emoji with its skin tone is one character of four UTF-16 code units.
+    const QString thumb = QString::fromUtf8("👍🏽");
+    d.editWord2->setText(QString(48, 'n'));
+    d.editWord2->end(false);
+    for (const QString& typed : {thumb, thumb, thumb, QString("x")})
+        d.editWord2->insert(typed);
+    EXPECT_EQ(d.editWord2->text(), QString(48, 'n') + thumb + thumb);
+    d.editWord2->setText(QString(30, QChar(0x0434)));
+    for (int i = 0; i < 30; ++i)
+        d.editWord2->insert(QString::fromUtf8("ж"));
+    EXPECT_EQ(d.editWord2->text(), QString(30, QChar(0x0434)) + QString(20, QChar(0x0436)));
+    d.editWord2Exit();
+    EXPECT_EQ(cell(d.selectedRow(), TeditLessonDlg::ColWord2), d.editWord2->text());
 }
 
 TEST_F(EditLessonTest, AddEntryKeepsAnEditNotYetApplied) {
