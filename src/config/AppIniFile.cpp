@@ -27,7 +27,7 @@ TAppIniFile::TAppIniFile(const std::string& appDir, MessageOwner owner) : appDir
     if (!iniFound)
         return;
     iniFile = std::make_unique<tIniFileHandler>(path);
-    language = upperCase1252(iniFile->ReadString("Application", "Language", "EN"));
+    language = upperCaseAscii(iniFile->ReadString("Application", "Language", "EN"));
 }
 
 bool TAppIniFile::LoadExerciseSettings() {

@@ -30,26 +30,12 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, last - first);
 }
 
-// Section and key names are compared by the Windows-1252 upper case of each byte, without
-// building upper-cased copies: a save looks up hundreds of numbered keys.
-const std::array<unsigned char, 256>& upperTable() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = static_cast<unsigned char>(upperCase1252(std::string(1, char(i)))[0]);
-        return t;
-    }();
-    return table;
-}
-
+// Section and key names are the program's own ASCII names: their letters A to Z match either
+// case, every other byte matches only itself. No copies are built: a save looks up hundreds of
+// numbered keys.
 bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    const auto& upper = upperTable();
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
-            return false;
-    return true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    return std::ranges::equal(a, b, [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
 // "$1F", "0x1F" or "0X1F": up to eight hexadecimal digits, taken as the 32 bits of the value.
@@ -249,7 +235,7 @@ intArray tIniFileHandler::ReadIntList(const std::string& section, const std::str
 }
 
 bool tIniFileHandler::ReadBoolText(const std::string& section, const std::string& key, bool def) const {
-    const std::string text = upperCase1252(ReadString(section, key, {}));
+    const std::string text = upperCaseAscii(ReadString(section, key, {}));
     if (text == "TRUE")
         return true;
     if (text == "FALSE")

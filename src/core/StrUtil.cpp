@@ -2,92 +2,56 @@
 
 #include "Errors.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 namespace {
 
-uint8_t upperByte(uint8_t c) {
-    if (c >= 'a' && c <= 'z')
-        return uint8_t(c - 32);
-    if (c == 0x9A || c == 0x9C || c == 0x9E) // š œ ž
-        return uint8_t(c - 16);
-    if (c == 0xFF) // ÿ
-        return 0x9F;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) // à..þ without ÷
-        return uint8_t(c - 32);
-    return c;
+bool isAscii(std::string_view s) {
+    return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-uint8_t lowerByte(uint8_t c) {
-    if (c >= 'A' && c <= 'Z')
-        return uint8_t(c + 32);
-    if (c == 0x8A || c == 0x8C || c == 0x8E)
-        return uint8_t(c + 16);
-    if (c == 0x9F)
-        return 0xFF;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return uint8_t(c + 32);
-    return c;
+bool isUtf8(std::string_view s) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, s.data(), int32_t(s.size()), &status);
+    return status != U_INVALID_CHAR_FOUND;
 }
 
-// Collation weights of one Windows-1252 byte: the base letter it sorts with (primary), an
-// accent rank (secondary) and its case (tertiary). Letters with a diacritic sort with their
-// base letter; ß and the ligatures expand to two letters.
-struct Weights {
-    std::string primary;
-    uint8_t accent = 0;
-    uint8_t upper = 0;
-};
-
-Weights weightsOf(uint8_t c) {
-    static const char* const kBase[64] = {
-        // 0xC0..0xDF
-        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i", //
-        "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "ss",
-        // 0xE0..0xFF
-        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i", //
-        "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y"};
-    Weights w;
-    if (c >= 'A' && c <= 'Z') {
-        w.primary = char(c + 32);
-        w.upper = 1;
-    } else if (c >= 'a' && c <= 'z') {
-        w.primary = char(c);
-    } else if (c >= 0xC0 && kBase[c - 0xC0] != nullptr) {
-        w.primary = kBase[c - 0xC0];
-        w.accent = uint8_t(1 + (c & 0x1F));
-        w.upper = c < 0xE0 && c != 0xDF ? 1 : 0;
-    } else if (c == 0x8A || c == 0x9A) {
-        w.primary = "s";
-        w.accent = 1;
-        w.upper = c == 0x8A;
-    } else if (c == 0x8E || c == 0x9E) {
-        w.primary = "z";
-        w.accent = 1;
-        w.upper = c == 0x8E;
-    } else if (c == 0x8C || c == 0x9C) {
-        w.primary = "oe";
-        w.accent = 1;
-        w.upper = c == 0x8C;
-    } else if (c == 0x9F) {
-        w.primary = "y";
-        w.accent = 2;
-        w.upper = 1;
-    } else {
-        // Everything else sorts before the letters, digits after punctuation, by byte value.
-        w.primary = char(c);
-    }
-    return w;
+std::string_view untilZero(const std::string& s) {
+    return std::string_view(s).substr(0, s.find('\0'));
 }
 
-int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+// The root collation orders every script by the Unicode defaults; a word list mixes languages
+// the user's own locale knows nothing about, and the root gives each the order its readers
+// expect unless their language tailors it.
+std::unique_ptr<icu::Collator> makeCollator(icu::Collator::ECollationStrength strength) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || collator == nullptr)
+        throw std::runtime_error(std::string("No collation for text: ") + u_errorName(status));
+    collator->setStrength(strength);
+    // A precomposed letter and its decomposed form are the same text and sort as one.
+    collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+    return collator;
+}
 
-std::string untilZero(const std::string& s) { return s.substr(0, s.find('\0')); }
-
-// Maps a primary-key byte so that letters sort after every other character.
-int primaryRank(unsigned char c) { return (c >= 'a' && c <= 'z') ? 256 + c : c; }
+// Made once: building a collator costs far more than a comparison. The secondary strength
+// ignores case only; accents still count.
+const icu::Collator& collator(bool ignoreCase) {
+    static const std::unique_ptr<icu::Collator> caseless = makeCollator(icu::Collator::SECONDARY);
+    static const std::unique_ptr<icu::Collator> cased = makeCollator(icu::Collator::TERTIARY);
+    return ignoreCase ? *caseless : *cased;
+}
 
 } // namespace
 
@@ -115,56 +79,56 @@ int32_t strMatch(const std::string& s1, const std::string& s2, int32_t pos, int3
 }
 
 int32_t strMatchIgnoreCase(const std::string& s1, const std::string& s2, int32_t pos, int32_t count) {
-    return strMatch(upperCase1252(s1), upperCase1252(s2), pos, count);
+    return strMatch(caseFolded(s1), caseFolded(s2), pos, count);
 }
 
-int compareStr(const std::string& a, const std::string& b, bool ignoreCase) {
-    const std::string s1 = untilZero(a);
-    const std::string s2 = untilZero(b);
-    std::string p1, p2;
-    std::string acc1, acc2, case1, case2;
-    for (unsigned char c : s1) {
-        Weights w = weightsOf(c);
-        p1 += w.primary;
-        acc1 += char(w.accent);
-        case1 += char(w.upper);
-    }
-    for (unsigned char c : s2) {
-        Weights w = weightsOf(c);
-        p2 += w.primary;
-        acc2 += char(w.accent);
-        case2 += char(w.upper);
-    }
-    const size_t n = std::min(p1.size(), p2.size());
-    for (size_t i = 0; i < n; ++i) {
-        int d = primaryRank(uint8_t(p1[i])) - primaryRank(uint8_t(p2[i]));
-        if (d != 0)
-            return sign(d);
-    }
-    if (p1.size() != p2.size())
-        return p1.size() < p2.size() ? -1 : 1;
-    if (int d = acc1.compare(acc2); d != 0)
-        return sign(d);
-    if (!ignoreCase) {
-        // Lower case sorts before upper case, as in the usual dictionary order.
-        if (int d = case1.compare(case2); d != 0)
-            return sign(d);
-    }
-    return 0;
+std::string caseFolded(const std::string& s) {
+    // ASCII folds to its lower case and has nothing to decompose.
+    if (isAscii(s) || !isUtf8(s))
+        return lowerCaseAscii(s);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status))
+        return lowerCaseAscii(s);
+    // Folding can leave a text out of canonical order (the Greek iota subscript, a combining
+    // mark, folds to a plain iota), so the folded text is decomposed once more.
+    icu::UnicodeString text = nfd->normalize(icu::UnicodeString::fromUTF8(s), status);
+    text.foldCase(U_FOLD_CASE_DEFAULT);
+    text = nfd->normalize(text, status);
+    if (U_FAILURE(status))
+        return lowerCaseAscii(s);
+    std::string folded;
+    text.toUTF8String(folded);
+    return folded;
 }
 
-std::string upperCase1252(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        c = char(upperByte(uint8_t(c)));
-    return r;
+int compareStr(const std::string& s1, const std::string& s2, bool ignoreCase) {
+    const std::string_view a = untilZero(s1);
+    const std::string_view b = untilZero(s2);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order = collator(ignoreCase)
+                                       .compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                                                    icu::StringPiece(b.data(), int32_t(b.size())), status);
+    return order == UCOL_LESS ? -1 : (order == UCOL_GREATER ? 1 : 0);
 }
 
-std::string lowerCase1252(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        c = char(lowerByte(uint8_t(c)));
-    return r;
+std::string collationKey(const std::string& s, bool ignoreCase) {
+    const std::string_view text = untilZero(s);
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+    const icu::Collator& order = collator(ignoreCase);
+    std::string key(4 * text.size() + 16, '\0');
+    const auto fill = [&] {
+        return size_t(order.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size())));
+    };
+    size_t length = fill();
+    if (length > key.size()) {
+        key.resize(length);
+        length = fill();
+    }
+    // The key's own terminating zero byte is left out; the string knows its length.
+    key.resize(length > 0 ? length - 1 : 0);
+    return key;
 }
 
 std::string lowerCaseAscii(const std::string& s) {
@@ -172,6 +136,14 @@ std::string lowerCaseAscii(const std::string& s) {
     for (char& c : r)
         if (c >= 'A' && c <= 'Z')
             c = char(c + 32);
+    return r;
+}
+
+std::string upperCaseAscii(const std::string& s) {
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
     return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// String tests of the whole program. Strings hold Windows-1252 bytes.
+// String tests of the whole program. Strings hold UTF-8; comparing and ordering follow the
+// Unicode rules (ICU), so that every script is matched and sorted as its readers expect.
 
 #include "Vector.h"
 
@@ -9,17 +10,27 @@
 // Counts the equal bytes of s1 and s2 from pos on. -1 means "equal" (both the same length and
 // no difference from pos on) or, with count > 0, "the first count bytes are equal".
 int32_t strMatch(const std::string& s1, const std::string& s2, int32_t pos, int32_t count);
-// strMatch on the upper-cased strings.
+// strMatch on the case-folded strings (caseFolded); pos and count count their bytes.
 int32_t strMatchIgnoreCase(const std::string& s1, const std::string& s2, int32_t pos, int32_t count);
-// The collation order of the two texts: -1 (s1 first), 0 or 1. Each text ends at its first
-// zero byte. Letters sort by their base letter before accents and case.
-int compareStr(const std::string& s1, const std::string& s2, bool ignoreCase);
+// The canonical caseless form of a text: full case folding of its canonical decomposition, so
+// "ДОМ" and "дом", "STRASSE" and "Straße", a precomposed "é" and e with a combining accent give
+// the same bytes. A text that is not valid UTF-8 has only its ASCII letters folded, so no two
+// different byte sequences become equal through replacement marks.
+std::string caseFolded(const std::string& s);
 
-// Windows-1252 upper and lower case, ASCII and the Latin-1 letters.
-std::string upperCase1252(const std::string& s);
-std::string lowerCase1252(const std::string& s);
+// The collation order of the two texts: -1 (s1 first), 0 or 1. Each text ends at its first
+// zero byte. The order is the Unicode root collation, which orders every script: letters sort
+// by their base letter before accents before case (lower case first), punctuation before digits
+// before letters, ß with ss.
+int compareStr(const std::string& s1, const std::string& s2, bool ignoreCase);
+// The bytes whose plain comparison (std::string::compare) gives the order of compareStr: the
+// way to sort many texts without collating each pair anew.
+std::string collationKey(const std::string& s, bool ignoreCase);
+
 // Only the letters A to Z lowered, as the path functions do.
 std::string lowerCaseAscii(const std::string& s);
+// Only the letters a to z raised: for names and codes the program itself writes in ASCII.
+std::string upperCaseAscii(const std::string& s);
 
 // The bytes of a string up to its first zero byte, and back.
 byteArray strToBytes(const std::string& s);

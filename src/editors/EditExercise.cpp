@@ -339,7 +339,7 @@ void TEditExerciseDlg::fileNameFromLanguages() {
 // The first three characters of either language joined by "_": English and German give Eng_Ger.
 // The name serves as a folder name too, so a path separator in it is replaced.
 QString TEditExerciseDlg::langPairFolderName() const {
-    QString name = editLang1->text().left(3) + "_" + editLang2->text().left(3);
+    QString name = FirstCharacters(editLang1->text(), 3) + "_" + FirstCharacters(editLang2->text(), 3);
     for (QChar& c : name)
         if (isSeparator(c))
             c = '_';
@@ -486,7 +486,8 @@ void TEditExerciseDlg::updateButtons() {
     btnSave->setEnabled(!newLangFile || (!curLangFileName.empty() && listFilled));
     btnDeleteLesson->setEnabled(listFilled);
     btnEditLesson->setEnabled(listFilled);
-    btnNewLesson->setEnabled(editLang1->text().size() >= 3 && editLang2->text().size() >= 3);
+    btnNewLesson->setEnabled(CharacterCount(editLang1->text()) >= 3 &&
+                             CharacterCount(editLang2->text()) >= 3);
 }
 
 // --- language files ---------------------------------------------------------------------------
@@ -636,8 +637,8 @@ bool TEditExerciseDlg::mayLeaveFile() {
 }
 
 void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
-    if (field->text().size() > 2) {
-        if (other->text().size() > 2) {
+    if (CharacterCount(field->text()) > 2) {
+        if (CharacterCount(other->text()) > 2) {
             fileNameFromLanguages();
             updateButtons();
         }

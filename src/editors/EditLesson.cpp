@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -25,8 +26,10 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kHelpContext = 4;
 const char* const kNoWave = " ";
 
+// The folder of a language pair's wave files is named by the first three characters of each
+// language name, whatever its script.
 std::string firstThree(const std::string& s) {
-    return s.substr(0, 3);
+    return fromQ(FirstCharacters(toQ(s), 3));
 }
 
 std::string cellText(const QTreeWidgetItem* item, int column) {
@@ -47,11 +50,30 @@ QString unstorableCharacter(PairField field, const QString& text) {
     return QString("U+%1").arg(uint(shown.front().unicode()), 4, 16, QChar('0')).toUpper();
 }
 
+// The word fields' typing limit counts characters as the reader sees them. Qt's own length
+// limit counts UTF-16 code units and cuts an inserted emoji in half at the limit.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int limit, QObject* parent) : QValidator(parent), limit(limit) {}
+    State validate(QString& input, int&) const override {
+        return CharacterCount(input) <= limit ? Acceptable : Invalid;
+    }
+    int limit;
+};
+
+void setCharacterLimit(QLineEdit* field, int limit) {
+    if (auto* existing = field->findChild<CharacterLimit*>(QString(), Qt::FindDirectChildrenOnly))
+        existing->limit = limit;
+    else
+        field->setValidator(new CharacterLimit(limit, field));
+}
+
 // One row's content, carried through the sort.
 struct RowRecord {
     QString texts[4];
     int id = 0;
     Qt::CheckState tick = Qt::Unchecked;
+    std::string sortKey;
 };
 
 } // namespace
@@ -152,8 +174,8 @@ void TeditLessonDlg::buildForm() {
     editWord2 = makeEdit("editWord2");
     editWav1 = makeEdit("editWav1");
     editWav2 = makeEdit("editWav2");
-    editWord1->setMaxLength(kWordMaxLength);
-    editWord2->setMaxLength(kWordMaxLength);
+    setCharacterLimit(editWord1, kWordMaxLength);
+    setCharacterLimit(editWord2, kWordMaxLength);
     btnSelectWav1 = makeBrowse("btnSelectWav1");
     btnSelectWav2 = makeBrowse("btnSelectWav2");
 
@@ -435,7 +457,7 @@ std::array<TeditLessonDlg::FieldBinding, 4> TeditLessonDlg::fieldBindings() cons
 // limit grows to hold the text shown, and typing cannot lengthen it further.
 void TeditLessonDlg::showInField(QLineEdit* field, const QString& text) {
     if (field == editWord1 || field == editWord2)
-        field->setMaxLength(std::max(kWordMaxLength, int(text.size())));
+        setCharacterLimit(field, std::max(kWordMaxLength, CharacterCount(text)));
     field->setText(text);
 }
 
@@ -480,7 +502,7 @@ bool TeditLessonDlg::refusesText(QLineEdit* field, PairField role, const QString
 
 void TeditLessonDlg::updateHints() {
     const auto hint = [](QLineEdit* field, int longerThan) {
-        field->setToolTip(field->text().size() > longerThan ? field->text() : QString());
+        field->setToolTip(CharacterCount(field->text()) > longerThan ? field->text() : QString());
     };
     hint(editWord1, kWordHintLength);
     hint(editWord2, kWordHintLength);
@@ -657,20 +679,14 @@ void TeditLessonDlg::sortRows(int column) {
         record.tick = item->checkState(ColUse);
         records.push_back(record);
     }
-    // A bubble sort: it only swaps neighbours that are out of order, so equal words keep their
-    // order; each pass ends where the previous one made its last swap.
+    // Each word's collation key is made once; a stable sort keeps equal words in their order,
+    // which is the order neighbour swaps of only unequal words would leave, without their cost
+    // on a long lesson.
     const int key = column - ColWord1;
-    size_t bound = records.empty() ? 0 : records.size() - 1;
-    while (bound > 0) {
-        size_t lastSwap = 0;
-        for (size_t i = 0; i < bound; ++i) {
-            if (compareStr(fromQ(records[i].texts[key]), fromQ(records[i + 1].texts[key]), true) > 0) {
-                std::swap(records[i], records[i + 1]);
-                lastSwap = i;
-            }
-        }
-        bound = lastSwap;
-    }
+    for (RowRecord& record : records)
+        record.sortKey = collationKey(fromQ(record.texts[key]), true);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RowRecord& a, const RowRecord& b) { return a.sortKey < b.sortKey; });
     for (int r = 0; r < rows; ++r) {
         QTreeWidgetItem* item = wordPearList->topLevelItem(r);
         const RowRecord& record = records[size_t(r)];

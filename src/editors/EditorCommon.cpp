@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTextBoundaryFinder>
 
 QIcon EditorPicture(const std::string& appDir, const QString& name, QStyle::StandardPixmap fallback) {
     const QIcon icon = LoadIcon(QFile::decodeName(QByteArray::fromStdString(appDir)), name);
@@ -24,6 +25,22 @@ QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std:
     button->setIconSize(QSize(side, side));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
+}
+
+QString FirstCharacters(const QString& text, int n) {
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    for (int i = 0; i < n; ++i)
+        if (boundaries.toNextBoundary() < 0)
+            return text;
+    return text.left(int(boundaries.position()));
+}
+
+int CharacterCount(const QString& text) {
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (boundaries.toNextBoundary() >= 0)
+        ++count;
+    return count;
 }
 
 QString Framed(const std::string& text) {

@@ -17,6 +17,12 @@ QIcon EditorPicture(const std::string& appDir, const QString& name, QStyle::Stan
 QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std::string& appDir,
                              const QString& picture, QStyle::StandardPixmap fallback);
 
+// The first n characters of a text as the reader sees them: a letter with its combining
+// accents, a syllable, an emoji with its joiners count as one and are never cut apart.
+QString FirstCharacters(const QString& text, int n);
+// The number of characters of a text, counted as FirstCharacters counts them.
+int CharacterCount(const QString& text);
+
 // A group caption with a blank on either side.
 QString Framed(const std::string& text);
 

@@ -43,10 +43,14 @@ int TLesson::useCount() const {
     return n;
 }
 
+// Equal ignoring case as strMatchIgnoreCase tests it, with the searched word folded only once.
 int TLesson::findWord(const std::string& word, int side) const {
+    const std::string folded = caseFolded(word);
+    if (folded.empty())
+        return -1;
     for (uint32_t i = 0; i < slotCount(); ++i) {
         const TWordPear* p = getPair(i);
-        if (p != nullptr && strMatchIgnoreCase(word, side == 0 ? p->word1 : p->word2, 0, 0) == -1)
+        if (p != nullptr && caseFolded(side == 0 ? p->word1 : p->word2) == folded)
             return number;
     }
     return -1;

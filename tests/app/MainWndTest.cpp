@@ -8,6 +8,7 @@
 #include "ExerciseWnd.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "IniFileHandler.h"
 #include "LangFHandler.h"
 #include "PropertyDlg.h"
 
@@ -350,6 +351,29 @@ TEST_F(MainWndTest, CompleteSettingsShowLanguagesLessonsAndPicture) {
     EXPECT_TRUE(child<QCheckBox>("cbResetPrio")->isEnabled());
     EXPECT_TRUE(child<QAction>("mExerciseRun")->isEnabled());
     EXPECT_TRUE(child<QAction>("mExerciseEditLessons")->isEnabled());
+}
+
+TEST_F(MainWndTest, LanguageNamesInAnyScriptShowInThePanelAndTheExerciseTitle) {
+    completeFolder();
+    const std::string langFile = program.file("LangFiles/Eng_Ger/english_german.lang");
+    TLangFHandler file;
+    ASSERT_TRUE(file.load(langFile));
+    file.setLanguages("Русский", "Ελληνικά");
+    ASSERT_TRUE(file.save(langFile));
+    tIniFileHandler settings(program.file("Lexarium.Ini"));
+    settings.WriteString("Exercise", "Lang1", "Русский");
+    settings.WriteString("Exercise", "Lang2", "Ελληνικά");
+    settings.UpdateFile();
+
+    open();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(labelText("labelLangFile"), QString::fromUtf8("Русский - Ελληνικά"));
+    EXPECT_EQ(child<QRadioButton>("rbtnFirstLang")->text(), QString::fromUtf8("Русский"));
+    EXPECT_EQ(child<QRadioButton>("rbtnSecondLang")->text(), QString::fromUtf8("Ελληνικά"));
+    window->btnExerciseRunClick();
+    ASSERT_NE(window->ExerciseWindow(), nullptr);
+    EXPECT_EQ(window->ExerciseWindow()->windowTitle(),
+              toQ(texts("EN").GetText(51)) + QString::fromUtf8(" - Русский/Ελληνικά"));
 }
 
 TEST_F(MainWndTest, SecondLanguageAndFullPathAreTakenFromTheSettings) {

@@ -433,6 +433,48 @@ TEST_F(EditExerciseTest, SaveAsRemovesOnlyTheFolderItCreated) {
     EXPECT_EQ(d.changeKind(), LangFileChanged);
 }
 
+TEST_F(EditExerciseTest, LanguageNamesInAnyScriptAreShownAndKept) {
+    writeLangFile(langDir + "/words.lang", {1, 2}, {}, "Русский", "Ελληνικά");
+    ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+    ini->availableUnits = {1};
+    ini->lang1 = "Русский";
+    ini->lang2 = "Ελληνικά";
+    auto& d = open();
+    EXPECT_EQ(d.editLang1->text(), QString::fromUtf8("Русский"));
+    EXPECT_EQ(d.editLang2->text(), QString::fromUtf8("Ελληνικά"));
+    d.btnSaveClick();
+    EXPECT_TRUE(messages.empty()) << "the names shown are the names stored: nothing to ask";
+    EXPECT_EQ(d.changeKind(), Unchanged);
+    EXPECT_EQ(ini->lang1, "Русский");
+    EXPECT_EQ(ini->lang2, "Ελληνικά");
+}
+
+TEST_F(EditExerciseTest, TheFileNameTakesThreeWholeCharactersOfEachLanguage) {
+    struct Case {
+        const char* lang1;
+        const char* lang2;
+        const char* fileName; // empty: the names are too short to name the file
+    };
+    const Case cases[] = {
+        {"Русский", "Ελληνικά", "Рус_Ελλ"},
+        {"日本語", "한국어", "日本語_한국어"},
+        {"العربية", "עברית", "الع_עבר"},
+        // A combining accent and a skin tone stay with their letter.
+        {"e\u0301cole", "👍🏽👍🏽👍🏽x", "e\u0301co_👍🏽👍🏽👍🏽"},
+        // Two characters are too few, however many code units they take.
+        {"Deutsch", "👍🏽👍🏽", ""},
+    };
+    for (const Case& c : cases) {
+        auto& d = open();
+        d.btnNewLangFileClick();
+        d.editLang1->setText(QString::fromUtf8(c.lang1));
+        d.editLang2->setText(QString::fromUtf8(c.lang2));
+        d.editLang1Exit();
+        EXPECT_EQ(d.editFileName->text(), QString::fromUtf8(c.fileName)) << c.lang1 << " " << c.lang2;
+        EXPECT_EQ(d.btnNewLesson->isEnabled(), *c.fileName != '\0') << c.lang1 << " " << c.lang2;
+    }
+}
+
 TEST_F(EditExerciseTest, ANewLanguageFileWithTwoLessonsThroughTheEditors) {
     auto& d = open();
     EXPECT_EQ(d.lessonList->topLevelItemCount(), 0);

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -76,6 +77,31 @@ protected:
         for (int r = 0; r < rows(); ++r)
             texts.push_back(cell(r, c));
         return texts;
+    }
+    // The text the field stored in the saved lesson, after the lesson went through a language
+    // file written and read again.
+    std::string storedAfterReload(QLineEdit* field) const {
+        TLangFHandler file;
+        file.setLanguages("English", "German");
+        auto copy = std::make_shared<TLesson>();
+        copy->number = lesson.number;
+        for (uint32_t slot = 0; slot < lesson.slotCount(); ++slot)
+            if (const TWordPear* pair = lesson.getPair(slot))
+                copy->addPairFromLine(pair->toLine());
+        file.putLesson(copy);
+        const std::string name = path("reload.lang");
+        EXPECT_TRUE(file.save(name));
+        TLangFHandler reread;
+        EXPECT_TRUE(reread.load(name));
+        const TLesson* saved = reread.getLesson(uint32_t(lesson.number));
+        const TWordPear* pair = saved != nullptr ? saved->getPair(0) : nullptr;
+        if (pair == nullptr)
+            return "(no pair)";
+        const std::map<const QLineEdit*, std::string> fields = {{dlg->editWord1, pair->word1},
+                                                                {dlg->editWord2, pair->word2},
+                                                                {dlg->editWav1, pair->wave1},
+                                                                {dlg->editWav2, pair->wave2}};
+        return fields.at(field);
     }
     // Shows the editor as the active window, so that the focus moves as for the user.
     void activate() {
@@ -197,7 +223,6 @@ TEST_F(EditLessonTest, FieldsApplyOnlyWithBothWordsAndTheirHintsShowLongTexts) {
     EXPECT_EQ(d.editWord2->toolTip(), longWord);
     EXPECT_EQ(d.editWav1->toolTip(), QString(26, 'w'));
     EXPECT_TRUE(d.editWord1->toolTip().isEmpty());
-    EXPECT_EQ(d.editWord1->maxLength(), 50);
 }
 
 TEST_F(EditLessonTest, WaveFilesInsideTheProgramFolderAreStoredRelativeWithBackslashes) {
@@ -232,6 +257,35 @@ TEST_F(EditLessonTest, WaveFilesInsideTheProgramFolderAreStoredRelativeWithBacks
     EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), " ");
     d.btnSafeClick();
     EXPECT_EQ(toQ(lesson.getPair(0)->wave2), cases[3].stored);
+}
+
+TEST_F(EditLessonTest, TheWaveFolderTakesThreeWholeCharactersOfEachLanguage) {
+    struct Case {
+        const char* lang1;
+        const char* lang2;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"English", "German", "Eng_Ger"},
+        {"Русский", "日本語", "Рус_日本語"},
+        {"e\u0301cole", "👍🏽👍🏽👍🏽x", "e\u0301co_👍🏽👍🏽👍🏽"},
+        {"한국어", "Ελληνικά", "한국어_Ελλ"},
+    };
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}});
+    used.setAt(0, true);
+    for (const Case& c : cases) {
+        dlg = std::make_unique<TeditLessonDlg>(nullptr, &texts, ini.get(), &mainFile);
+        dlg->setup(c.lang1, c.lang2, &used, 100, &lesson, false);
+        fileRequests.clear();
+        dlg->btnSelectWav1Click();
+        ASSERT_EQ(fileRequests.size(), 1u) << c.folder;
+        EXPECT_EQ(fileRequests[0].directory,
+                  QString::fromStdString(appDir) + "/LangFiles/" + QString::fromUtf8(c.folder));
+        EXPECT_EQ(dlg->wordPearList->headerItem()->text(TeditLessonDlg::ColWord1),
+                  QString::fromUtf8(c.lang1));
+        EXPECT_EQ(dlg->labelWord2->text(), QString::fromUtf8(c.lang2));
+    }
 }
 
 TEST_F(EditLessonTest, TheSpinButtonsStepThroughTheFreeNumbersOnly) {
@@ -372,6 +426,86 @@ TEST_F(EditLessonTest, TheSearchNamesTheOtherLessonsHoldingTheWord) {
     d.wordPearList->clearSelection();
     d.searchLang1Click();
     EXPECT_EQ(messages.size(), 4u);
+}
+
+TEST_F(EditLessonTest, TheSearchForDoublesIgnoresCaseInEveryScript) {
+    const auto addLesson = [this](int number, std::initializer_list<PairSpec> pairs) {
+        auto other = std::make_shared<TLesson>();
+        other->number = number;
+        addPairs(*other, pairs);
+        mainFile.putLesson(other);
+    };
+    addLesson(3, {{0, "ДОМ", "Haus", true}});
+    addLesson(4, {{0, "house", "STRASSE", true}});
+    addLesson(6, {{0, "cafe\u0301", "Käse", true}}); // e with a combining accent
+    addLesson(7, {{0, "дым", "Strasse", true}});
+    addLesson(8, {{0, "日本", "ΣΟΦΌΣ", true}});
+    lesson.number = 5;
+    addPairs(lesson, {{0, "word", "Wort", true}});
+    auto& d = open(false, {3, 4, 6, 7, 8});
+    struct Case {
+        const char* word;
+        bool language2;
+        const char* found; // empty: no other lesson holds the word
+    };
+    const Case cases[] = {
+        {"дом", false, "3"}, {"Straße", true, "4-7"}, {"caf\u00E9", false, "6"},
+        {"KÄSE", true, "6"}, {"日本", false, "8"},    {"σοφός", true, "8"},
+        {"дома", false, ""}, {"cafe", false, ""},     {"Strase", true, ""},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        select(0);
+        if (c.language2) {
+            d.editWord2->setText(QString::fromUtf8(c.word));
+            d.editWord2Exit();
+            d.searchLang2Click();
+        } else {
+            d.editWord1->setText(QString::fromUtf8(c.word));
+            d.editWord1Exit();
+            d.searchLang1Click();
+        }
+        ASSERT_EQ(messages.size(), 1u) << c.word;
+        const std::string expected = *c.found == '\0' ? text(107) : text(105) + "\r\n" + text(106) + c.found;
+        EXPECT_EQ(messages[0].text, expected) << c.word;
+    }
+}
+
+TEST_F(EditLessonTest, SortingOrdersEveryScriptAsItsReadersDo) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words; // in the lesson's order
+        std::vector<std::string> sorted;
+    };
+    const Case cases[] = {
+        {"Cyrillic: case ignored, equal words keep their order, ё with е",
+         {"яблоко", "Дом", "ель", "ёж", "дом", "жук"},
+         {"Дом", "дом", "ёж", "ель", "жук", "яблоко"}},
+        {"German: umlauts with their base letter, ß with ss",
+         {"Zucker", "Öl", "Straße", "ober", "Äpfel", "Strasse", "apfel", "Stroh"},
+         {"apfel", "Äpfel", "ober", "Öl", "Strasse", "Straße", "Stroh", "Zucker"}},
+        {"the scripts as blocks, ideographs in a fixed order",
+         {"日本", "дом", "house", "οίκος", "一"},
+         {"house", "οίκος", "дом", "一", "日本"}},
+    };
+    for (const Case& c : cases) {
+        lesson = TLesson();
+        lesson.number = 1;
+        for (size_t i = 0; i < c.words.size(); ++i) {
+            TWordPear* pair = lesson.newPair(int32_t(i));
+            pair->word1 = "row " + c.words[i];
+            pair->word2 = c.words[i];
+            pair->wave1 = pair->wave2 = " ";
+        }
+        auto& d = open(false);
+        d.sortItem2Click();
+        std::vector<std::string> language2;
+        for (const QString& word : column(TeditLessonDlg::ColWord2))
+            language2.push_back(fromQ(word));
+        EXPECT_EQ(language2, c.sorted) << c.name;
+        for (int r = 0; r < rows(); ++r)
+            EXPECT_EQ(fromQ(cell(r, TeditLessonDlg::ColWord1)), "row " + language2[size_t(r)]) << c.name;
+    }
 }
 
 TEST_F(EditLessonTest, ChangeDetection) {
@@ -615,6 +749,20 @@ TEST_F(EditLessonTest, ALongWordFromTheFileIsNeverCut) {
     d.btnAddEntryClick();
     QTest::keyClicks(d.editWord1, QString(55, 'n'));
     EXPECT_EQ(d.editWord1->text(), QString(50, 'n'));
+    // The limit counts characters as the reader sees them and never takes half of one: an
+    // emoji with its skin tone is one character of four UTF-16 code units.
+    const QString thumb = QString::fromUtf8("👍🏽");
+    d.editWord2->setText(QString(48, 'n'));
+    d.editWord2->end(false);
+    for (const QString& typed : {thumb, thumb, thumb, QString("x")})
+        d.editWord2->insert(typed);
+    EXPECT_EQ(d.editWord2->text(), QString(48, 'n') + thumb + thumb);
+    d.editWord2->setText(QString(30, QChar(0x0434)));
+    for (int i = 0; i < 30; ++i)
+        d.editWord2->insert(QString::fromUtf8("ж"));
+    EXPECT_EQ(d.editWord2->text(), QString(30, QChar(0x0434)) + QString(20, QChar(0x0436)));
+    d.editWord2Exit();
+    EXPECT_EQ(cell(d.selectedRow(), TeditLessonDlg::ColWord2), d.editWord2->text());
 }
 
 TEST_F(EditLessonTest, AddEntryKeepsAnEditNotYetApplied) {
@@ -643,12 +791,20 @@ TEST_F(EditLessonTest, RefusesCharactersTheLanguageFileCannotKeep) {
         {&TeditLessonDlg::editWav1, "\\w\\a@b.wav", "@"},
         {&TeditLessonDlg::editWav2, "\\w\\x.wav*", "*"},
         {&TeditLessonDlg::editWav2, QString("\\w\\x.wav") + QChar(0xA7), "\u00A7"},
-        {&TeditLessonDlg::editWord2, QString::fromUtf8("日本"), "U+65E5"},
         {&TeditLessonDlg::editWord1, "two\nlines", "U+000A"},
         {&TeditLessonDlg::editWord2, "me@home", ""},
         {&TeditLessonDlg::editWord1, "5 * 3 = 15", ""},
         {&TeditLessonDlg::editWav1, "\\w\\C#.wav", ""},
         {&TeditLessonDlg::editWav2, "\\w\\a@b#.wav", ""},
+        // Every script is taken and kept as typed.
+        {&TeditLessonDlg::editWord1, "дом", ""},
+        {&TeditLessonDlg::editWord2, "Ελληνικά", ""},
+        {&TeditLessonDlg::editWord1, "مرحبا", ""},
+        {&TeditLessonDlg::editWord2, "日本語", ""},
+        {&TeditLessonDlg::editWord1, "한국어", ""},
+        {&TeditLessonDlg::editWord2, "😀👍🏽", ""},
+        {&TeditLessonDlg::editWord1, "cafe\u0301", ""},
+        {&TeditLessonDlg::editWav1, "\\w\\дом.wav", ""},
     };
     for (const Case& c : cases) {
         lesson = TLesson();
@@ -665,6 +821,7 @@ TEST_F(EditLessonTest, RefusesCharactersTheLanguageFileCannotKeep) {
             d.btnSafeClick();
             EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved) << what;
             EXPECT_NE(snapshot(), before) << what;
+            EXPECT_EQ(storedAfterReload(field), fromQ(c.typed)) << what;
             continue;
         }
         std::string refusal = text(113);
@@ -706,8 +863,12 @@ TEST_F(EditLessonTest, AWaveFileNameTheLineCannotKeepIsRefused) {
     d.btnSelectWav1Click();
     d.btnSelectWav2Click();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].text.find("\x93@\x94"), std::string::npos) << messages[0].text;
-    EXPECT_NE(messages[1].text.find("\x93*\x94"), std::string::npos) << messages[1].text;
+    const auto refusal = [this](const char* named) {
+        std::string naming = text(113);
+        return naming.replace(naming.find("%1"), 2, named);
+    };
+    EXPECT_NE(messages[0].text.find(refusal("@")), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[1].text.find(refusal("*")), std::string::npos) << messages[1].text;
     EXPECT_EQ(d.editWav1->text(), " ");
     EXPECT_EQ(d.editWav2->text(), " ");
     EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), " ");

@@ -357,6 +357,46 @@ TEST_F(ExerciseWndTest, ManualModeStepsWithNextAndClosesAtTheEnd) {
     EXPECT_FALSE(dlg->isVisible()) << "No without the table closes the window";
 }
 
+TEST_F(ExerciseWndTest, TheTableAndTheTitleShowEveryScript) {
+    const std::pair<const char*, const char*> words[] = {
+        {"дом", "σπίτι"}, {"مرحبا", "日本語"}, {"한국어", "😀👍🏽"}, {"cafe\u0301", "Straße"}};
+    auto lesson = std::make_shared<TLesson>();
+    lesson->number = 3;
+    for (int i = 0; i < 4; ++i) {
+        TWordPear* pair = lesson->newPair(i);
+        pair->word1 = words[i].first;
+        pair->word2 = words[i].second;
+        pair->wave1 = pair->wave2 = " ";
+        pair->use = true;
+    }
+    langFile.putLesson(lesson);
+    langFile.setLanguages("Русский", "Ελληνικά");
+    ASSERT_TRUE(langFile.save(langPath));
+    ini->lang1 = "Русский";
+    ini->lang2 = "Ελληνικά";
+    ini->exerciseWords = {{3, 0, 0, 0}, {3, 1, 0, 0}, {3, 2, 0, 0}, {3, 3, 0, 0}};
+    ini->autoPresent = false;
+    Show();
+    EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("EN51 - Русский/Ελληνικά"));
+    DriveFlight();
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            QTest::mouseClick(Next(), Qt::LeftButton);
+            DriveGraphics();
+        }
+        QTest::keyClick(dlg.get(), Qt::Key_Return);
+        DriveGraphics();
+    }
+    ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
+    QTest::mouseClick(Next(), Qt::LeftButton);
+    ASSERT_FALSE(Table()->isHidden());
+    ASSERT_EQ(Table()->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Table()->topLevelItem(i)->text(1), QString::fromUtf8(words[i].first));
+        EXPECT_EQ(Table()->topLevelItem(i)->text(3), QString::fromUtf8(words[i].second));
+    }
+}
+
 TEST_F(ExerciseWndTest, StopAndStartDuringTheAnswerDelayWriteTheAnswerAtOnce) {
     Show();
     QTest::keyClick(dlg.get(), Qt::Key_Space);
