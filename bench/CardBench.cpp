@@ -46,7 +46,7 @@ struct Card {
     TGraphicOutput output;
 };
 
-const char* const kAnswer = "der K\xFC"
+const char* const kAnswer = "der K\xC3\xBC"
                             "chentisch mit vier Beinen und einer Schublade";
 
 // The average step of whole fly-ins, from the card growing up to the landing.

@@ -1,9 +1,11 @@
 #include "CardMetrics.h"
 
 #include "ArrayUtil.h"
+#include "TextBoundaries.h"
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 int RoundHalfEven(int64_t numerator, int64_t denominator) {
     int64_t q = numerator / denominator;
@@ -189,79 +191,99 @@ intArray BuildWipeOrder(int n) {
 
 // ---- Writing on the card ----------------------------------------------------------------
 
+ClusteredText::ClusteredText(std::string utf8) : text(std::move(utf8)), bounds(GraphemeBoundaries(text)) {}
+
+std::string_view ClusteredText::run(int from, int to) const {
+    return std::string_view(text).substr(bounds[size_t(from)], bounds[size_t(to)] - bounds[size_t(from)]);
+}
+
 int RowTop(const CardMetrics& m, int line) {
     return (line == 1 ? m.line1Y : m.line2Y) - m.fontHeight;
 }
 
-int MeasureRowFit(const std::string& text, int left, int limit, const LetterAdvance& advance) {
-    int x = left;
+namespace {
+// Width of the characters [from, to) of the word, measured as one run.
+int runWidth(const ClusteredText& word, int from, int to, const RunWidth& width) {
+    return to > from ? width(word.run(from, to)) : 0;
+}
+} // namespace
+
+int MeasureRowFit(const ClusteredText& word, int left, int limit, const RunWidth& width) {
+    const int n = word.count();
+    if (left + runWidth(word, 0, n, width) < limit)
+        return n;
     int started = 0;
-    for (unsigned char c : text) {
-        if (x >= limit)
-            break;
-        x += advance(c);
+    while (started < n && left + runWidth(word, 0, started, width) < limit)
         ++started;
-    }
-    if (started == int(text.size()) && x < limit)
-        return started;
     return started - 1;
 }
 
-int FindWrapPosition(const std::string& text, int rowFit) {
-    const int last = std::min(rowFit + 1, int(text.size()));
+int FindWrapPosition(const ClusteredText& word, int rowFit) {
+    const int last = std::min(rowFit + 1, word.count());
     for (int p = last; p >= 2; --p)
-        if (text[size_t(p - 1)] == ' ')
+        if (word.run(p - 1, p) == " ")
             return p + 1;
-    return rowFit + 1;
+    // The opportunities lie on character boundaries; the rightmost one that leaves at least one
+    // character on the first row and no more than fit. Those after a space were the spaces' to
+    // take: a leading space is no break.
+    const std::vector<size_t> breaks = LineBreakOpportunities(word.text);
+    for (auto b = breaks.rbegin(); b != breaks.rend(); ++b) {
+        const auto bound = std::lower_bound(word.bounds.begin(), word.bounds.end(), *b);
+        if (bound == word.bounds.end() || *bound != *b)
+            continue;
+        const int before = int(bound - word.bounds.begin());
+        if (before >= 1 && before <= rowFit && word.run(before - 1, before) != " ")
+            return before + 1;
+    }
+    return std::max(rowFit, 1) + 1;
 }
 
-WriteResult LayOutLetters(LineWriter& w, const std::string& text, int line, bool wholeWord,
-                          const CardMetrics& m, int pictureWidth, const LetterAdvance& advance) {
-    if (text != w.word) {
-        w.word = text;
-        w.letterPos = 1;
+namespace {
+// The rows of a word laid out from its first character. The limit cuts a word only on its last
+// row: the first row of a two-row word ends at its break, even when the space that ends it
+// reaches past the limit; the second row ends with the first character that reaches the limit.
+std::vector<CardRow> layOutRows(const ClusteredText& word, int top, int left, int limit, int rowHeight,
+                                const RunWidth& width) {
+    const int n = word.count();
+    if (n == 0)
+        return {};
+    const int rowFit = MeasureRowFit(word, left, limit, width);
+    if (n <= rowFit)
+        return {CardRow{0, n, top, runWidth(word, 0, n, width)}};
+    const int start = FindWrapPosition(word, rowFit) - 1;
+    int end = n;
+    if (left + runWidth(word, start, n, width) >= limit) {
+        end = start + 1;
+        while (end < n && left + runWidth(word, start, end, width) < limit)
+            ++end;
     }
-    const int length = int(text.size());
-    const int limit = TextLimit(m, pictureWidth);
-    const int top = RowTop(m, line);
-    const bool twoRows = [&] {
-        if (w.letterPos == 1) {
-            w.rowFit = MeasureRowFit(text, m.textLeft, limit, advance);
-            w.wrapPos = FindWrapPosition(text, w.rowFit);
-        }
-        return length > w.rowFit;
-    }();
-    // The limit cuts a word only on its last row: the first row of a two-row word ends at its
-    // break, even when the space that ends it reaches past the limit.
-    const auto onLastRow = [&](int pos) { return !twoRows || pos >= w.wrapPos; };
+    return {CardRow{0, start, top - rowHeight, runWidth(word, 0, start, width)},
+            CardRow{start, end, top, runWidth(word, start, end, width)}};
+}
+} // namespace
+
+WriteResult LayOutLetters(LineWriter& w, const std::string& text, int line, bool wholeWord, bool rightToLeft,
+                          const CardMetrics& m, int pictureWidth, const RunWidth& width) {
+    if (w.complete || text != w.word.text) {
+        w.word = ClusteredText(text);
+        w.rows =
+            layOutRows(w.word, RowTop(m, line), m.textLeft, TextLimit(m, pictureWidth), m.fontHeight, width);
+        w.written = 0;
+    }
+    const int total = w.rows.empty() ? 0 : w.rows.back().to;
+    w.written = wholeWord ? total : std::min(w.written + 1, total);
+    w.complete = w.written == total;
 
     WriteResult result;
-    const auto placeNext = [&] {
-        if (w.letterPos == 1) {
-            w.penX = m.textLeft;
-            w.penY = twoRows ? top - m.fontHeight : top;
-        } else if (twoRows && w.letterPos == w.wrapPos) {
-            w.penX = m.textLeft;
-            w.penY = top;
-        }
-        result.letters.push_back({w.letterPos - 1, w.penX, w.penY});
-        w.penX += advance(static_cast<unsigned char>(text[size_t(w.letterPos - 1)]));
-    };
-
-    if (wholeWord) {
-        while (w.letterPos <= length) {
-            if (w.letterPos >= 2 && w.penX > limit && onLastRow(w.letterPos - 1))
-                break;
-            placeNext();
-            ++w.letterPos;
-        }
-        result.complete = true;
-    } else if (w.letterPos <= length) {
-        placeNext();
-        result.complete = w.letterPos == length || (w.penX >= limit && onLastRow(w.letterPos));
-    } else {
-        result.complete = true;
+    result.complete = w.complete;
+    for (const CardRow& row : w.rows) {
+        const int end = std::min(w.written, row.to);
+        if (end <= row.from)
+            break;
+        WrittenRun run{w.word.bounds[size_t(row.from)], w.word.bounds[size_t(end)], m.textLeft, row.y};
+        if (rightToLeft && end < row.to)
+            run.x += row.width - runWidth(w.word, row.from, end, width);
+        result.runs.push_back(run);
     }
-    w.letterPos = result.complete ? 1 : w.letterPos + 1;
     return result;
 }

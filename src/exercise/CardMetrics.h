@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Rounds numerator / denominator (denominator > 0) to the nearest integer, halves to even.
@@ -103,8 +104,24 @@ inline int WipeStepEnd(int wipePos, int n) {
 
 // ---- Writing on the card ----------------------------------------------------------------
 
-// Width in pixels of one letter (a Windows-1252 byte) in the card font.
-using LetterAdvance = std::function<int(unsigned char)>;
+// Width in pixels of a run of text (UTF-8, whole characters) drawn as one in the card font. A
+// run is measured as a whole because shaping scripts join (Arabic) or combine (Devanagari) their
+// letters: the width of a run is not the sum of its characters' widths.
+using RunWidth = std::function<int(std::string_view run)>;
+
+// A word cut into its user-perceived characters (grapheme clusters), the unit of writing: a
+// letter with a combining accent, a conjunct or an emoji sequence is never written in halves.
+struct ClusteredText {
+    ClusteredText() = default;
+    explicit ClusteredText(std::string utf8);
+
+    std::string text;
+    std::vector<size_t> bounds{0}; // byte offsets; cluster i spans [bounds[i], bounds[i + 1])
+
+    int count() const { return int(bounds.size()) - 1; }
+    // The clusters [from, to), 0-based.
+    std::string_view run(int from, int to) const;
+};
 
 // Top of the single row of a line; a two-row word starts fontHeight higher.
 int RowTop(const CardMetrics& m, int line);
@@ -113,35 +130,49 @@ inline int TextLimit(const CardMetrics& m, int pictureWidth) {
     return pictureWidth - m.rightMargin;
 }
 
-// How many letters of the word go on the first row: its whole length if every letter ends left
-// of the limit, else one less than the number of letters that start left of it.
-int MeasureRowFit(const std::string& text, int left, int limit, const LetterAdvance& advance);
-// 1-based position of the first letter of the second row: after the rightmost space at a
-// position 2 .. rowFit + 1, else after the rowFit-th letter.
-int FindWrapPosition(const std::string& text, int rowFit);
+// How many characters of the word go on the first row: all of them if the word ends left of the
+// limit, else one less than the number of characters that start left of it.
+int MeasureRowFit(const ClusteredText& word, int left, int limit, const RunWidth& width);
+// 1-based position of the first character of the second row: after the rightmost space at a
+// position 2 .. rowFit + 1; else, for scripts written without spaces, after the rightmost line
+// break opportunity within the first rowFit characters; else after the rowFit-th character.
+int FindWrapPosition(const ClusteredText& word, int rowFit);
+
+// A row of a line: the characters [from, to) it shows once its word is complete, the top of its
+// cell and the width of its whole text.
+struct CardRow {
+    int from = 0;
+    int to = 0;
+    int y = 0;
+    int width = 0;
+};
 
 // The writing state of one line. Each line keeps its own, so a write on one line never
 // disturbs a word still being written on the other.
 struct LineWriter {
-    std::string word;  // the word being written
-    int letterPos = 1; // 1-based position of the next letter; 1 at the start of a word
-    int rowFit = 0;
-    int wrapPos = 0;
-    int penX = 0; // where the previous letter ended
-    int penY = 0;
+    ClusteredText word; // the word being written
+    std::vector<CardRow> rows;
+    int written = 0; // characters written so far
+    bool complete = true;
 };
 
-struct PlacedLetter {
-    int index = 0; // 0-based position in the word
-    int x = 0;     // top-left corner of the letter's cell
+// The written part of a row, drawn as one run: the bytes [from, to) of the word, the left edge
+// of the run and the top of the row's cell.
+struct WrittenRun {
+    size_t from = 0;
+    size_t to = 0;
+    int x = 0;
     int y = 0;
 };
 struct WriteResult {
     bool complete = false;
-    std::vector<PlacedLetter> letters; // to be drawn, in order
+    std::vector<WrittenRun> runs; // everything the line shows after the write
 };
 
-// Lays out the next letter, or the rest of the word when wholeWord is set, on the line. A word
-// other than the one in progress starts at its first letter.
+// Writes the next character, or the rest of the word when wholeWord is set, on the line and
+// tells what the line shows then. A word other than the one in progress, or any word after a
+// complete one, starts at its first character. A right-to-left word grows from its start: each
+// row keeps its right end where the row's whole text will end, and the later characters appear
+// to the left of the earlier ones.
 WriteResult LayOutLetters(LineWriter& writer, const std::string& text, int line, bool wholeWord,
-                          const CardMetrics& m, int pictureWidth, const LetterAdvance& advance);
+                          bool rightToLeft, const CardMetrics& m, int pictureWidth, const RunWidth& width);

@@ -130,16 +130,14 @@ void TGraphicOutput::InitCardGraphics(const QImage& groundPicture, const QImage&
     card.detach();
 
     font = cardFontFor(m.fontHeight, card);
-    const QFontMetrics fm(font, &card);
-    fontAscent = fm.ascent();
-    for (int b = 0; b < 256; ++b)
-        advances[size_t(b)] = fm.horizontalAdvance(toQ(std::string(1, char(b))));
+    fontAscent = QFontMetrics(font, &card).ascent();
 
     composeBitmap = QImage();
     smallCardBitmap = QImage();
     flight = StartFlight();
     flying = false;
     writers = {};
+    rowsShown = {};
 
     if (!graphicsReady || wipeCellSide != m.wipeCell || wipePictureSize != card.size()) {
         wipeCells = BuildWipeCells(card.width(), card.height(), m.wipeCell);
@@ -161,8 +159,10 @@ void TGraphicOutput::FreeCardGraphics() {
 }
 
 QRect TGraphicOutput::bandRect(int line) const {
+    // The pad below the cell keeps the descenders of fallback fonts (Arabic reaches lower than
+    // the card font) from being cut; the bands of the two lines still lie well apart.
     const int top = RowTop(m, line) - m.fontHeight - m.bandPad;
-    const int bottom = line == 1 ? m.line1Y : m.line2Y;
+    const int bottom = (line == 1 ? m.line1Y : m.line2Y) + m.bandPad;
     const int left = m.textLeft - 5;
     const int right = card.width() - 20;
     return QRect(left, top, right - left, bottom - top);
@@ -174,29 +174,42 @@ void TGraphicOutput::ClearCardLine(int line) {
     const QRect band = bandRect(line);
     QPainter(&card).fillRect(band, Qt::white);
     writers[size_t(line - 1)] = LineWriter{};
+    rowsShown[size_t(line - 1)].clear();
     showCardArea(band);
 }
 
 bool TGraphicOutput::WriteCardText(const std::string& text, int line, bool wholeWord) {
     if (!graphicsReady || (line != 1 && line != 2))
         return true;
-    const WriteResult result = LayOutLetters(writers[size_t(line - 1)], text, line, wholeWord, m,
-                                             card.width(), [this](unsigned char c) { return advances[c]; });
-    if (result.letters.empty())
+    const QFontMetrics fm(font, &card);
+    const RunWidth width = [&fm](std::string_view run) {
+        return fm.horizontalAdvance(QString::fromUtf8(run.data(), qsizetype(run.size())));
+    };
+    // The word's direction follows its first strong character.
+    const bool rightToLeft = toQ(text).isRightToLeft();
+    const WriteResult result =
+        LayOutLetters(writers[size_t(line - 1)], text, line, wholeWord, rightToLeft, m, card.width(), width);
+    if (result.runs.empty())
         return result.complete;
 
+    std::vector<std::string>& rows = rowsShown[size_t(line - 1)];
+    rows.clear();
     const QRect band = bandRect(line);
     {
         QPainter p(&card);
+        // The line is drawn afresh at every step, the written part of each row as one run: a
+        // shaping script joins and combines its letters only within a run, and a right-to-left
+        // row moves its written part as it grows.
+        p.fillRect(band, Qt::white);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(font);
         p.setPen(kLetterColour);
-        // Nothing may reach outside the band, or clearing the line would leave it behind.
+        // Nothing may reach outside the band, or clearing the line would leave it behind; a
+        // fallback font may be taller than the card font's cell.
         p.setClipRect(band);
-        for (const PlacedLetter& letter : result.letters) {
-            const char byte = text[size_t(letter.index)];
-            if (byte != ' ')
-                p.drawText(QPoint(letter.x, letter.y + fontAscent), toQ(std::string(1, byte)));
+        for (const WrittenRun& run : result.runs) {
+            rows.push_back(text.substr(run.from, run.to - run.from));
+            p.drawText(QPoint(run.x, run.y + fontAscent), toQ(rows.back()));
         }
     }
     showCardArea(band);

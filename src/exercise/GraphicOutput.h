@@ -66,9 +66,10 @@ public:
     // Clears the white band of line 1 (presented word) or 2 (answer) on the card picture; the
     // line's next write starts a new word.
     void ClearCardLine(int line);
-    // Writes the text (Windows-1252 bytes) on line 1 or 2 in blue: the whole word, or its next
-    // letter. Gives true when the word is complete; the line then starts afresh at the next call.
-    // Each line keeps its own letter position.
+    // Writes the text (UTF-8) on line 1 or 2 in blue: the whole word, or its next character (a
+    // letter with its accents, a conjunct, a syllable, an emoji sequence). Gives true when the
+    // word is complete; the line then starts afresh at the next call. Each line keeps its own
+    // position. Scripts the card font lacks are drawn in a fallback font.
     bool WriteCardText(const std::string& text, int line, bool wholeWord);
 
     // Puts the fly-in back to its start; nothing is drawn yet.
@@ -87,6 +88,8 @@ public:
     const CardMetrics& metrics() const { return m; }
     const QImage& cardPicture() const { return card; }
     const QFont& cardFont() const { return font; }
+    // The written text of each row of the line, as drawn by the last write.
+    const std::vector<std::string>& writtenRows(int line) const { return rowsShown[size_t(line - 1)]; }
     QSize composeBitmapSize() const { return composeBitmap.size(); }
     QSize smallCardBitmapSize() const { return smallCardBitmap.size(); }
     int flightPhase() const { return flight.phase; }
@@ -113,7 +116,6 @@ private:
     QImage card;
     QFont font;
     int fontAscent = 0;
-    std::array<int, 256> advances{};
 
     FlightState flight;
     bool flying = false;
@@ -123,6 +125,7 @@ private:
     QRect lastFlightCard;
 
     std::array<LineWriter, 2> writers;
+    std::array<std::vector<std::string>, 2> rowsShown;
 
     std::vector<WipeCell> wipeCells;
     intArray wipeOrder;

@@ -1,4 +1,5 @@
 #include "CardMetrics.h"
+#include "TextBoundaries.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -235,72 +237,99 @@ TEST(CardWipe, CellsCoverEveryPixelAndTheOrderIsAPermutation) {
 
 // ---- Writing --------------------------------------------------------------------------
 
-// Every letter 10 px wide: at 96 dpi letters start at 25, 35, ... and the limit is 263, so 23
-// letters fit on a row (the 23rd ends at 255), the 24th starts left of the limit but ends right.
+// Every character 10 px wide: at 96 dpi characters start at 25, 35, ... and the limit is 263, so
+// 23 characters fit on a row (the 23rd ends at 255), the 24th starts left of the limit but ends
+// right of it.
+int tenPerCharacter(std::string_view run) {
+    return 10 * (int(GraphemeBoundaries(run).size()) - 1);
+}
+
 class CardWriting : public ::testing::Test {
 protected:
     const CardMetrics m = ComputeCardMetrics(96);
-    const LetterAdvance advance = [](unsigned char) { return 10; };
+    const RunWidth width = tenPerCharacter;
     std::array<LineWriter, 2> writers;
 
-    WriteResult write(const std::string& text, int line, bool whole) {
-        return LayOutLetters(writers[size_t(line - 1)], text, line, whole, m, 290, advance);
+    WriteResult write(const std::string& text, int line, bool whole, bool rightToLeft = false) {
+        return LayOutLetters(writers[size_t(line - 1)], text, line, whole, rightToLeft, m, 290, width);
     }
-    // Writes letter by letter until complete; gives the calls it took and every placed letter.
-    std::pair<int, std::vector<PlacedLetter>> writeSlowly(const std::string& text, int line) {
-        std::vector<PlacedLetter> all;
-        for (int calls = 1; calls < 1000; ++calls) {
-            const WriteResult r = write(text, line, false);
-            all.insert(all.end(), r.letters.begin(), r.letters.end());
-            if (r.complete)
-                return {calls, all};
+    // Writes character by character until complete; gives the result of every call.
+    std::vector<WriteResult> writeSlowly(const std::string& text, int line, bool rightToLeft = false) {
+        std::vector<WriteResult> steps;
+        while (steps.size() < 1000) {
+            steps.push_back(write(text, line, false, rightToLeft));
+            if (steps.back().complete)
+                break;
         }
-        return {-1, all};
+        return steps;
     }
-    static std::vector<int> rowsOf(const std::vector<PlacedLetter>& letters) {
+    // The text of each written run.
+    static std::vector<std::string> texts(const std::string& text, const WriteResult& r) {
+        std::vector<std::string> rows;
+        for (const WrittenRun& run : r.runs)
+            rows.push_back(text.substr(run.from, run.to - run.from));
+        return rows;
+    }
+    static std::string written(const std::string& text, const WriteResult& r) {
+        std::string all;
+        for (const std::string& row : texts(text, r))
+            all += row;
+        return all;
+    }
+    static std::vector<int> rowsOf(const WriteResult& r) {
         std::vector<int> tops;
-        for (const PlacedLetter& l : letters)
-            if (tops.empty() || tops.back() != l.y)
-                tops.push_back(l.y);
+        for (const WrittenRun& run : r.runs)
+            tops.push_back(run.y);
         return tops;
+    }
+    static void expectSameRuns(const WriteResult& a, const WriteResult& b) {
+        ASSERT_EQ(a.runs.size(), b.runs.size());
+        for (size_t i = 0; i < a.runs.size(); ++i) {
+            EXPECT_EQ(a.runs[i].from, b.runs[i].from);
+            EXPECT_EQ(a.runs[i].to, b.runs[i].to);
+            EXPECT_EQ(a.runs[i].x, b.runs[i].x);
+            EXPECT_EQ(a.runs[i].y, b.runs[i].y);
+        }
     }
 };
 
 TEST_F(CardWriting, RowFitAndWrapPosition) {
-    EXPECT_EQ(MeasureRowFit(std::string(23, 'a'), 25, 263, advance), 23);
-    EXPECT_EQ(MeasureRowFit(std::string(24, 'a'), 25, 263, advance), 23);
-    EXPECT_EQ(MeasureRowFit(std::string(40, 'a'), 25, 263, advance), 23);
-    EXPECT_EQ(MeasureRowFit("", 25, 263, advance), 0);
-    EXPECT_EQ(FindWrapPosition("abc def ghi", 6), 5); // the space at 4
-    EXPECT_EQ(FindWrapPosition("abc def ghi", 7), 9); // the rightmost space, at 8 = rowFit + 1
-    EXPECT_EQ(FindWrapPosition(" abcdefgh", 5), 6);   // a leading space is no break
-    EXPECT_EQ(FindWrapPosition("abcdefghijk", 5), 6); // no space: after the rowFit-th letter
+    EXPECT_EQ(MeasureRowFit(ClusteredText(std::string(23, 'a')), 25, 263, width), 23);
+    EXPECT_EQ(MeasureRowFit(ClusteredText(std::string(24, 'a')), 25, 263, width), 23);
+    EXPECT_EQ(MeasureRowFit(ClusteredText(std::string(40, 'a')), 25, 263, width), 23);
+    EXPECT_EQ(MeasureRowFit(ClusteredText(""), 25, 263, width), 0);
+    EXPECT_EQ(FindWrapPosition(ClusteredText("abc def ghi"), 6), 5); // the space at 4
+    EXPECT_EQ(FindWrapPosition(ClusteredText("abc def ghi"), 7), 9); // the rightmost space, at 8 = rowFit + 1
+    EXPECT_EQ(FindWrapPosition(ClusteredText(" abcdefgh"), 5), 6);   // a leading space is no break
+    EXPECT_EQ(FindWrapPosition(ClusteredText("abcdefghijk"), 5), 6); // no space: after the rowFit-th letter
+    EXPECT_EQ(FindWrapPosition(ClusteredText("abc-defghijk"), 6), 5); // no space: after the hyphen
 }
 
 TEST_F(CardWriting, WordThatFitsTakesOneRowAndOneMoreLetterTakesTwo) {
     const int rowTop = 57 - 14;
-    const WriteResult one = write(std::string(23, 'a'), 1, true);
+    const std::string fits(23, 'a');
+    const WriteResult one = write(fits, 1, true);
     EXPECT_TRUE(one.complete);
-    ASSERT_EQ(one.letters.size(), 23u);
-    EXPECT_EQ(rowsOf(one.letters), std::vector<int>{rowTop});
-    EXPECT_EQ(one.letters.front().x, 25);
+    EXPECT_EQ(texts(fits, one), std::vector<std::string>{fits});
+    EXPECT_EQ(rowsOf(one), std::vector<int>{rowTop});
+    EXPECT_EQ(one.runs.front().x, 25);
 
-    const WriteResult two = write(std::string(24, 'b'), 1, true);
-    ASSERT_EQ(two.letters.size(), 24u);
-    EXPECT_EQ(rowsOf(two.letters), (std::vector<int>{rowTop - 14, rowTop}));
-    EXPECT_EQ(two.letters[22].y, rowTop - 14); // broken after the 23rd letter
-    EXPECT_EQ(two.letters[23].x, 25);
-    EXPECT_EQ(two.letters[23].y, rowTop);
+    const std::string longer(24, 'b');
+    const WriteResult two = write(longer, 1, true);
+    // Broken after the 23rd letter.
+    EXPECT_EQ(texts(longer, two), (std::vector<std::string>{std::string(23, 'b'), "b"}));
+    EXPECT_EQ(rowsOf(two), (std::vector<int>{rowTop - 14, rowTop}));
+    EXPECT_EQ(two.runs[1].x, 25);
     EXPECT_EQ(RowTop(m, 2), 102 - 14);
 }
 
 TEST_F(CardWriting, TwoRowWordBreaksAfterTheRightmostSpaceBeforeTheLimit) {
     const std::string text = "aaaaaaaa bbbbbbbbbb cccccccccc"; // spaces at 9 and 20
     const WriteResult r = write(text, 2, true);
-    ASSERT_EQ(r.letters.size(), text.size());
-    EXPECT_EQ(r.letters[19].y, RowTop(m, 2) - 14); // the space ends the first row
-    EXPECT_EQ(r.letters[20].x, 25);                // the second row begins after it
-    EXPECT_EQ(r.letters[20].y, RowTop(m, 2));
+    // The space ends the first row, the second row begins after it.
+    EXPECT_EQ(texts(text, r), (std::vector<std::string>{"aaaaaaaa bbbbbbbbbb ", "cccccccccc"}));
+    EXPECT_EQ(rowsOf(r), (std::vector<int>{RowTop(m, 2) - 14, RowTop(m, 2)}));
+    EXPECT_EQ(r.runs[1].x, 25);
 }
 
 TEST_F(CardWriting, WordTooLongForTwoRowsIsCutAtTheLimit) {
@@ -308,45 +337,41 @@ TEST_F(CardWriting, WordTooLongForTwoRowsIsCutAtTheLimit) {
     const std::string text(60, 'x');
     const WriteResult whole = write(text, 1, true);
     EXPECT_TRUE(whole.complete);
-    EXPECT_EQ(whole.letters.size(), 47u);
-    const auto [calls, letters] = writeSlowly(text, 1);
-    EXPECT_EQ(calls, 47);
-    ASSERT_EQ(letters.size(), whole.letters.size());
-    for (size_t i = 0; i < letters.size(); ++i) {
-        EXPECT_EQ(letters[i].x, whole.letters[i].x);
-        EXPECT_EQ(letters[i].y, whole.letters[i].y);
-    }
+    EXPECT_EQ(written(text, whole).size(), 47u);
+    const std::vector<WriteResult> steps = writeSlowly(text, 1);
+    EXPECT_EQ(steps.size(), 47u);
+    expectSameRuns(steps.back(), whole);
     // The next word on the line starts at its first letter as usual.
     const WriteResult next = write("ok", 1, true);
-    ASSERT_EQ(next.letters.size(), 2u);
-    EXPECT_EQ(next.letters[0].x, 25);
-    EXPECT_EQ(next.letters[0].y, RowTop(m, 1));
+    EXPECT_EQ(texts("ok", next), std::vector<std::string>{"ok"});
+    EXPECT_EQ(next.runs[0].x, 25);
+    EXPECT_EQ(next.runs[0].y, RowTop(m, 1));
 }
 
 TEST_F(CardWriting, BreakOnASpaceThatEndsPastTheLimitStillWritesTheSecondRow) {
     // The space is the 24th letter: it starts left of the limit and ends right of it.
     const std::string text = std::string(23, 'a') + " bcd";
     const WriteResult whole = write(text, 1, true);
-    ASSERT_EQ(whole.letters.size(), text.size());
-    EXPECT_EQ(whole.letters.back().y, RowTop(m, 1));
-    const auto [calls, letters] = writeSlowly(text, 1);
-    EXPECT_EQ(calls, int(text.size()));
+    EXPECT_EQ(texts(text, whole), (std::vector<std::string>{std::string(23, 'a') + " ", "bcd"}));
+    EXPECT_EQ(whole.runs.back().y, RowTop(m, 1));
+    EXPECT_EQ(writeSlowly(text, 1).size(), text.size());
 }
 
 TEST_F(CardWriting, EmptyWordCompletesAtOnce) {
     EXPECT_TRUE(write("", 1, true).complete);
     const WriteResult r = write("", 2, false);
     EXPECT_TRUE(r.complete);
-    EXPECT_TRUE(r.letters.empty());
+    EXPECT_TRUE(r.runs.empty());
 }
 
 TEST_F(CardWriting, LetterByLetterCompletesAfterOneCallPerLetter) {
-    const auto [calls, letters] = writeSlowly("Haus", 2);
-    EXPECT_EQ(calls, 4);
-    ASSERT_EQ(letters.size(), 4u);
-    EXPECT_EQ(letters[3].x, 55);
+    const std::vector<WriteResult> steps = writeSlowly("Haus", 2);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(texts("Haus", steps[1]), std::vector<std::string>{"Ha"});
+    EXPECT_EQ(texts("Haus", steps[3]), std::vector<std::string>{"Haus"});
+    EXPECT_EQ(steps[3].runs[0].x, 25);
     // Complete: the same word starts again at its first letter.
-    EXPECT_EQ(write("Haus", 2, false).letters.at(0).x, 25);
+    EXPECT_EQ(texts("Haus", write("Haus", 2, false)), std::vector<std::string>{"H"});
 }
 
 TEST_F(CardWriting, EachLineKeepsItsOwnLetterPosition) {
@@ -354,24 +379,87 @@ TEST_F(CardWriting, EachLineKeepsItsOwnLetterPosition) {
     write("house", 1, false);
     // Line 2 begins at its own first letter while line 1 is half written...
     const WriteResult answer = write("Haus", 2, false);
-    ASSERT_EQ(answer.letters.size(), 1u);
-    EXPECT_EQ(answer.letters[0].index, 0);
-    EXPECT_EQ(answer.letters[0].y, RowTop(m, 2));
+    EXPECT_EQ(texts("Haus", answer), std::vector<std::string>{"H"});
+    EXPECT_EQ(answer.runs[0].y, RowTop(m, 2));
     // ...and line 1 goes on where it stopped and completes.
-    const auto [calls1, rest1] = writeSlowly("house", 1);
-    EXPECT_EQ(calls1, 3);
-    EXPECT_EQ(rest1.front().index, 2);
-    const auto [calls2, rest2] = writeSlowly("Haus", 2);
-    EXPECT_EQ(calls2, 3);
+    const std::vector<WriteResult> rest1 = writeSlowly("house", 1);
+    EXPECT_EQ(rest1.size(), 3u);
+    EXPECT_EQ(texts("house", rest1.front()), std::vector<std::string>{"hou"});
+    EXPECT_EQ(writeSlowly("Haus", 2).size(), 3u);
 }
 
 TEST_F(CardWriting, AnotherWordOnTheLineStartsAtItsFirstLetter) {
     write("house", 2, false);
     write("house", 2, false);
     const WriteResult r = write("tree", 2, false);
-    ASSERT_EQ(r.letters.size(), 1u);
-    EXPECT_EQ(r.letters[0].index, 0);
-    EXPECT_EQ(r.letters[0].x, 25);
+    EXPECT_EQ(texts("tree", r), std::vector<std::string>{"t"});
+    EXPECT_EQ(r.runs[0].x, 25);
+}
+
+TEST_F(CardWriting, EachStepWritesOneWholeCharacter) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> prefixes; // what the line shows after each step
+    } cases[] = {
+        {"combining accent", "e\u0301te", {"e\u0301", "e\u0301t", "e\u0301te"}},
+        {"Hindi",
+         "\u0928\u092E\u0938\u094D\u0924\u0947",
+         {"\u0928", "\u0928\u092E", "\u0928\u092E\u0938\u094D\u0924\u0947"}},
+        {"Devanagari conjunct",
+         "\u0915\u094D\u0937\u0923",
+         {"\u0915\u094D\u0937", "\u0915\u094D\u0937\u0923"}},
+        {"Korean", "\uD55C\uAD6D\uC5B4", {"\uD55C", "\uD55C\uAD6D", "\uD55C\uAD6D\uC5B4"}},
+        {"Korean in conjoining jamo",
+         "\u1112\u1161\u11AB\u1100\u116E\u11A8",
+         {"\u1112\u1161\u11AB", "\u1112\u1161\u11AB\u1100\u116E\u11A8"}},
+        {"emoji with joiners",
+         "\U0001F469\u200D\U0001F469\u200D\U0001F467 ok",
+         {"\U0001F469\u200D\U0001F469\u200D\U0001F467", "\U0001F469\u200D\U0001F469\u200D\U0001F467 ",
+          "\U0001F469\u200D\U0001F469\u200D\U0001F467 o", "\U0001F469\u200D\U0001F469\u200D\U0001F467 ok"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<WriteResult> steps = writeSlowly(c.text, 1);
+        std::vector<std::string> shown;
+        for (const WriteResult& step : steps)
+            shown.push_back(written(c.text, step));
+        EXPECT_EQ(shown, c.prefixes);
+        expectSameRuns(steps.back(), write(c.text, 1, true));
+    }
+}
+
+TEST_F(CardWriting, LongWordOfAScriptWithoutSpacesBreaksAtALineBreakOpportunity) {
+    // 21 characters, then "\u306E\u3067" (22nd, 23rd) and the comma as the 24th: the 23 that fit
+    // end before a comma, which may not begin a row, so the row ends after the 22nd.
+    const std::string first = "\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u306F\u5358\u8A9E\u306E\u9593\u306B"
+                              "\u7A7A\u767D\u3092\u5165\u308C\u305A\u306B\u66F8\u304F\u306E";
+    const std::string second =
+        "\u3067\u3001\u6539\u884C\u306E\u4F4D\u7F6E\u304C\u5927\u5207\u3067\u3059\u3002";
+    const std::string text = first + second;
+    EXPECT_EQ(FindWrapPosition(ClusteredText(text), 23), 23);
+    const WriteResult r = write(text, 2, true);
+    EXPECT_EQ(texts(text, r), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(rowsOf(r), (std::vector<int>{RowTop(m, 2) - 14, RowTop(m, 2)}));
+    // Without any opportunity the row still breaks after the characters that fit.
+    const std::string noBreak = "\u0645" + std::string(30, 'a');
+    EXPECT_EQ(texts(noBreak, write(noBreak, 1, true)).front().size(), 2u + 22u);
+}
+
+TEST_F(CardWriting, RightToLeftWordGrowsFromItsRightEnd) {
+    // Four characters of 10 px: the whole word ends at 65, so the first one is drawn at 55.
+    const std::string word = "\u0633\u0644\u0627\u0645";
+    const std::vector<WriteResult> steps = writeSlowly(word, 1, true);
+    ASSERT_EQ(steps.size(), 4u);
+    std::vector<int> lefts;
+    for (const WriteResult& step : steps)
+        lefts.push_back(step.runs.at(0).x);
+    EXPECT_EQ(lefts, (std::vector<int>{55, 45, 35, 25}));
+    expectSameRuns(steps.back(), write(word, 1, true, true));
+    // Each row of a two-row word grows from the right end of its own text.
+    const std::string longWord = "\u0633\u0644\u0627\u0645 " + std::string(20, 'a');
+    const WriteResult first = write(longWord, 1, false, true);
+    EXPECT_EQ(first.runs.at(0).x, 25 + 40);
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 #include "GraphicOutput.h"
 
+#include "TextBoundaries.h"
+
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,10 +89,13 @@ protected:
         return countPixels(card(), QRect(0, top, card().width(), bottom - top), isBlue);
     }
     int advance(char c) const { return QFontMetrics(output->cardFont()).horizontalAdvance(QChar(c)); }
-    // The number of letters c that fit on one row of the card.
+    // The number of letters c that fit on one row of the card, measured as one run.
     int lettersPerRow(char c) const {
         const int room = TextLimit(output->metrics(), card().width()) - output->metrics().textLeft;
-        return (room - 1) / advance(c);
+        int n = 0;
+        while (QFontMetrics(output->cardFont()).horizontalAdvance(QString(n + 1, QChar(c))) < room)
+            ++n;
+        return n;
     }
 
     std::unique_ptr<QWidget> window;
@@ -360,6 +369,127 @@ TEST_F(GraphicOutputTest, MissingPicturesGiveAPlainCardOfTheProperSize) {
     output->ClearCardLine(1);
     EXPECT_TRUE(output->WriteCardText("Haus", 1, true));
     EXPECT_EQ(flyIn(), 30);
+}
+
+// ---- Writing any script ------------------------------------------------------------------
+
+// The words of the scripts a learner is most likely to use.
+const struct {
+    const char* name;
+    std::string word;
+} kScripts[] = {
+    {"Russian", "\u0414\u043E\u043C"},
+    {"Greek", "\u0395\u03BB\u03BB\u03AC\u03B4\u03B1"},
+    {"Arabic", "\u0633\u0644\u0627\u0645"},
+    {"Hebrew", "\u05E9\u05DC\u05D5\u05DD"},
+    {"Hindi", "\u0928\u092E\u0938\u094D\u0924\u0947"},
+    {"Japanese", "\u65E5\u672C\u8A9E"},
+    {"Chinese", "\u4E2D\u6587"},
+    {"Korean", "\uD55C\uAD6D\uC5B4"},
+};
+
+// The card drawn by hand: the band of the line white, the text as one run where the card
+// writes a word that fits on one row.
+QImage drawnByHand(const TGraphicOutput& output, const QImage& card, const std::string& text, int line) {
+    QImage expected = card;
+    const CardMetrics& m = output.metrics();
+    QPainter p(&expected);
+    const QRect band(m.textLeft - 5, RowTop(m, line) - m.fontHeight - m.bandPad,
+                     card.width() - 20 - (m.textLeft - 5), 2 * m.fontHeight + 2 * m.bandPad);
+    p.fillRect(band, Qt::white);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(output.cardFont());
+    p.setPen(QColor(0, 0, 255));
+    p.setClipRect(band);
+    p.drawText(QPoint(m.textLeft, RowTop(m, line) + QFontMetrics(output.cardFont(), &card).ascent()),
+               QString::fromStdString(text));
+    return expected;
+}
+
+TEST_F(GraphicOutputTest, LetterByLetterShowsOnlyWholeCharactersDrawnAsTheirPrefix) {
+    const struct {
+        const char* name;
+        std::string word;
+        int characters;
+    } cases[] = {
+        {"combining accent", "cafe\u0301", 4},
+        {"Hindi", "\u0928\u092E\u0938\u094D\u0924\u0947", 3},
+        {"Devanagari conjunct", "\u0915\u094D\u0937\u0923", 2},
+        {"Korean", "\uD55C\uAD6D\uC5B4", 3},
+        {"Korean in conjoining jamo", "\u1112\u1161\u11AB\u1100\u116E\u11A8", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        init(96);
+        output->ClearCardLine(1);
+        const std::vector<size_t> bounds = GraphemeBoundaries(c.word);
+        int steps = 0;
+        bool complete = false;
+        while (!complete && steps < 20) {
+            complete = output->WriteCardText(c.word, 1, false);
+            ++steps;
+            const std::vector<std::string>& rows = output->writtenRows(1);
+            ASSERT_EQ(rows.size(), 1u);
+            // A whole number of characters, one more at each step...
+            EXPECT_EQ(rows[0], c.word.substr(0, bounds.at(size_t(steps))));
+            // ...drawn just as the prefix would be as a word of its own.
+            EXPECT_EQ(card(), drawnByHand(*output, testCard(96), rows[0], 1));
+        }
+        EXPECT_EQ(steps, c.characters);
+        EXPECT_TRUE(complete);
+        EXPECT_GT(blueIn(rowTop(1), rowTop(1) + fontHeight()), 0);
+    }
+}
+
+TEST_F(GraphicOutputTest, ArabicWordReadsRightToLeftAndGrowsFromItsStart) {
+    for (int ppi : {96, 144}) {
+        SCOPED_TRACE(ppi);
+        init(ppi);
+        const std::string word = "\u0633\u0644\u0627\u0645";
+        const int top = rowTop(2);
+        output->ClearCardLine(2);
+        EXPECT_FALSE(output->WriteCardText(word, 2, false));
+        const auto first = blueColumns(card(), top - fontHeight(), top + fontHeight() + 6);
+        int steps = 1;
+        while (steps < 10 && !output->WriteCardText(word, 2, false))
+            ++steps;
+        EXPECT_EQ(steps + 1, 4);
+        const auto whole = blueColumns(card(), top - fontHeight(), top + fontHeight() + 6);
+        // The first letter (a wide one) sits at the right end of where the whole word ends up.
+        EXPECT_NEAR(first.second, whole.second, 2);
+        EXPECT_GT(first.first, whole.first + (whole.second - whole.first) / 3);
+        // The complete word is the word drawn as one run, in its reading order.
+        EXPECT_EQ(card(), drawnByHand(*output, testCard(ppi), word, 2));
+    }
+}
+
+TEST_F(GraphicOutputTest, ScriptsTheCardFontLacksComeOutWholeInsideTheBand) {
+    for (int ppi : {96, 144}) {
+        SCOPED_TRACE(ppi);
+        init(ppi);
+        const CardMetrics& m = output->metrics();
+        for (const auto& s : kScripts) {
+            SCOPED_TRACE(s.name);
+            // Some font holds every character: no glyph is the missing-glyph box.
+            QTextLayout layout(QString::fromStdString(s.word), output->cardFont());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0u), 0)
+                    << run.rawFont().familyName().toStdString();
+            }
+            output->ClearCardLine(1);
+            EXPECT_TRUE(output->WriteCardText(s.word, 1, true));
+            // The ink stays clear of the band's edges: nothing of it is cut off.
+            const int bandTop = rowTop(1) - fontHeight() - m.bandPad;
+            const int bandBottom = m.line1Y + m.bandPad;
+            EXPECT_GT(blueIn(rowTop(1), m.line1Y), 0);
+            EXPECT_EQ(blueIn(bandTop, bandTop + 1), 0);
+            EXPECT_EQ(blueIn(bandBottom - 1, bandBottom), 0);
+        }
+    }
 }
 
 } // namespace
