@@ -1,6 +1,6 @@
 // Draws every picture the program ships: the main window's toolbar and menu icons, the exercise
 // window's table, cards and buttons, the editors' buttons, the default language-file picture and
-// the picture of the sample language file. Icons are PNG with alpha at 1x and, named "@2x", at
+// the pictures of the sample language files. Icons are PNG with alpha at 1x and, named "@2x", at
 // twice the size for screens with a device-pixel ratio above 1; the table, the cards and the
 // language-file pictures are 24-bit BMP because the program loads them as bitmaps.
 //
@@ -462,15 +462,10 @@ QImage makeDefaultPicture() {
     return image;
 }
 
-// Picture of the sample English-German file: the two flags split along the diagonal.
-QImage makeEnglishGermanPicture() {
-    QImage image(64, 64, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    p.save();
-    p.setClipPath(polygon({{0, 0}, {64, 0}, {0, 64}}));
-    p.fillRect(image.rect(), QColor(0x01, 0x21, 0x69));
+// Pictures of the sample language files: the flags of the two languages split along the
+// diagonal, the first language's flag above it, the second's below, a white line between them.
+void drawUnionFlag(QPainter& p, const QRectF& area) {
+    p.fillRect(area, QColor(0x01, 0x21, 0x69));
     const QColor red(0xC8, 0x10, 0x2E);
     strokeLine(p, {-4, -4}, {68, 68}, Qt::white, 13);
     strokeLine(p, {68, -4}, {-4, 68}, Qt::white, 13);
@@ -480,13 +475,40 @@ QImage makeEnglishGermanPicture() {
     p.fillRect(QRectF(0, 24, 64, 16), Qt::white);
     p.fillRect(QRectF(27, 0, 10, 64), red);
     p.fillRect(QRectF(0, 27, 64, 10), red);
+}
+
+void drawTricolour(QPainter& p, const QRectF& area, const QColor& top, const QColor& middle,
+                   const QColor& bottom) {
+    const qreal band = area.height() / 3;
+    p.fillRect(QRectF(area.left(), area.top(), area.width(), band), top);
+    p.fillRect(QRectF(area.left(), area.top() + band, area.width(), band), middle);
+    p.fillRect(QRectF(area.left(), area.top() + 2 * band, area.width(), band), bottom);
+}
+
+void drawGermanFlag(QPainter& p, const QRectF& area) {
+    drawTricolour(p, area, QColor(0, 0, 0), QColor(0xDD, 0x00, 0x00), QColor(0xFF, 0xCE, 0x00));
+}
+
+void drawRussianFlag(QPainter& p, const QRectF& area) {
+    drawTricolour(p, area, QColor(0xFF, 0xFF, 0xFF), QColor(0x00, 0x39, 0xA6), QColor(0xD5, 0x2B, 0x1E));
+}
+
+using Flag = void (*)(QPainter&, const QRectF&);
+
+QImage makeSamplePicture(Flag first, Flag second) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    const QRectF area(0, 0, 64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    p.save();
+    p.setClipPath(polygon({{0, 0}, {64, 0}, {0, 64}}));
+    first(p, area);
     p.restore();
 
     p.save();
     p.setClipPath(polygon({{64, 0}, {64, 64}, {0, 64}}));
-    p.fillRect(QRectF(0, 0, 64, 64.0 / 3), QColor(0, 0, 0));
-    p.fillRect(QRectF(0, 64.0 / 3, 64, 64.0 / 3), QColor(0xDD, 0x00, 0x00));
-    p.fillRect(QRectF(0, 128.0 / 3, 64, 64.0 / 3), QColor(0xFF, 0xCE, 0x00));
+    second(p, area);
     p.restore();
 
     strokeLine(p, {66, -2}, {-2, 66}, Qt::white, 4);
@@ -605,6 +627,9 @@ int main(int argc, char* argv[]) {
     }
 
     out.bitmap(QStringLiteral("Default.Bmp"), makeDefaultPicture());
-    out.bitmap(QStringLiteral("LangFiles/Eng_Ger/english_german.Bmp"), makeEnglishGermanPicture());
+    out.bitmap(QStringLiteral("LangFiles/Eng_Ger/english_german.Bmp"),
+               makeSamplePicture(drawUnionFlag, drawGermanFlag));
+    out.bitmap(QStringLiteral("LangFiles/Eng_Rus/english_russian.Bmp"),
+               makeSamplePicture(drawUnionFlag, drawRussianFlag));
     return out.failed() || !fieldsWhite ? 1 : 0;
 }
