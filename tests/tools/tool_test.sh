@@ -303,7 +303,7 @@ EOF
   cmp -s out.txt expected.txt || fail "a text that fits is not written in the old form: $(cat out.txt)"
 }
 
-# Every language file made by the old rules saves byte for byte as it was: the shipped sample,
+# Every language file made by the old rules saves byte for byte as it was: the shipped samples,
 # the fuzz corpus, and a file holding every letter of Windows-1252.
 case_resave() {
   [ -n "$SOURCE_DIR" ] || {
@@ -311,7 +311,7 @@ case_resave() {
     return
   }
   local file
-  for file in "$SOURCE_DIR"/data/LangFiles/Eng_Ger/*.lang "$SOURCE_DIR"/fuzz/corpus/fuzz_langfile/*; do
+  for file in "$SOURCE_DIR"/data/LangFiles/*/*.lang "$SOURCE_DIR"/fuzz/corpus/fuzz_langfile/*; do
     run 0 resave "$file" resaved.lang
     cmp -s "$file" resaved.lang || fail "resave changes $(basename "$file")"
   done

@@ -1,0 +1,82 @@
+// The UTF-8 form of the coded files. The bytes become the content of a language file marked
+// UTF-8 (so the fuzzer need not find a check byte first) and are fed to the UTF-8 helpers:
+// a file that loads saves to one that loads again to the same lessons, a save never writes
+// text that cannot be read back, and the helpers agree with one another.
+#include "CodeDecode.h"
+#include "Cp1252.h"
+#include "Errors.h"
+#include "FuzzSupport.h"
+#include "LangFHandler.h"
+#include "TextForm.h"
+#include "Utf8.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+void checkHelpers(std::string_view text) {
+    const bool valid = Utf8::isValid(text);
+    check(!valid || Utf8::completeLength(text) == text.size());
+    check(Utf8::isValid(Utf8::fromLenient(text)));
+    check(!valid || Utf8::fromLenient(text) == text);
+    std::string bytes;
+    if (Cp1252::fromUtf8(std::string(text), bytes))
+        check(Cp1252::toUtf8(bytes) == text && Cp1252::fits(text));
+    else
+        check(!Cp1252::fits(text));
+    check(Utf8::isValid(Cp1252::toUtf8(text)));
+}
+
+std::string lessonsOf(const TLangFHandler& h) {
+    std::string text = h.getLang1() + "@" + h.getLang2() + "\n";
+    for (uint32_t n = 0; n < h.lessonSlotCount(); ++n) {
+        const TLesson* lesson = h.getLesson(n);
+        if (lesson == nullptr)
+            continue;
+        text += "[" + std::to_string(lesson->number) + "]\n";
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+            if (const TWordPear* pair = lesson->getPair(slot))
+                text += pair->word1 + "@" + pair->word2 + "#" + pair->wave1 + "@" + pair->wave2 +
+                        (pair->use ? (pair->inExercise ? "§" : "*") : "") + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkHelpers(text);
+
+    TStrVector head;
+    head.add("[Lexarium]");
+    head.add("Encoding=UTF-8");
+    TStrVector lines;
+    lines.addLines(data, size);
+    const byteArray image = encodeLines(head, lines);
+    const std::string path = writeScratchFile("utf8.lang", image.data(), image.size());
+    TLangFHandler handler;
+    try {
+        if (!handler.load(path))
+            return 0;
+    } catch (const EConvertError&) {
+        return 0;
+    }
+    const std::string copy = fuzzScratchDir() + "/utf8-copy.lang";
+    if (!handler.save(copy))
+        return 0;
+    TLangFHandler again;
+    try {
+        check(again.load(copy));
+    } catch (const EConvertError&) {
+        std::abort();
+    }
+    check(lessonsOf(again) == lessonsOf(handler));
+    return 0;
+}
