@@ -130,6 +130,48 @@ TEST_F(IniFile, UnchangedImageIsNotRewritten) {
     EXPECT_EQ(readText(p), text);
 }
 
+// The file stays in Windows-1252 while its values fit, byte for byte as before; a value the code
+// page lacks turns it into UTF-8 behind a byte-order mark, and back once no value needs it.
+TEST_F(IniFile, WindowsCodePageWhileTheValuesFitElseMarkedUtf8) {
+    const std::string old = "[Files]\r\nLastFile=\\LangFiles\\Fran\xE7" "ais\\caf\xE9.lang\r\n"
+                            "[Languages]\r\nName=K\xE4se \x80\r\n";
+    const std::string p = writeText("settings.ini", old);
+    {
+        tIniFileHandler ini(p);
+        EXPECT_EQ(ini.ReadString("Files", "LastFile", {}), "\\LangFiles\\Français\\café.lang");
+        EXPECT_EQ(ini.ReadString("Languages", "Name", {}), "Käse €");
+        ini.WriteString("Languages", "Name", "Brot");
+        ini.WriteString("Languages", "Name", "Käse €");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(readText(p), old);
+
+    {
+        tIniFileHandler ini(p);
+        ini.WriteString("Languages", "Name", "Русский");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(readText(p), "\xEF\xBB\xBF[Files]\r\nLastFile=\\LangFiles\\Français\\café.lang\r\n"
+                           "[Languages]\r\nName=Русский\r\n");
+    {
+        tIniFileHandler ini(p);
+        EXPECT_EQ(ini.ReadString("Languages", "Name", {}), "Русский");
+        EXPECT_EQ(ini.ReadString("Files", "LastFile", {}), "\\LangFiles\\Français\\café.lang");
+        ini.WriteString("Languages", "Name", "Käse €");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(readText(p), old);
+}
+
+// A file that says it is UTF-8 but holds stray bytes loses none of them: each reads as its
+// Windows-1252 character.
+TEST_F(IniFile, StrayBytesInAUtf8FileAreKept) {
+    const std::string p = writeText("stray.ini", "\xEF\xBB\xBF[S]\r\nA=дом\r\nB=K\xE4se\r\n");
+    tIniFileHandler ini(p);
+    EXPECT_EQ(ini.ReadString("S", "A", {}), "дом");
+    EXPECT_EQ(ini.ReadString("S", "B", {}), "Käse");
+}
+
 TEST_F(IniFile, AValueStaysOnItsLine) {
     tIniFileHandler ini(path("break.ini"));
     ini.WriteString("S", "Name", "first\r\n[Evil]\r\nK=v");
