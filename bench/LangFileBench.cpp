@@ -1,6 +1,7 @@
 // Loading and saving a large language file (100 lessons of 2,000 pairs), beside the least any
 // reader or writer of the coded form must do: the file's bytes read into memory and one XOR
-// pass over them; for saving, that pass and writing the bytes.
+// pass over them; for saving, that pass and writing the bytes. Each runs on two files: German
+// words with Windows-1252 letters (the old byte form) and Russian words (UTF-8), argument 0 and 1.
 
 #include "CodeDecode.h"
 #include "LangFHandler.h"
@@ -22,40 +23,25 @@ namespace {
 constexpr int kLessons = 100;
 constexpr int kPairsPerLesson = 2000;
 
-// A word of two to four syllables, some with Windows-1252 letters, now and then two words.
-std::string makeWord(std::mt19937& rng, bool capital) {
-    static const char* const syllables[] = {"ba",
-                                            "ker",
-                                            "haus",
-                                            "sch\xF6n",
-                                            "tr\xE4",
-                                            "mu",
-                                            "lin",
-                                            "gar",
-                                            "ten",
-                                            "b\xE9",
-                                            "ro",
-                                            "\xFC"
-                                            "ber",
-                                            "sta",
-                                            "dio",
-                                            "fen",
-                                            "ster",
-                                            "wa",
-                                            "ld",
-                                            "kat",
-                                            "ze",
-                                            "ng"};
-    constexpr size_t count = sizeof(syllables) / sizeof(syllables[0]);
+enum Script { German, Russian };
+
+// A word of two to four syllables, now and then two words: German ones with Windows-1252
+// letters among them, or Russian ones.
+std::string makeWord(std::mt19937& rng, Script script) {
+    static const std::vector<std::string> german = {"ba",  "ker", "haus", "schön", "trä", "mu",  "lin",
+                                                    "gar", "ten", "bé",   "ro",    "über", "sta", "dio",
+                                                    "fen", "ster", "wa",  "ld",    "kat", "ze",  "ng"};
+    static const std::vector<std::string> russian = {"до",  "ма", "ок",  "но",  "сто", "лу", "чай", "хле",
+                                                     "бу",  "ка", "ни",  "га",  "ко",  "шка", "со", "ба",
+                                                     "ули", "ца", "мёд", "вод", "ры"};
+    const std::vector<std::string>& syllables = script == German ? german : russian;
     std::string word;
     const int n = 2 + int(rng() % 3);
     for (int i = 0; i < n; ++i)
-        word += syllables[rng() % count];
-    if (capital && word[0] >= 'a' && word[0] <= 'z')
-        word[0] = char(word[0] - 32);
+        word += syllables[rng() % syllables.size()];
     if (rng() % 5 == 0) {
         word += ' ';
-        word += makeWord(rng, false);
+        word += makeWord(rng, script);
     }
     return word;
 }
@@ -63,7 +49,7 @@ std::string makeWord(std::mt19937& rng, bool capital) {
 // Generates the language file once per run.
 class LangFileFixture {
 public:
-    LangFileFixture() {
+    explicit LangFileFixture(Script script) {
         std::string pattern = (fs::temp_directory_path() / "lexbench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
@@ -74,14 +60,14 @@ public:
 
         std::mt19937 rng(20240601);
         TLangFHandler handler;
-        handler.setLanguages("English", "German");
+        handler.setLanguages("English", script == German ? "German" : "Русский");
         for (int n = 1; n <= kLessons; ++n) {
             auto lesson = std::make_shared<TLesson>();
             lesson->number = n;
             for (int k = 0; k < kPairsPerLesson; ++k) {
                 TWordPear* pair = lesson->newPair(k);
-                pair->word1 = makeWord(rng, false);
-                pair->word2 = makeWord(rng, true);
+                pair->word1 = makeWord(rng, German);
+                pair->word2 = makeWord(rng, script);
                 const bool waves = rng() % 3 != 0;
                 pair->wave1 =
                     waves ? "\\LangFiles\\Eng_Ger\\L" + std::to_string(n) + "_" + std::to_string(k) + "e.wav"
@@ -105,9 +91,10 @@ public:
     uintmax_t fileSize = 0;
 };
 
-LangFileFixture& fixture() {
-    static LangFileFixture f;
-    return f;
+LangFileFixture& fixture(const benchmark::State& state) {
+    static LangFileFixture german(German);
+    static LangFileFixture russian(Russian);
+    return state.range(0) == German ? german : russian;
 }
 
 // The floor's own read: the whole file into memory with plain stdio.
@@ -137,7 +124,7 @@ void xorPass(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
 }
 
 void LangFile_load(benchmark::State& state) {
-    LangFileFixture& f = fixture();
+    LangFileFixture& f = fixture(state);
     TLangFHandler handler;
     for (auto _ : state) {
         // Letting go of the previous load's lessons is not part of loading.
@@ -153,7 +140,7 @@ void LangFile_load(benchmark::State& state) {
 }
 
 void LangFile_loadFloor(benchmark::State& state) {
-    LangFileFixture& f = fixture();
+    LangFileFixture& f = fixture(state);
     std::vector<uint8_t> plain;
     for (auto _ : state) {
         const std::vector<uint8_t> bytes = readAll(f.source);
@@ -165,7 +152,7 @@ void LangFile_loadFloor(benchmark::State& state) {
 }
 
 void LangFile_save(benchmark::State& state) {
-    LangFileFixture& f = fixture();
+    LangFileFixture& f = fixture(state);
     TLangFHandler handler;
     if (!handler.load(f.source))
         std::abort();
@@ -178,7 +165,7 @@ void LangFile_save(benchmark::State& state) {
 
 // The pass and the plain write; the image to write is in memory already, as the handler's is.
 void LangFile_saveFloor(benchmark::State& state) {
-    LangFileFixture& f = fixture();
+    LangFileFixture& f = fixture(state);
     const std::vector<uint8_t> plain = readAll(f.source);
     std::vector<uint8_t> coded;
     for (auto _ : state) {
@@ -193,9 +180,9 @@ void LangFile_saveFloor(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(LangFile_load)->Unit(benchmark::kMillisecond);
-BENCHMARK(LangFile_loadFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(LangFile_save)->Unit(benchmark::kMillisecond);
-BENCHMARK(LangFile_saveFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_load)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_loadFloor)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_save)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_saveFloor)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
