@@ -55,12 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     checkHelpers(text);
 
-    TStrVector head;
-    head.add("[Lexarium]");
-    head.add("Encoding=UTF-8");
     TStrVector lines;
+    lines.add("[Lexarium]");
+    lines.add("Encoding=UTF-8");
     lines.addLines(data, size);
-    const byteArray image = encodeLines(head, lines);
+    const byteArray image = encodeLines(lines);
     const std::string path = writeScratchFile("utf8.lang", image.data(), image.size());
     TLangFHandler handler;
     try {

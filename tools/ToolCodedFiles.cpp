@@ -10,6 +10,7 @@
 #include "Utf8.h"
 #include "Word_Pear.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -335,12 +336,19 @@ int runEncode(const ToolArgs& args) {
             lines.add(std::move(line));
         pos = next;
     }
-    toStoredForm(lines, header);
-    for (uint32_t i = 0; i < lines.count(); ++i)
-        if (lines.getAt(i).size() > kMaxLineBytes)
+    // A line's length counts in the form it is written in: a byte per character in the old form.
+    const bool oldForm = fitsOldForm(lines);
+    for (uint32_t i = 0; i < lines.count(); ++i) {
+        const std::string& line = lines.getAt(i);
+        const size_t length = oldForm ? size_t(std::count_if(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }))
+                                      : line.size();
+        if (length > kMaxLineBytes)
             return toolError("encode", lineMessage(textPath, headerLines + i + 1,
                                                    "longer than " + std::to_string(kMaxLineBytes) + " bytes"));
-    if (!WriteFileBytes(outPath, encodeLines(header.lines(), lines), true))
+    }
+    if (!WriteFileBytes(outPath, encodeStoredLines(lines, header), true))
         return toolError("encode", outPath + ": cannot write the file");
     return 0;
 }

@@ -85,10 +85,8 @@ std::string TAppLangHandler::GetText(int32_t number) const {
     return text.empty() ? "????" : text;
 }
 
-byteArray BuildTextDb(TStrVector lines) {
-    TFileHeader header;
-    toStoredForm(lines, header);
-    byteArray plain = scrambleBytes(encodeLines(header.lines(), lines));
+byteArray BuildTextDb(const TStrVector& lines) {
+    byteArray plain = scrambleBytes(encodeStoredLines(lines, {}));
     plain.push_back(0);
     return scrambleBytes(plain);
 }

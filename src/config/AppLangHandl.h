@@ -32,4 +32,4 @@ private:
 // Builds the bytes of a text database from its sections' UTF-8 lines (used by lexarium-tool and
 // tests): the coded image of the lines in their stored form (Windows-1252 when every text fits
 // it, else UTF-8 behind a header block) with one zero byte appended, all scrambled.
-byteArray BuildTextDb(TStrVector lines);
+byteArray BuildTextDb(const TStrVector& lines);

@@ -36,9 +36,66 @@ std::string toUtf8(std::string_view bytes) {
 }
 
 void appendUtf8(std::string& out, std::string_view bytes) {
-    out.reserve(out.size() + bytes.size());
-    for (unsigned char c : bytes)
-        Utf8::append(out, toUnicode(c));
+    // Written through a pointer into room for the longest outcome: a language file converts a
+    // few hundred thousand lines on every load.
+    const size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char* p = out.data() + start;
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x80) {
+            *p++ = byte;
+        } else if (c >= 0xA0) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            const char32_t cp = kHigh[c - 0x80];
+            if (cp < 0x800) {
+                *p++ = char(0xC0 | (cp >> 6));
+            } else {
+                *p++ = char(0xE0 | (cp >> 12));
+                *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+            }
+            *p++ = char(0x80 | (cp & 0x3F));
+        }
+    }
+    out.resize(size_t(p - out.data()));
+}
+
+bool appendFromUtf8(std::vector<uint8_t>& out, std::string_view utf8) {
+    // Written through a pointer into room for the longest outcome, a byte per byte of the text.
+    const size_t start = out.size();
+    out.resize(start + utf8.size());
+    uint8_t* p = out.data() + start;
+    size_t i = 0;
+    char32_t cp = 0;
+    bool fits = true;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            *p++ = c;
+            ++i;
+            continue;
+        }
+        // U+00A0 to U+00FF, the letters of Western Europe, are their own byte.
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            const unsigned value = ((c & 0x1Fu) << 6) | (next & 0x3Fu);
+            if ((next & 0xC0) == 0x80 && value >= 0xA0) {
+                *p++ = uint8_t(value);
+                i += 2;
+                continue;
+            }
+        }
+        const int b = Utf8::decode(utf8, i, cp) ? fromUnicode(cp) : -1;
+        if (b < 0) {
+            fits = false;
+            break;
+        }
+        *p++ = uint8_t(b);
+    }
+    out.resize(size_t(p - out.data()));
+    return fits;
 }
 
 bool fits(std::string_view utf8) {

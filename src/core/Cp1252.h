@@ -3,8 +3,10 @@
 // model's UTF-8.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Cp1252 {
 
@@ -15,6 +17,9 @@ int fromUnicode(char32_t cp);
 
 std::string toUtf8(std::string_view bytes);
 void appendUtf8(std::string& out, std::string_view bytes);
+// Appends the code page's bytes of UTF-8 text; false, with part of the text appended, when the
+// text is not valid UTF-8 or holds a character the code page lacks.
+bool appendFromUtf8(std::vector<uint8_t>& out, std::string_view utf8);
 // Whether the UTF-8 text is valid and every character of it has a byte in the code page.
 bool fits(std::string_view utf8);
 // Converts UTF-8 text; false when the text is not valid UTF-8 or holds a character the code

@@ -2,7 +2,8 @@
 
 #include "Cp1252.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace Utf8 {
 
@@ -58,17 +59,37 @@ void append(std::string& out, char32_t cp) {
     }
 }
 
+size_t asciiPrefix(std::string_view text) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t block = 0;
+        std::memcpy(&block, text.data() + i, 8);
+        if ((block & kHighBits) != 0)
+            break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return asciiPrefix(text) == text.size();
 }
 
 bool isValid(std::string_view text) {
     size_t i = 0;
     char32_t cp = 0;
     while (i < text.size()) {
-        // Runs of ASCII, most of any file, are passed over a byte at a time without decoding.
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            i += asciiPrefix(text.substr(i));
+            continue;
+        }
+        // Two-byte characters (Latin letters with accents, Greek, Cyrillic, Hebrew, Arabic) need
+        // no more than a look at their lead and continuation byte.
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
             continue;
         }
         if (!decode(text, i, cp))

@@ -13,6 +13,9 @@ namespace Utf8 {
 bool decode(std::string_view text, size_t& i, char32_t& cp);
 void append(std::string& out, char32_t cp);
 
+// The length of the run of ASCII at the text's start, looked at eight bytes at a time: most of
+// any file is ASCII.
+size_t asciiPrefix(std::string_view text);
 bool isAscii(std::string_view text);
 bool isValid(std::string_view text);
 // The length of the text without a character cut off at its end (a line cut to its longest

@@ -30,32 +30,29 @@ void scrambleInPlace(uint8_t* bytes, size_t size) {
 } // namespace
 
 byteArray encodeLines(const TStrVector& lines) {
-    return encodeLines(TStrVector(), lines);
-}
-
-byteArray encodeLines(const TStrVector& head, const TStrVector& lines) {
-    // The image is built in one array of its final size: a language file may hold a few
-    // hundred thousand lines. Each line counts up to its first zero byte, as getBytes gives it.
+    // The image is built in one array of its final size. Each line counts up to its first zero
+    // byte, as getBytes gives it.
     const auto lineLength = [](const std::string& line) { return std::min(line.find('\0'), line.size()); };
     size_t size = 2;
-    for (const TStrVector* part : {&head, &lines})
-        for (uint32_t i = 0; i < part->count(); ++i)
-            size += lineLength(part->getAt(i)) + 2;
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        size += lineLength(lines.getAt(i)) + 2;
     byteArray image;
     image.reserve(size);
     image.push_back(codedFileMarker);
-    for (const TStrVector* part : {&head, &lines}) {
-        for (uint32_t i = 0; i < part->count(); ++i) {
-            const std::string& line = part->getAt(i);
-            image.insert(image.end(), line.begin(), line.begin() + long(lineLength(line)));
-            image.push_back(kCR);
-            image.push_back(kLF);
-        }
+    for (uint32_t i = 0; i < lines.count(); ++i) {
+        const std::string& line = lines.getAt(i);
+        image.insert(image.end(), line.begin(), line.begin() + long(lineLength(line)));
+        image.push_back(kCR);
+        image.push_back(kLF);
     }
-    image.push_back(0);
-    checkByte(image, true);
-    scrambleInPlace(image.data(), image.size());
-    return image;
+    return sealImage(std::move(image));
+}
+
+byteArray sealImage(byteArray plain) {
+    plain.push_back(0);
+    checkByte(plain, true);
+    scrambleInPlace(plain.data(), plain.size());
+    return plain;
 }
 
 bool unscrambleAndCheck(byteArray& image) {

@@ -14,8 +14,9 @@ inline constexpr uint8_t scrambleEnd = 0xE7;
 
 // The coded image of all lines, each followed by CR LF.
 byteArray encodeLines(const TStrVector& lines);
-// The coded image of the head's lines followed by the other lines.
-byteArray encodeLines(const TStrVector& head, const TStrVector& lines);
+// Completes a plain image of the marker byte and the content: appends the check byte and
+// scrambles the whole.
+byteArray sealImage(byteArray plain);
 // Unscrambles a coded image in place and checks it; true when it is a plain image whose
 // content lies between its marker byte and its check byte.
 bool unscrambleAndCheck(byteArray& image);

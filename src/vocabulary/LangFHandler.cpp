@@ -147,9 +147,7 @@ bool TLangFHandler::save(const std::string& fileName) {
     }
     if (lines.count() < 4)
         return false;
-    TFileHeader header = fileHeader;
-    toStoredForm(lines, header);
-    const byteArray bytes = encodeLines(header.lines(), lines);
+    const byteArray bytes = encodeStoredLines(lines, fileHeader);
     if (!WriteFileBytes(fileName, bytes, true))
         return false;
     remember(fileName, identityOf(bytes));

@@ -1,5 +1,6 @@
 #include "TextForm.h"
 
+#include "CodeDecode.h"
 #include "Cp1252.h"
 #include "Utf8.h"
 
@@ -88,17 +89,17 @@ TextEncoding encodingOf(const TFileHeader& header) {
 }
 
 const std::string& TLineDecoder::operator()(const std::string& stored) {
-    if (Utf8::isAscii(stored))
-        return stored;
     if (utf8) {
         const size_t length = Utf8::completeLength(stored);
         if (length == stored.size())
             return stored;
         buffer.assign(stored, 0, length);
-    } else {
-        buffer.clear();
-        Cp1252::appendUtf8(buffer, stored);
+        return buffer;
     }
+    if (Utf8::isAscii(stored))
+        return stored;
+    buffer.clear();
+    Cp1252::appendUtf8(buffer, stored);
     return buffer;
 }
 
@@ -114,21 +115,66 @@ bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& head
     return false;
 }
 
-void toStoredForm(TStrVector& lines, TFileHeader& header) {
-    bool fits = true;
-    for (uint32_t i = 0; i < lines.count() && fits; ++i)
-        fits = Cp1252::fits(lines.getAt(i));
-    header.setValue(TFileHeader::kEncodingKey, fits ? std::string() : std::string(TFileHeader::kUtf8));
+namespace {
+
+std::string_view upToZero(const std::string& line) {
+    return std::string_view(line).substr(0, line.find('\0'));
+}
+
+void appendLine(byteArray& image, std::string_view line) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+    image.insert(image.end(), bytes, bytes + line.size());
+    image.push_back('\r');
+    image.push_back('\n');
+}
+
+// Starts the plain image afresh with its marker and header block, keeping the room it has.
+void startImage(byteArray& image, const TFileHeader& header) {
+    image.clear();
+    image.push_back(codedFileMarker);
+    const TStrVector lines = header.lines();
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        appendLine(image, lines.getAt(i));
+}
+
+} // namespace
+
+byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header) {
+    // The image is built in one array of its final size, converting as it goes: a language file
+    // may hold a few hundred thousand lines. A character the code page lacks starts it afresh
+    // in UTF-8, which is never shorter.
+    size_t size = 2;
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        size += lines.getAt(i).size() + 2;
+    byteArray image;
+    // Room for the header block too, with the encoding it may need.
+    for (const auto& [key, value] : header.items())
+        size += key.size() + value.size() + 3;
+    image.reserve(size + 64);
+    header.setValue(TFileHeader::kEncodingKey, {});
+    startImage(image, header);
     for (uint32_t i = 0; i < lines.count(); ++i) {
-        const std::string& line = lines.getAt(i);
-        if (Utf8::isAscii(line))
-            continue;
-        if (fits) {
-            std::string bytes;
-            Cp1252::fromUtf8(line, bytes);
-            lines.setAt(i, std::move(bytes));
-        } else if (!Utf8::isValid(line)) {
-            lines.setAt(i, Utf8::fromLenient(line));
+        if (!Cp1252::appendFromUtf8(image, upToZero(lines.getAt(i)))) {
+            header.setValue(TFileHeader::kEncodingKey, std::string(TFileHeader::kUtf8));
+            startImage(image, header);
+            for (uint32_t k = 0; k < lines.count(); ++k) {
+                const std::string_view line = upToZero(lines.getAt(k));
+                if (Utf8::isValid(line))
+                    appendLine(image, line);
+                else
+                    appendLine(image, Utf8::fromLenient(line));
+            }
+            return sealImage(std::move(image));
         }
+        image.push_back('\r');
+        image.push_back('\n');
     }
+    return sealImage(std::move(image));
+}
+
+bool fitsOldForm(const TStrVector& lines) {
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        if (!Cp1252::fits(upToZero(lines.getAt(i))))
+            return false;
+    return true;
 }

@@ -67,8 +67,11 @@ private:
 // unknown encoding and for a UTF-8 file holding bytes that are no UTF-8 (a damaged file).
 bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& header);
 
-// Turns UTF-8 lines into the form they are stored in: Windows-1252, converted in place, when
-// every line fits it, else UTF-8; the header's encoding is set to match. A line that is not
-// valid UTF-8 (model text always is) is stored with its stray bytes read as Windows-1252, so a
-// saved file always reads back.
-void toStoredForm(TStrVector& lines, TFileHeader& header);
+// The coded image of UTF-8 lines in the form they are stored in: Windows-1252 when every line
+// fits it, else UTF-8 with the header's encoding set to say so. The header block comes first
+// when it holds any setting. Each line counts up to its first zero byte, as the coded form
+// has always read it. A line that is not valid UTF-8 (model text always is) is stored with its
+// stray bytes read as Windows-1252, so a saved file always reads back.
+byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header);
+// Whether every line fits Windows-1252, so that encodeStoredLines writes the old form.
+bool fitsOldForm(const TStrVector& lines);

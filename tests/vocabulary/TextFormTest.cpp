@@ -265,10 +265,8 @@ TEST(StoredForm, ALineThatIsNoUtf8IsStoredReadably) {
     TStrVector lines;
     lines.add("дом");
     lines.add("K\xE4se");
-    TFileHeader header;
-    toStoredForm(lines, header);
-    EXPECT_EQ(encodingOf(header), TextEncoding::Utf8);
-    EXPECT_EQ(lines.getAt(1), "Käse");
+    EXPECT_FALSE(fitsOldForm(lines));
+    EXPECT_EQ(storedLines(encodeStoredLines(lines, {})), (Lines{"[Lexarium]", "Encoding=UTF-8", "дом", "Käse"}));
 }
 
 } // namespace
