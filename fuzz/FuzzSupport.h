@@ -1,6 +1,9 @@
 #pragma once
 // Writes the fuzzer's bytes into a file that the program's own loaders then read, so the
-// targets exercise the same path as a file on disk.
+// targets exercise the same path as a file on disk, and loads language files as the program does.
+
+#include "Errors.h"
+#include "LangFHandler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,4 +32,14 @@ inline std::string writeScratchFile(const std::string& name, const uint8_t* data
         std::fclose(f);
     }
     return path;
+}
+
+// Loads a language file into the handler; false when the program refuses the file, whether the
+// load says so or a number in it is no integer.
+inline bool loadsLanguageFile(TLangFHandler& handler, const std::string& path) {
+    try {
+        return handler.load(path);
+    } catch (const EConvertError&) {
+        return false;
+    }
 }

@@ -1,7 +1,6 @@
 // Coded-file decoder and language-file loader on arbitrary bytes, then a save of whatever
 // loaded, which must load again to the same lines.
 #include "CodeDecode.h"
-#include "Errors.h"
 #include "FuzzSupport.h"
 #include "LangFHandler.h"
 
@@ -14,16 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string path = writeScratchFile("input.lang", data, size);
     TLangFHandler handler;
-    try {
-        if (!handler.load(path))
-            return 0;
-    } catch (const EConvertError&) {
+    if (!loadsLanguageFile(handler, path))
         return 0;
-    }
     const std::string copy = fuzzScratchDir() + "/copy.lang";
     if (handler.save(copy)) {
         TLangFHandler again;
-        if (!again.load(copy) || again.lessonSlotCount() != handler.lessonSlotCount())
+        if (!loadsLanguageFile(again, copy) || again.lessonSlotCount() != handler.lessonSlotCount())
             std::abort();
     }
     return 0;

@@ -4,10 +4,8 @@
 // text that cannot be read back, and the helpers agree with one another.
 #include "CodeDecode.h"
 #include "Cp1252.h"
-#include "Errors.h"
 #include "FuzzSupport.h"
 #include "LangFHandler.h"
-#include "TextForm.h"
 #include "Utf8.h"
 
 #include <cstdlib>
@@ -62,21 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const byteArray image = encodeLines(lines);
     const std::string path = writeScratchFile("utf8.lang", image.data(), image.size());
     TLangFHandler handler;
-    try {
-        if (!handler.load(path))
-            return 0;
-    } catch (const EConvertError&) {
+    if (!loadsLanguageFile(handler, path))
         return 0;
-    }
     const std::string copy = fuzzScratchDir() + "/utf8-copy.lang";
     if (!handler.save(copy))
         return 0;
     TLangFHandler again;
-    try {
-        check(again.load(copy));
-    } catch (const EConvertError&) {
-        std::abort();
-    }
+    check(loadsLanguageFile(again, copy));
     // A double quote costs a line its last character at every reading, as it always has, and a
     // line break inside a text read from a crafted file starts a new line when written.
     const std::string loaded = lessonsOf(handler);

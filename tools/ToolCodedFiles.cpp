@@ -282,18 +282,18 @@ int runDecode(const ToolArgs& args) {
     if (!readWholeFile(path, image, problem))
         return toolError("decode", problem);
     problem = codedImageProblem(path, image);
-    TStrVector lines;
-    if (!problem.empty() || !decodeLines(lines, image))
+    if (!problem.empty() || !unscrambleAndCheck(image))
         return toolError("decode", problem.empty() ? path + ": not a coded file" : problem);
-    // The header block is ASCII in either form; where it says UTF-8, the lines are already.
-    byteArray plain = image;
-    unscrambleAndCheck(plain);
-    TLineDecoder decode(encodingOf(TFileHeader::read(plain.data() + 1, plain.size() - 2)));
+    // The content lies between the marker and the check byte. Its header block is ASCII in
+    // either form; where it says UTF-8, the lines are already.
+    const uint8_t* content = image.data() + 1;
+    const size_t contentSize = image.size() - 2;
+    TLineDecoder decode(encodingOf(TFileHeader::read(content, contentSize)));
     std::string out;
-    for (uint32_t i = 0; i < lines.count(); ++i) {
-        out += decode(lines.getAt(i));
+    forEachLine(content, contentSize, [&](const std::string& line) {
+        out += decode(line);
         out += '\n';
-    }
+    });
     std::cout << out << std::flush;
     return std::cout ? 0 : toolError("decode", "cannot write the output");
 }

@@ -7,7 +7,6 @@
 #include "Utf8.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -28,14 +27,6 @@ std::string trimmed(const std::string& s) {
     while (last > first && isBlank(s[last - 1]))
         --last;
     return s.substr(first, last - first);
-}
-
-// Section and key names are the program's own ASCII names: their letters A to Z match either
-// case, every other byte matches only itself. No copies are built: a save looks up hundreds of
-// numbered keys.
-bool sameName(const std::string& a, const std::string& b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    return std::ranges::equal(a, b, [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
 // "$1F", "0x1F" or "0X1F": up to eight hexadecimal digits, taken as the 32 bits of the value.
@@ -120,14 +111,14 @@ tIniFileHandler::tIniFileHandler(std::string fileName) : fileName(std::move(file
 
 const tIniFileHandler::Section* tIniFileHandler::findSection(const std::string& name) const {
     for (const Section& s : sections)
-        if (sameName(s.name, name))
+        if (sameAsciiName(s.name, name))
             return &s;
     return nullptr;
 }
 
 tIniFileHandler::Section& tIniFileHandler::sectionFor(const std::string& name) {
     for (Section& s : sections)
-        if (sameName(s.name, name))
+        if (sameAsciiName(s.name, name))
             return s;
     sections.push_back(Section{name, {}});
     dirty = true;
@@ -140,7 +131,7 @@ std::string tIniFileHandler::ReadString(const std::string& section, const std::s
     if (s == nullptr)
         return def;
     for (const Entry& e : s->entries)
-        if (!e.key.empty() && sameName(e.key, key))
+        if (!e.key.empty() && sameAsciiName(e.key, key))
             return e.value.substr(0, kMaxValueLength);
     return def;
 }
@@ -155,7 +146,7 @@ void tIniFileHandler::WriteString(const std::string& section, const std::string&
     const std::string text = oneLine(value);
     Section& s = sectionFor(section);
     for (Entry& e : s.entries) {
-        if (!e.key.empty() && sameName(e.key, key)) {
+        if (!e.key.empty() && sameAsciiName(e.key, key)) {
             if (e.value != text) {
                 e.value = text;
                 dirty = true;
@@ -182,7 +173,7 @@ void tIniFileHandler::WriteInteger(const std::string& section, const std::string
 
 void tIniFileHandler::EraseSection(const std::string& section) {
     const auto removed =
-        std::erase_if(sections, [&section](const Section& s) { return sameName(s.name, section); });
+        std::erase_if(sections, [&section](const Section& s) { return sameAsciiName(s.name, section); });
     if (removed > 0)
         dirty = true;
 }

@@ -1,6 +1,7 @@
 #include "StrUtil.h"
 
 #include "Errors.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,20 +13,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
-#include <unicode/ustring.h>
 
 namespace {
-
-bool isAscii(std::string_view s) {
-    return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool isUtf8(std::string_view s) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, s.data(), int32_t(s.size()), &status);
-    return status != U_INVALID_CHAR_FOUND;
-}
 
 std::string_view untilZero(const std::string& s) {
     return std::string_view(s).substr(0, s.find('\0'));
@@ -84,7 +73,7 @@ int32_t strMatchIgnoreCase(const std::string& s1, const std::string& s2, int32_t
 
 std::string caseFolded(const std::string& s) {
     // ASCII folds to its lower case and has nothing to decompose.
-    if (isAscii(s) || !isUtf8(s))
+    if (Utf8::isAscii(s) || !Utf8::isValid(s))
         return lowerCaseAscii(s);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
@@ -129,6 +118,11 @@ std::string collationKey(const std::string& s, bool ignoreCase) {
     // The key's own terminating zero byte is left out; the string knows its length.
     key.resize(length > 0 ? length - 1 : 0);
     return key;
+}
+
+bool sameAsciiName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    return std::ranges::equal(a, b, [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string lowerCaseAscii(const std::string& s) {

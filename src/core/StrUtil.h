@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Counts the equal bytes of s1 and s2 from pos on. -1 means "equal" (both the same length and
 // no difference from pos on) or, with count > 0, "the first count bytes are equal".
@@ -31,6 +32,9 @@ std::string collationKey(const std::string& s, bool ignoreCase);
 std::string lowerCaseAscii(const std::string& s);
 // Only the letters a to z raised: for names and codes the program itself writes in ASCII.
 std::string upperCaseAscii(const std::string& s);
+// Whether two names are the same but for the case of the letters A to Z: the section and key
+// names of the program's own files.
+bool sameAsciiName(std::string_view a, std::string_view b);
 
 // The bytes of a string up to its first zero byte, and back.
 byteArray strToBytes(const std::string& s);

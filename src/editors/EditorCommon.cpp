@@ -2,10 +2,10 @@
 
 #include "QtText.h"
 #include "Pictures.h"
+#include "TextBoundaries.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTextBoundaryFinder>
 
 QIcon EditorPicture(const std::string& appDir, const QString& name, QStyle::StandardPixmap fallback) {
     const QIcon icon = LoadIcon(QFile::decodeName(QByteArray::fromStdString(appDir)), name);
@@ -27,20 +27,17 @@ QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std:
     return button;
 }
 
+// Characters are counted by the same rules that step the card's writing.
 QString FirstCharacters(const QString& text, int n) {
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    for (int i = 0; i < n; ++i)
-        if (boundaries.toNextBoundary() < 0)
-            return text;
-    return text.left(int(boundaries.position()));
+    if (n <= 0)
+        return {};
+    const std::string utf8 = fromQ(text);
+    const std::vector<size_t> boundaries = GraphemeBoundaries(utf8);
+    return size_t(n) + 1 >= boundaries.size() ? text : toQ(utf8.substr(0, boundaries[size_t(n)]));
 }
 
 int CharacterCount(const QString& text) {
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (boundaries.toNextBoundary() >= 0)
-        ++count;
-    return count;
+    return int(GraphemeBoundaries(fromQ(text)).size()) - 1;
 }
 
 QString Framed(const std::string& text) {

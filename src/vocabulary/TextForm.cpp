@@ -2,18 +2,12 @@
 
 #include "CodeDecode.h"
 #include "Cp1252.h"
+#include "StrUtil.h"
 #include "Utf8.h"
 
 #include <algorithm>
 
 namespace {
-
-bool sameKey(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 // The lines at the start of a content, each without its CR LF, as long as `each` wants more.
 template <typename Each>
@@ -36,13 +30,13 @@ void forEachLeadingLine(const uint8_t* content, size_t size, Each each) {
 
 std::string TFileHeader::value(std::string_view key) const {
     for (const auto& [k, v] : entries)
-        if (sameKey(k, key))
+        if (sameAsciiName(k, key))
             return v;
     return {};
 }
 
 void TFileHeader::setValue(std::string_view key, std::string value) {
-    const auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return sameKey(e.first, key); });
+    const auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return sameAsciiName(e.first, key); });
     if (value.empty()) {
         if (at != entries.end())
             entries.erase(at);
@@ -85,7 +79,7 @@ TextEncoding encodingOf(const TFileHeader& header) {
     const std::string encoding = header.value(TFileHeader::kEncodingKey);
     if (encoding.empty())
         return TextEncoding::Windows1252;
-    return sameKey(encoding, TFileHeader::kUtf8) ? TextEncoding::Utf8 : TextEncoding::Unknown;
+    return sameAsciiName(encoding, TFileHeader::kUtf8) ? TextEncoding::Utf8 : TextEncoding::Unknown;
 }
 
 const std::string& TLineDecoder::operator()(const std::string& stored) {

@@ -12,6 +12,7 @@
 #include "GeneralUtil.h"
 #include "LangFHandler.h"
 #include "MMediaManager.h"
+#include "NullSinkServer.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMediaDevices>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -997,15 +997,13 @@ TEST_F(ExerciseWndTest, DigitKeysChooseThePriorityOfThePairOnTheCard) {
     EXPECT_TRUE(Table()->topLevelItem(0)->isSelected()) << "the digit searched the table";
 }
 
-// Runs through with-pulse.sh, which starts a private PulseAudio server with a null sink: the
-// voices really play in-process, holding the window in the player's wait as on a desktop.
+// Runs through with-pulse.sh (see NullSinkServer.h): the voices really play in-process, holding
+// the window in the player's wait as on a desktop.
 class ExerciseWndPulse : public ExerciseWndTest {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("LEX_PULSE_NULL_SINK"))
-            GTEST_SKIP() << "needs the null-sink sound server of with-pulse.sh";
-        if (QMediaDevices::audioOutputs().isEmpty())
-            GTEST_SKIP() << "the sound server shows no audio output";
+        if (const std::string why = missingNullSink(); !why.empty())
+            GTEST_SKIP() << why;
         ExerciseWndTest::SetUp();
         // The shipped test sound makes the in-process way available and is every voice here.
         const QString sound = QStringLiteral(LEX_FIXTURES_DIR "/../../data/sounds/test.wav");

@@ -5,6 +5,7 @@
 
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "NullSinkServer.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -240,15 +241,12 @@ TEST_F(MediaManagerTest, APlayThatFailsDuringAnotherKeepsThePlayerSilent) {
     EXPECT_EQ(starts.size(), 1u);
 }
 
-// Runs through with-pulse.sh, which starts a private PulseAudio server with a null sink and
-// sets LEX_PULSE_NULL_SINK; elsewhere the tests skip rather than sound through real speakers.
+// Runs through with-pulse.sh (see NullSinkServer.h).
 class MediaManagerPulse : public MediaManagerTest {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("LEX_PULSE_NULL_SINK"))
-            GTEST_SKIP() << "needs the null-sink sound server of with-pulse.sh";
-        if (QMediaDevices::audioOutputs().isEmpty())
-            GTEST_SKIP() << "the sound server shows no audio output";
+        if (const std::string why = missingNullSink(); !why.empty())
+            GTEST_SKIP() << why;
         MediaManagerTest::SetUp();
         startable.clear();
         ShipTestSound();
