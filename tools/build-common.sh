@@ -13,6 +13,7 @@ LEX_PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libicu-dev
+  libespeak-ng-dev espeak-ng-data
   fonts-liberation fonts-noto-core fonts-noto-cjk
   xvfb xauth
   pulseaudio pulseaudio-utils alsa-utils
