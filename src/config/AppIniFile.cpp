@@ -69,6 +69,7 @@ void TAppIniFile::LoadGeneralProperties() {
     delayAnswer = iniFile->ReadInteger("GeneralProperty", "DelayAnswer", 10);
     voicePresent = iniFile->ReadInteger("GeneralProperty", "VoicePresent", 0);
     showTable = iniFile->ReadBoolText("GeneralProperty", "ShowTable", true);
+    speakWithoutRecording = iniFile->ReadBoolText("GeneralProperty", "SpeakWithoutRecording", true);
     generalLoaded = true;
 }
 
@@ -82,6 +83,7 @@ void TAppIniFile::SaveGeneralProperties() {
     iniFile->WriteInteger("GeneralProperty", "DelayAnswer", delayAnswer);
     iniFile->WriteInteger("GeneralProperty", "VoicePresent", voicePresent);
     iniFile->WriteBoolText("GeneralProperty", "ShowTable", showTable);
+    iniFile->WriteBoolText("GeneralProperty", "SpeakWithoutRecording", speakWithoutRecording);
     iniFile->UpdateFile();
 }
 

@@ -49,6 +49,8 @@ public:
     int32_t delayAnswer = 10;
     int32_t voicePresent = 0;
     bool showTable = true;
+    // A side without a recording is spoken by speech synthesis.
+    bool speakWithoutRecording = true;
     ArrayWordData heldWords;
 
     // Not stored.

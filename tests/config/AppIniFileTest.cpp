@@ -209,7 +209,7 @@ TEST_F(AppIni, SaveWritesCountKeysAfterTheirNumberedKeys) {
               "Lang2=German\r\nFirstLang=True\r\nMaxWords=250\r\n"
               "[GeneralProperty]\r\nShowTable=False\r\nAutoPresent=False\r\n"
               "VoiceAnswer=True\r\nLetterAnswer=False\r\nDelayPresent=7\r\nDelayAnswer=10\r\n"
-              "VoicePresent=0\r\n"
+              "VoicePresent=0\r\nSpeakWithoutRecording=True\r\n"
               "[Application]\r\nLanguage=DE\r\nOther=1\r\n"
               "[AvailableUnits]\r\n0=4\r\n1=2\r\n2=7\r\nNbrUnits=3\r\n"
               "[ExerciseWords]\r\n0=1-1-0\r\n1=2-5-4\r\n2=4-8-2\r\nNbrWords=3\r\n");
