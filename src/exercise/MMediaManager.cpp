@@ -142,6 +142,15 @@ bool TMediaManager::Play(const std::string& fullPath) {
     return result;
 }
 
+bool TMediaManager::PlaySide(const Side& side) {
+    if (!voiceEnabled || !speakWithoutRecording || side.voice.empty() || FileExistsMsg(side.wavePath))
+        return Play(side.wavePath);
+    std::string spoken;
+    if (speechCache.waveFile(side.voice, side.text, spoken) == SpeechStatus::Spoken)
+        return Play(spoken);
+    return Play(side.wavePath);
+}
+
 bool TMediaManager::PlayExternal(const std::string& fullPath) {
     const QString file = NativeName(fullPath);
     return StartDetached(QStringLiteral("aplay"), {QStringLiteral("-q"), file}) ||

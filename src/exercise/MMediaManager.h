@@ -1,8 +1,12 @@
 #pragma once
 // The voice player: plays the wave file that belongs to a word, either in the program itself
 // (Qt Multimedia, waiting for the end while window events keep running) or through an external
-// player program started in the background. The first failed play switches it off for the rest
-// of its life, so a missing voice costs the learner one warning, not one per card.
+// player program started in the background. A word without a recording is spoken by speech
+// synthesis when that is allowed, and its sound plays the same way. The first failed play
+// switches it off for the rest of its life, so a missing voice costs the learner one warning,
+// not one per card.
+
+#include "SpeechCache.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -22,12 +26,26 @@ public:
     // sound was played to its end (in-process) or the player program was started (external).
     bool Play(const std::string& fullPath);
 
+    // One side of a pair: its recording's full path (empty when it has none), the voice of its
+    // language (empty for none) and its word.
+    struct Side {
+        std::string wavePath;
+        std::string voice;
+        std::string text;
+    };
+    // Plays the side's recording; without one, or when its file is missing, speaks the word by
+    // synthesis if speakWithoutRecording allows it. Only when neither gives a sound does the
+    // side count as a failed play of its recording.
+    bool PlaySide(const Side& side);
+    bool speakWithoutRecording = false;
+
     bool voiceEnabled = true;
     bool useExternalPlayer = false;
     // Its caption titles the warning about a missing voice file.
     QWidget* ownerControl = nullptr;
 
 private:
+    TSpeechCache speechCache;
     bool PlayInProcess(const std::string& fullPath);
     bool PlayExternal(const std::string& fullPath);
     QWidget* MessageOwnerWindow();
