@@ -5,6 +5,7 @@
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "VoiceChoice.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -298,6 +299,9 @@ void TExerciseDlg::formShow() {
     ++runGeneration;
     runOpen = true;
     mediaManager = std::make_unique<TMediaManager>(appIniFile->appDir);
+    mediaManager->speakWithoutRecording = appIniFile->speakWithoutRecording;
+    for (int side = 1; side <= 2; ++side)
+        fileVoices[side - 1] = appIniFile->speakWithoutRecording ? SideVoice(*langFileHandler, side) : std::string();
     exerciseList.hide();
     ApplyTexts();
     graphic.InitCardGraphics(groundPicture, cardPicture, cardPpi);
@@ -543,7 +547,7 @@ void TExerciseDlg::Advance() {
         // Set before the voice plays, so that a Next pressed meanwhile goes on from here.
         exerciseStep = currentIndex >= int32_t(appIniFile->exerciseWords.size()) - 1 ? ExerciseEnd : NextPair;
         if (appIniFile->voiceAnswer) {
-            PlayVoice(currentPair.wave2);
+            PlayVoice(2);
             if (!undisturbed())
                 return;
         }
@@ -609,6 +613,8 @@ rWordData* TExerciseDlg::CurrentEntry() {
 // can tell that the card has moved on.
 void TExerciseDlg::ClearCurrentPair() {
     currentPair = TWordPear();
+    presentedVoice.clear();
+    answerVoice.clear();
     ++pairSerial;
 }
 
@@ -624,11 +630,15 @@ void TExerciseDlg::LoadCurrentPair() {
         currentPair.word2 = pair->word2;
         currentPair.wave1 = pair->wave1;
         currentPair.wave2 = pair->wave2;
+        presentedVoice = fileVoices[0];
+        answerVoice = fileVoices[1];
     } else {
         currentPair.word1 = pair->word2;
         currentPair.word2 = pair->word1;
         currentPair.wave1 = pair->wave2;
         currentPair.wave2 = pair->wave1;
+        presentedVoice = fileVoices[1];
+        answerVoice = fileVoices[0];
     }
 }
 
@@ -650,21 +660,27 @@ void TExerciseDlg::SpeakPresented() {
     switch (appIniFile->voicePresent) {
     case 1:
         // Without its voice the word is written after all, unless the learner moved on meanwhile.
-        if (!PlayVoice(currentPair.wave1) && generation == runGeneration && pair == pairSerial &&
+        if (!PlayVoice(1) && generation == runGeneration && pair == pairSerial &&
             serial == stepSerial)
             WriteLine(1, false);
         break;
     case 2:
-        PlayVoice(currentPair.wave1);
+        PlayVoice(1);
         break;
     default:
         break;
     }
 }
 
-bool TExerciseDlg::PlayVoice(std::string waveName) {
+bool TExerciseDlg::PlayVoice(int line) {
     const uint64_t generation = runGeneration;
     const uint64_t pair = pairSerial;
+    // Taken before window events run: the pair may be replaced meanwhile.
+    const bool presented = line == 1;
+    // Voice files below the program folder are stored relative to it, with backslashes.
+    const TMediaManager::Side side{
+        ResolveBelowAppDir(appIniFile->appDir, presented ? currentPair.wave1 : currentPair.wave2),
+        presented ? presentedVoice : answerVoice, presented ? currentPair.word1 : currentPair.word2};
     // The card drawn so far shows before a voice holds the window.
     QCoreApplication::processEvents();
     // A Next handled meanwhile put another pair on the card: this voice is no longer its.
@@ -672,8 +688,7 @@ bool TExerciseDlg::PlayVoice(std::string waveName) {
         return false;
     if (!appIniFile->voiceAnswer && appIniFile->voicePresent <= 0)
         return false;
-    // Voice files below the program folder are stored relative to it, with backslashes.
-    return mediaManager->Play(ResolveBelowAppDir(appIniFile->appDir, waveName));
+    return mediaManager->PlaySide(side);
 }
 
 void TExerciseDlg::ShowModeLabel() {

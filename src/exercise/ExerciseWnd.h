@@ -72,6 +72,9 @@ public:
     // The state of the run, read by the tests.
     int32_t currentIndex = -1;
     TWordPear currentPair;
+    // The voices of the card's presented word and of its answer (empty for none).
+    std::string presentedVoice;
+    std::string answerVoice;
     RunState runState = Stopped;
     int32_t autoMode = 0;
     ExerciseStep exerciseStep = WaitStart;
@@ -109,8 +112,8 @@ private:
     void LoadCurrentPair();
     void AddTableRow();
     void SpeakPresented();
-    // Takes the name by value: the pair it came from may be replaced while window events run.
-    bool PlayVoice(std::string waveName);
+    // Plays the card's side on the line (1 the presented word, 2 the answer).
+    bool PlayVoice(int line);
     void ShowStateLabels(int32_t index);
     void ShowModeLabel();
     void PauseTimers();
@@ -134,6 +137,8 @@ private:
     TAppIniFile* appIniFile;
     TLangFHandler* langFileHandler;
     TAppLangHandler* appLangHandler;
+    // The voices of the language file's first and second language, found when the window shows.
+    std::string fileVoices[2];
     std::function<bool()> firstLangPresented;
     std::function<void()> splitExerciseWords;
 

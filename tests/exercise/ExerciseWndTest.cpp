@@ -119,6 +119,8 @@ protected:
         ini->voiceAnswer = false;
         ini->letterAnswer = false;
         ini->showTable = true;
+        // The recordings' own rules; the tests of synthesis switch it on.
+        ini->speakWithoutRecording = false;
         ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}};
 
         InstallMissingFileReporter();
@@ -997,6 +999,72 @@ TEST_F(ExerciseWndTest, DigitKeysChooseThePriorityOfThePairOnTheCard) {
     EXPECT_TRUE(Table()->topLevelItem(0)->isSelected()) << "the digit searched the table";
 }
 
+// Sides without a recording are spoken by synthesis in their language's voice: the synthesized
+// sound is played like a recording, cached, and only when no voice fits does the old rule of a
+// missing recording hold.
+TEST_F(ExerciseWndTest, SidesWithoutARecordingAreSpokenBySynthesis) {
+    ini->speakWithoutRecording = true;
+    ini->autoPresent = false;
+    ini->voicePresent = 1;
+    ini->voiceAnswer = true;
+    // "tree"/"Baum" has blank references, "garden" a missing one and a blank answer.
+    ini->exerciseWords = {{1, 1, 0, 0}, {1, 2, 0, 0}, {1, 1, 0, 0}};
+    Show();
+    DriveFlight();
+    ASSERT_EQ(starts.size(), 1u) << "the presented word was not spoken";
+    const QString tree = starts[0].arguments.last();
+    EXPECT_TRUE(tree.endsWith(".wav"));
+    EXPECT_TRUE(tree.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/Lexarium/speech/")) << tree.toStdString();
+    EXPECT_GT(WaveDurationMs(tree.toStdString()), 100);
+    EXPECT_TRUE(dlg->graphicOutput().writtenRows(1).empty()) << "voice only: the word is not written";
+    dlg->btnNextClick();
+    DriveGraphics();
+    EXPECT_EQ(dlg->graphicOutput().writtenRows(2), std::vector<std::string>{"Baum"});
+    ASSERT_EQ(starts.size(), 2u) << "the answer was not spoken";
+    EXPECT_NE(starts[1].arguments.last(), tree);
+
+    // A missing recording is spoken by synthesis too, without a warning.
+    dlg->btnNextClick();
+    DriveGraphics();
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_TRUE(starts[2].arguments.last().startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
+
+    // The same word again comes from the cache: the same file.
+    dlg->btnNextClick();
+    DriveGraphics();
+    dlg->btnNextClick();
+    DriveGraphics();
+    ASSERT_GE(starts.size(), 5u);
+    EXPECT_EQ(starts[4].arguments.last(), tree);
+    EXPECT_TRUE(dlg->mediaManager->voiceEnabled);
+}
+
+TEST_F(ExerciseWndTest, WithoutAVoiceForTheLanguageAMissingRecordingStillSilences) {
+    ini->speakWithoutRecording = true;
+    ini->autoPresent = false;
+    ini->voicePresent = 2;
+    ini->voiceAnswer = true;
+    langFile.setLanguages("Martian", "German");
+    ini->exerciseWords = {{1, 2, 0, 0}, {1, 0, 0, 0}};
+    Show();
+    DriveFlight();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, MissingFileText(appDir + "/LangFiles/missing.wav"));
+    EXPECT_FALSE(dlg->mediaManager->voiceEnabled);
+    EXPECT_TRUE(starts.empty());
+
+    // A voice the learner switched off in the file: the same.
+    dlg->close();
+    boxes.clear();
+    langFile.setLanguages("English", "German");
+    langFile.fileHeader.setValue("Voice1", "none");
+    Show();
+    DriveFlight();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(starts.empty());
+}
+
 // Runs through with-pulse.sh (see NullSinkServer.h): the voices really play in-process, holding
 // the window in the player's wait as on a desktop.
 class ExerciseWndPulse : public ExerciseWndTest {
@@ -1059,6 +1127,25 @@ TEST_F(ExerciseWndPulse, ANextAsTheAnswersVoiceStartsGoesOnWithoutIt) {
     EXPECT_TRUE(boxes.empty()) << "the next pair's answer was about to be spoken";
     EXPECT_TRUE(dlg->mediaManager->voiceEnabled) << "the next pair's question was not spoken";
     EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(ExerciseWndPulse, APairWithoutRecordingsIsSpokenThenItsAnswerWritten) {
+    ini->speakWithoutRecording = true;
+    ini->autoPresent = false;
+    ini->voicePresent = 1;
+    ini->voiceAnswer = true;
+    ini->exerciseWords = {{1, 1, 0, 0}};
+    Show();
+    DriveFlight();
+    // The voice played in-process to its end before the run went on.
+    EXPECT_TRUE(dlg->mediaManager->voiceEnabled);
+    EXPECT_TRUE(starts.empty());
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+    dlg->btnNextClick();
+    DriveGraphics();
+    EXPECT_EQ(dlg->graphicOutput().writtenRows(2), std::vector<std::string>{"Baum"});
+    EXPECT_TRUE(dlg->mediaManager->voiceEnabled) << "the answer's voice did not play";
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace
