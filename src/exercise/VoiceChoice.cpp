@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -22,17 +23,23 @@ std::string Utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-// The names of a language tag's language: in English, in German and in the language itself.
-std::vector<std::string> LanguageNames(const std::string& tag) {
+// A language tag's language ("ru" of "ru-lv") and its names: in English, in German and in the
+// language itself.
+struct LanguageNames {
+    std::string language;
+    std::vector<std::string> names;
+};
+
+LanguageNames NamesOf(const std::string& tag) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale language(icu::Locale::forLanguageTag(tag, status).getLanguage());
-    std::vector<std::string> names;
+    LanguageNames result{language.getLanguage(), {}};
     for (const icu::Locale& in : {icu::Locale::getEnglish(), icu::Locale::getGerman(), language}) {
         icu::UnicodeString name;
         language.getDisplayLanguage(in, name);
-        names.push_back(caseFolded(Utf8(name)));
+        result.names.push_back(caseFolded(Utf8(name)));
     }
-    return names;
+    return result;
 }
 
 } // namespace
@@ -54,17 +61,18 @@ std::string PreselectedVoice(const std::string& languageName, const std::vector<
     for (const TSpeechVoice& voice : voices) {
         if (caseFolded(voice.name) == wanted)
             return voice.code;
-        // Among the voices that speak the language, the engine's priority says which one fits it
-        // best (British English before the other Englishes, Mandarin before Cantonese).
         for (const auto& [priority, tag] : voice.languages) {
-            if (priority >= bestPriority)
+            const LanguageNames language = NamesOf(tag);
+            if (std::find(language.names.begin(), language.names.end(), wanted) == language.names.end())
                 continue;
-            for (const std::string& name : LanguageNames(tag)) {
-                if (name == wanted) {
-                    best = voice.code;
-                    bestPriority = priority;
-                    break;
-                }
+            // The voice named after the language itself is its plain form ("ru" before Russian
+            // as spoken in Latvia); without one, the engine's priority says which voice fits best
+            // (Mandarin before Cantonese for Chinese).
+            if (voice.code == language.language)
+                return voice.code;
+            if (priority < bestPriority) {
+                best = voice.code;
+                bestPriority = priority;
             }
         }
     }

@@ -1,0 +1,195 @@
+// Speech synthesis with the real engine: words of three scripts become wave files of speech,
+// the refusals are clear and quick, the cache hands out the same file without the engine, and
+// a language's name finds its voice.
+#include "DataPlaces.h"
+#include "FileUtil.h"
+#include "LangFHandler.h"
+#include "SpeechCache.h"
+#include "SpeechSynth.h"
+#include "VoiceChoice.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The loudness of the sound as the root of its mean square, in sample units.
+double Loudness(const TSpeechSound& sound) {
+    double sum = 0;
+    for (int16_t s : sound.samples)
+        sum += double(s) * s;
+    return sound.samples.empty() ? 0 : std::sqrt(sum / double(sound.samples.size()));
+}
+
+uint32_t LittleEndianAt(const byteArray& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[at + size_t(i)];
+    return value;
+}
+
+class Speech_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Speech::Voices().empty())
+            GTEST_SKIP() << "the speech engine espeak-ng is not installed";
+        folder = std::filesystem::temp_directory_path() /
+                 ("lexarium-speech-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(Speech_, WordsOfThreeScriptsBecomeSpeech) {
+    const struct {
+        const char* voice;
+        const char* word;
+    } cases[] = {{"en", "house"}, {"de", "Haus"}, {"ru", "дом"}, {"de", "Straßenbahnhaltestelle"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        TSpeechSound sound;
+        ASSERT_EQ(Speech::Synthesize(c.voice, c.word, sound), SpeechStatus::Spoken);
+        // A word takes a fraction of a second to a few seconds, and it is not silence.
+        EXPECT_GT(sound.durationMs(), 150);
+        EXPECT_LT(sound.durationMs(), 4000);
+        EXPECT_GT(Loudness(sound), 300.0);
+
+        // The wave file says what it holds: PCM, mono, 16 bit, the engine's rate, every sample.
+        const byteArray wave = Speech::WaveImage(sound);
+        ASSERT_EQ(wave.size(), 44 + sound.samples.size() * 2);
+        EXPECT_EQ(std::string(wave.begin(), wave.begin() + 4), "RIFF");
+        EXPECT_EQ(LittleEndianAt(wave, 4, 4), wave.size() - 8);
+        EXPECT_EQ(LittleEndianAt(wave, 20, 2), 1u);
+        EXPECT_EQ(LittleEndianAt(wave, 22, 2), 1u);
+        EXPECT_EQ(LittleEndianAt(wave, 24, 4), uint32_t(sound.sampleRate));
+        EXPECT_EQ(LittleEndianAt(wave, 34, 2), 16u);
+        EXPECT_EQ(LittleEndianAt(wave, 40, 4), sound.samples.size() * 2);
+    }
+    // A longer word lasts longer.
+    TSpeechSound shortWord;
+    TSpeechSound longWord;
+    Speech::Synthesize("de", "Haus", shortWord);
+    Speech::Synthesize("de", "Straßenbahnhaltestelle", longWord);
+    EXPECT_GT(longWord.durationMs(), shortWord.durationMs());
+}
+
+TEST_F(Speech_, WhatCannotBeSpokenGivesAClearAnswer) {
+    const std::string longText(Speech::kMaxTextBytes + 1, 'a');
+    // Within the length a text may have, but far more than the longest sound.
+    std::string manyWords;
+    while (manyWords.size() + 8 < Speech::kMaxTextBytes)
+        manyWords += "seventy ";
+    const struct {
+        const char* voice;
+        std::string text;
+        SpeechStatus status;
+    } cases[] = {
+        {"xx", "house", SpeechStatus::UnknownVoice},
+        // A voice name is looked up, never taken as a file of the engine.
+        {"../../../etc/passwd", "house", SpeechStatus::UnknownVoice},
+        {"gmw/en", "house", SpeechStatus::UnknownVoice},
+        {"", "house", SpeechStatus::UnknownVoice},
+        {"en", "", SpeechStatus::EmptyText},
+        {"en", " \t ", SpeechStatus::EmptyText},
+        {"en", longText, SpeechStatus::TextTooLong},
+        {"en", manyWords, SpeechStatus::TextTooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.voice + std::string(" / ") + c.text.substr(0, 20));
+        TSpeechSound sound;
+        EXPECT_EQ(Speech::Synthesize(c.voice, c.text, sound), c.status);
+        EXPECT_TRUE(sound.samples.empty());
+        EXPECT_STRNE(Speech::StatusText(c.status), "");
+    }
+    // A synthesis cut short leaves nothing behind for the next one.
+    TSpeechSound after;
+    ASSERT_EQ(Speech::Synthesize("en", "cat", after), SpeechStatus::Spoken);
+    EXPECT_LT(after.durationMs(), 2000);
+}
+
+TEST_F(Speech_, TheCacheSynthesizesAWordOnce) {
+    TSpeechCache cache(folder.string());
+    std::string first;
+    ASSERT_EQ(cache.waveFile("ru", "дом", first), SpeechStatus::Spoken);
+    EXPECT_EQ(cache.synthesisCount(), 1u);
+    EXPECT_EQ(std::filesystem::path(first).parent_path(), folder);
+    ASSERT_GT(ReadFileBytes(first).size(), 44u);
+
+    std::string again;
+    ASSERT_EQ(cache.waveFile("ru", "дом", again), SpeechStatus::Spoken);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(cache.synthesisCount(), 1u) << "a hit asked the engine";
+    // A cache of the same folder made later finds the entry too.
+    TSpeechCache later(folder.string());
+    ASSERT_EQ(later.waveFile("ru", "дом", again), SpeechStatus::Spoken);
+    EXPECT_EQ(later.synthesisCount(), 0u);
+
+    // Another voice or another text is another entry.
+    std::string other;
+    ASSERT_EQ(cache.waveFile("uk", "дом", other), SpeechStatus::Spoken);
+    EXPECT_NE(other, first);
+    ASSERT_EQ(cache.waveFile("ru", "дома", other), SpeechStatus::Spoken);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(cache.synthesisCount(), 3u);
+
+    // An entry whose key file names another key is made again, not handed out.
+    const std::string keyFile = first.substr(0, first.size() - 4) + ".key";
+    ASSERT_TRUE(WriteFileBytes(keyFile, byteArray{'x'}, true));
+    ASSERT_EQ(cache.waveFile("ru", "дом", again), SpeechStatus::Spoken);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(cache.synthesisCount(), 4u);
+    ASSERT_EQ(later.waveFile("ru", "дом", again), SpeechStatus::Spoken);
+    EXPECT_EQ(later.synthesisCount(), 0u) << "the entry made again was not found";
+}
+
+TEST_F(Speech_, TheCacheTellsWhyItHasNoFile) {
+    std::string path = "unchanged";
+    TSpeechCache cache(folder.string());
+    EXPECT_EQ(cache.waveFile("xx", "house", path), SpeechStatus::UnknownVoice);
+    EXPECT_EQ(cache.waveFile("en", "", path), SpeechStatus::EmptyText);
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "a refusal left a file";
+
+    // A cache folder that cannot be made: a file stands where it should be.
+    ASSERT_TRUE(WriteFileBytes(folder.string(), byteArray{'x'}, true));
+    TSpeechCache blocked((folder / "speech").string());
+    EXPECT_EQ(blocked.waveFile("en", "house", path), SpeechStatus::NotStored);
+    EXPECT_EQ(path, "unchanged");
+    std::filesystem::remove(folder);
+}
+
+TEST_F(Speech_, ALanguagesNameFindsItsVoice) {
+    const struct {
+        const char* name;
+        const char* voice;
+    } cases[] = {
+        {"Russian", "ru"},       {"Russisch", "ru"},    {"Русский", "ru"},      {"русский", "ru"},
+        {" English ", "en"},     {"Englisch", "en"},    {"ENGLISH", "en"},      {"German", "de"},
+        {"Deutsch", "de"},       {"Español", "es"},     {"Spanisch", "es"},     {"Français", "fr"},
+        {"Chinese", "cmn"},      {"日本語", "ja"},      {"Ελληνικά", "el"},     {"Portuguese", "pt"},
+        {"English (America)", "en-us"}, {"Martian", ""}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreselectedVoice(c.name), c.voice) << c.name;
+}
+
+TEST_F(Speech_, AStoredChoiceComesBeforeTheLanguagesName) {
+    TLangFHandler file;
+    file.setLanguages("English", "Russian");
+    EXPECT_EQ(SideVoice(file, 1), "en");
+    EXPECT_EQ(SideVoice(file, 2), "ru");
+    file.fileHeader.setValue(kVoiceKey1, "en-us");
+    file.fileHeader.setValue(kVoiceKey2, std::string(kNoVoice));
+    EXPECT_EQ(SideVoice(file, 1), "en-us");
+    EXPECT_EQ(SideVoice(file, 2), "");
+    // A voice this engine lacks stays the file's choice; it is not spoken, but not replaced.
+    file.fileHeader.setValue(kVoiceKey1, "xx-future");
+    EXPECT_EQ(SideVoice(file, 1), "xx-future");
+}
+
+} // namespace
