@@ -21,6 +21,8 @@ constexpr Verb kVerbs[] = {
     {"show", "show FILE.lang           print a language file as JSON", runShow},
     {"resave", "resave IN.lang OUT.lang  load a language file and save it as the program does", runResave},
     {"textdb", "textdb SOURCE OUTFILE    build the interface text database from its UTF-8 source", runTextDb},
+    {"speak", "speak --voice CODE TEXT OUT.wav  speak a text into a wave file", runSpeak},
+    {"voices", "voices                   list the voices of the speech engine", runVoices},
 };
 
 void printUsage(std::ostream& out) {

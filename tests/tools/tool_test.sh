@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs lexarium-tool end to end: encode -> decode -> show round trips, refusals and damaged files.
 # Usage: tool_test.sh TOOL CASE [SOURCE_DIR]
-#   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave; resave needs SOURCE_DIR)
+#   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave, speech; resave needs SOURCE_DIR)
 set -u
 
 TOOL="$(realpath "$1")"
@@ -366,8 +366,51 @@ case_usage() {
   run 2 resave a.lang
 }
 
+# The length in milliseconds of a PCM wave file the tool wrote (44-byte header, 16-bit mono).
+wave_ms() {
+  local size rate
+  size=$(stat -c %s "$1")
+  rate=$(od -An -tu4 -j24 -N4 "$1" | tr -d ' ')
+  echo $(((size - 44) / 2 * 1000 / rate))
+}
+
+case_speech() {
+  run 0 voices
+  grep -q "^ru	Russian	" out.txt || fail "voices does not list Russian: $(head -3 out.txt)"
+  grep -q "^en-us	English (America)	" out.txt || fail "voices does not list American English"
+  local n
+  n=$(wc -l <out.txt)
+  [ "$n" -ge 50 ] || fail "only $n voices listed"
+
+  run 0 speak --voice ru "дом" dom.wav
+  [ "$(head -c4 dom.wav)" = RIFF ] || fail "speak did not write a wave file"
+  local ms
+  ms=$(wave_ms dom.wav)
+  [ "$ms" -gt 150 ] && [ "$ms" -lt 3000 ] || fail "the spoken word lasts $ms ms"
+  run 0 speak --voice en -- "-minus" minus.wav
+
+  run 1 speak --voice xx house x.wav
+  expect_one_error_line "speak in an unknown voice"
+  grep -q "xx" err.txt || fail "the unknown voice is not named: $(cat err.txt)"
+  [ ! -e x.wav ] || fail "an unknown voice wrote a file"
+  run 1 speak --voice en "" x.wav
+  expect_one_error_line "speak of an empty text"
+  run 1 speak --voice en "$(head -c 2000 /dev/zero | tr '\0' a)" x.wav
+  expect_one_error_line "speak of a very long text"
+  [ ! -e x.wav ] || fail "a refused text wrote a file"
+  run 1 speak --voice en house no/such/folder/x.wav
+  expect_one_error_line "speak into a folder that does not exist"
+
+  run 2 speak house x.wav
+  run 2 speak --voice en house
+  run 2 speak --voice en --rate 3 house x.wav
+  run 2 voices extra
+  run 0 speak --help
+  grep -q "Usage: lexarium-tool speak" out.txt || fail "speak --help: $(cat out.txt)"
+}
+
 case "$CASE" in
-roundtrip | show | refusals | damaged | usage | anyscript | resave) "case_$CASE" ;;
+roundtrip | show | refusals | damaged | usage | anyscript | resave | speech) "case_$CASE" ;;
 *)
   echo "unknown case $CASE" >&2
   exit 2
