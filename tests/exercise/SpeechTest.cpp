@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -190,6 +191,32 @@ TEST_F(Speech_, AStoredChoiceComesBeforeTheLanguagesName) {
     // A voice this engine lacks stays the file's choice; it is not spoken, but not replaced.
     file.fileHeader.setValue(kVoiceKey1, "xx-future");
     EXPECT_EQ(SideVoice(file, 1), "xx-future");
+}
+
+// The sample in other scripts has no recordings: every word of it is spoken by synthesis.
+TEST_F(Speech_, EveryWordOfTheRussianSampleIsSpoken) {
+    TLangFHandler sample;
+    ASSERT_TRUE(sample.load(LEX_FIXTURES_DIR "/../../data/LangFiles/Eng_Rus/english_russian.lang"));
+    const std::string voices[] = {SideVoice(sample, 1), SideVoice(sample, 2)};
+    EXPECT_EQ(voices[0], "en");
+    EXPECT_EQ(voices[1], "ru");
+    int words = 0;
+    for (uint32_t l = 0; l < sample.lessonSlotCount(); ++l) {
+        const TLesson* lesson = sample.getLesson(l);
+        for (uint32_t p = 0; lesson != nullptr && p < lesson->slotCount(); ++p) {
+            const TWordPear* pair = lesson->getPair(p);
+            if (pair == nullptr)
+                continue;
+            for (const auto& [voice, word, wave] : {std::tuple(voices[0], pair->word1, pair->wave1),
+                                                    std::tuple(voices[1], pair->word2, pair->wave2)}) {
+                EXPECT_EQ(wave.find_first_not_of(' '), std::string::npos) << word << " has a recording";
+                TSpeechSound sound;
+                EXPECT_EQ(Speech::Synthesize(voice, word, sound), SpeechStatus::Spoken) << word;
+                ++words;
+            }
+        }
+    }
+    EXPECT_GE(words, 40);
 }
 
 } // namespace
