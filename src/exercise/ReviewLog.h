@@ -1,0 +1,87 @@
+#pragma once
+// The review log of learning by days: a UTF-8 text file beside the language file
+// ("<name>.lexlog"), one line per graded review, appended and flushed at every grade. It is the
+// only thing the scheduling stores: every pair's memory state follows from replaying its lines.
+//
+//   2026-12-15T14:03:22Z <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds
+//   2026-12-15T14:05:00Z <TAB> rename <TAB> old word 1 <TAB> old word 2 <TAB> new word 1 <TAB> new word 2
+//
+// The time is UTC, so the lines of a log sort by it as text. Direction 1 means the first
+// language was presented, 2 the second. Words are kept with "\" written "\\", a tab "\t", a line
+// break "\n" and a carriage return "\r". A rename line carries the history of a pair whose words
+// were changed over to its new words. Lines starting with "#" are remarks. A last line without
+// its line end (a crash while writing it) and any line that does not read are passed over.
+
+#include "MemoryModel.h"
+
+#include <compare>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TLogLine {
+    enum Kind { Review, Rename };
+    Kind kind = Review;
+    std::string time;  // "YYYY-MM-DDTHH:MM:SSZ"
+    int lesson = 0;
+    int direction = 1;
+    std::string word1;
+    std::string word2;
+    // A rename's new words.
+    std::string newWord1;
+    std::string newWord2;
+    int grade = 0;
+    double seconds = 0;
+};
+
+// A pair in one direction, known by its words.
+struct TPairKey {
+    std::string word1;
+    std::string word2;
+    int direction = 1;
+    auto operator<=>(const TPairKey&) const = default;
+};
+
+struct TPairReview {
+    double day = 0;  // local calendar days, see LocalDay
+    int grade = 0;
+    double seconds = 0;
+    int lesson = 0;
+};
+using TPairHistories = std::map<TPairKey, std::vector<TPairReview>>;
+
+namespace ReviewLog {
+
+// The log that belongs to a language file: its name with the extension ".lexlog".
+std::string PathFor(const std::string& langFilePath);
+
+std::string Format(const TLogLine& line);
+// One line without its line end; nullopt when it is no review or rename line.
+std::optional<TLogLine> Parse(const std::string& text);
+
+// The complete lines of a log file's content, in file order, remarks and unreadable lines left
+// out; the torn last line too.
+std::vector<TLogLine> ReadContent(const std::string& content);
+// The same for a file; a missing file is an empty log. A file that exists but cannot be read
+// raises EInOutError.
+std::vector<TLogLine> Read(const std::string& path);
+// Appends one line and flushes it to the disk; false when it could not be written.
+bool Append(const std::string& path, const TLogLine& line);
+
+// Two logs' complete lines as one: every line once, in time order (lines of the same second in
+// the order they came).
+std::string Merge(const std::string& content1, const std::string& content2);
+
+// The local calendar day of a UTC time as days since 1970-01-01, with the time of day as the
+// fraction; nullopt for a time that does not read.
+std::optional<double> LocalDay(const std::string& time);
+// A UTC time as the log writes it, from seconds since 1970-01-01.
+std::string TimeText(long long secondsSinceEpoch);
+
+// Every pair's reviews in time order, renames followed.
+TPairHistories Replay(const std::vector<TLogLine>& lines);
+// The memory state after a pair's reviews; nullopt for a pair without any.
+std::optional<MemoryModel::State> StateAfter(const std::vector<TPairReview>& reviews);
+
+} // namespace ReviewLog
