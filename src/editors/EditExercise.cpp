@@ -1,12 +1,12 @@
 #include "EditExercise.h"
 
 #include "ArrayUtil.h"
-#include "QtText.h"
 #include "EditLesson.h"
 #include "EditorCommon.h"
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "QtText.h"
 #include "StrUtil.h"
 #include "VoiceChoice.h"
 
@@ -694,8 +694,7 @@ void TEditExerciseDlg::fillVoiceChoice(QComboBox* choice) {
     std::vector<std::pair<std::string, const TSpeechVoice*>> byName;
     for (const TSpeechVoice& voice : Speech::Voices())
         byName.emplace_back(collationKey(voice.name, true), &voice);
-    std::sort(byName.begin(), byName.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, voice] : byName)
         choice->addItem(toQ(voice->name), toQ(voice->code));
     choice->setEnabled(choice->count() > 1);
@@ -717,7 +716,8 @@ void TEditExerciseDlg::showVoice(int side) {
     for (int i = choice->count() - 1; i > 0; --i)
         if (choice->itemData(i, kForeignVoiceRole).toBool())
             choice->removeItem(i);
-    const std::string stored = langFileHandler ? langFileHandler->fileHeader.value(VoiceKey(side)) : std::string();
+    const std::string stored =
+        langFileHandler ? langFileHandler->fileHeader.value(VoiceKey(side)) : std::string();
     std::string code;
     if (stored.empty())
         code = PreselectedVoice(fromQ((side == 1 ? editLang1 : editLang2)->text()));

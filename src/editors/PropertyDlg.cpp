@@ -1,8 +1,8 @@
 #include "PropertyDlg.h"
 
-#include "QtText.h"
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
+#include "QtText.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
