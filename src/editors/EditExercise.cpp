@@ -772,6 +772,9 @@ void TEditExerciseDlg::editLesson(bool isNew) {
     TeditLessonDlg editor(this, appLangHandler, appIniFile, mainLangFile);
     editor.setup(fromQ(editLang1->text()), fromQ(editLang2->text()), usedLessonNbrs.get(), kHighestLessonNbr,
                  lesson.get(), isNew);
+    // A file never saved has no folder for recordings yet.
+    editor.setSpeech(shownVoice(1), shownVoice(2),
+                     newLangFile || curLangFileName.empty() ? std::string() : ExtractFolder(curLangFileName));
     if (runLessonEditor(editor) == TeditLessonDlg::ResultSaved) {
         if (isNew) {
             addEntry(lesson, false);
