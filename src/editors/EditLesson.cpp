@@ -1,10 +1,10 @@
 #include "EditLesson.h"
 
-#include "QtText.h"
 #include "EditorCommon.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "MMediaManager.h"
+#include "QtText.h"
 #include "SpeechSynth.h"
 #include "StrUtil.h"
 
@@ -119,8 +119,8 @@ void EditLessonTesting::SetProgressHook(ProgressHook hook) {
 std::string RecordingFileName(const std::string& word) {
     static constexpr size_t kMaxLength = 40;
     UErrorCode status = U_ZERO_ERROR;
-    static const std::unique_ptr<icu::Transliterator> toAscii(icu::Transliterator::createInstance(
-        "Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    static const std::unique_ptr<icu::Transliterator> toAscii(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(word);
     if (toAscii)
         toAscii->transliterate(text);
@@ -758,8 +758,8 @@ void TeditLessonDlg::btnHearClick() {
     }
     const QTreeWidgetItem* item = wordPearList->topLevelItem(row);
     for (int side = 0; side < 2; ++side) {
-        const TMediaManager::Side sound = sideOf(appIniFile->appDir, item->text(ColWave1 + side), voices[side],
-                                                 item->text(ColWord1 + side));
+        const TMediaManager::Side sound = sideOf(appIniFile->appDir, item->text(ColWave1 + side),
+                                                 voices[side], item->text(ColWord1 + side));
         // A side with neither a recording nor a voice has nothing to be heard.
         if (sound.wavePath.empty() && sound.voice.empty())
             continue;
