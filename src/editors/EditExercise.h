@@ -1,7 +1,8 @@
 #pragma once
 // The editor of language files and of what the exercise uses: new, open, save and save-as of a
-// language file, its two language names and the voices that speak them, its lessons (new, edit through the
-// lesson editor, delete), the ticks that select lessons for the exercise and the largest exercise size.
+// language file, its two language names and the voices that speak them, its lessons (new, edit
+// through the lesson editor, delete), the ticks that select lessons for the exercise and the
+// largest exercise size.
 // Accepting stores the choice in the settings and tells the main window, through the change
 // kind, what it has to rebuild.
 

@@ -3,6 +3,7 @@
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
 #include "ExerciseComposer.h"
+#include "MMediaManager.h"
 #include "SpeechSynth.h"
 #include "StrUtil.h"
 #include "VoiceChoice.h"
@@ -1073,6 +1074,50 @@ TEST_F(EditExerciseVoiceTest, AStoredVoiceTheEngineDoesNotKnowIsKept) {
     d.btnOpenLangFileClick();
     EXPECT_EQ(d.shownVoice(2), "ru");
     EXPECT_EQ(d.cbVoice2->findText("xx-elsewhere"), -1);
+}
+
+// The lesson editor speaks with the voices the file's choices show and writes its recordings
+// into the file's folder; a new file not saved yet has none.
+TEST_F(EditExerciseVoiceTest, TheLessonEditorMakesRecordingsWithTheFilesVoicesInItsFolder) {
+    useFileWithHeader({{"Voice1", "none"}});
+    auto& d = open();
+    d.selectRow(rowOf(1));
+    d.script = [](TeditLessonDlg& e) {
+        e.show();
+        e.btnMakeRecordingsClick();
+        e.btnSafeClick();
+        return e.result();
+    };
+    d.btnEditLessonClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.substr(0, 1), "2") << messages[0].text;
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    d.btnSaveLangFileClick();
+    TLangFHandler reread;
+    ASSERT_TRUE(reread.load(settingsFile()));
+    const TWordPear* pair = reread.getLesson(1)->getPair(0);
+    EXPECT_EQ(pair->wave1, " ") << "side 1 has no voice";
+    EXPECT_EQ(pair->wave2, "\\LangFiles\\Eng_Ger\\W1_0.wav");
+    EXPECT_GT(WaveDurationMs(langDir + "/W1_0.wav"), 0);
+
+    messages.clear();
+    d.btnNewLangFileClick();
+    d.editLang1->setText("English");
+    d.editLang2->setText("Russian");
+    d.editLang1Exit();
+    d.script = [](TeditLessonDlg& e) {
+        e.show();
+        e.btnAddEntryClick();
+        e.editWord1->setText("house");
+        e.editWord2->setText("дом");
+        e.editWord2Exit();
+        e.btnMakeRecordingsClick();
+        e.btnSafeClick();
+        return e.result();
+    };
+    d.btnNewLessonClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(130));
 }
 
 } // namespace
