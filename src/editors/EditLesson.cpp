@@ -803,8 +803,11 @@ int TeditLessonDlg::makeRecordings(QTreeWidgetItem* item, std::string& failures)
         item->setText(ColWave1 + side, reference);
         // The fields of the selected row show the new reference too, or applying them would put
         // the old one back.
-        if (item->isSelected())
-            (side == 0 ? editWav1 : editWav2)->setText(reference);
+        if (item->isSelected()) {
+            QLineEdit* field = side == 0 ? editWav1 : editWav2;
+            field->setText(reference);
+            field->setCursorPosition(0);
+        }
         ++made;
     }
     return made;
