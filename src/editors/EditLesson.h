@@ -32,8 +32,8 @@
 class TMediaManager;
 
 // The name of a recording of the word: its letters in ASCII (other scripts transliterated),
-// every other character but digits and '-' as '_', at most 40 characters, "word" when nothing
-// is left. Without the extension.
+// digits and '-', each run of other characters as one '_' (none at either end), at most 40
+// characters, "word" when nothing is left. Without the extension.
 std::string RecordingFileName(const std::string& word);
 
 class TeditLessonDlg : public QDialog {
