@@ -1,13 +1,14 @@
 #include "EditExercise.h"
 
 #include "ArrayUtil.h"
-#include "QtText.h"
 #include "EditLesson.h"
 #include "EditorCommon.h"
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "QtText.h"
 #include "StrUtil.h"
+#include "VoiceChoice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,9 @@ bool isSeparator(QChar c) {
     return c == '/' || c == '\\';
 }
 
+// Marks a voice entry that stands for a stored code the engine does not know.
+constexpr int kForeignVoiceRole = Qt::UserRole + 1;
+
 } // namespace
 
 TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini,
@@ -81,6 +85,7 @@ TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppI
     } else {
         clearFileNameField();
     }
+    showVoices();
     showCountsForFirst();
     kind = Unchanged;
     initialUnits = appIniFile->availableUnits;
@@ -163,13 +168,21 @@ void TEditExerciseDlg::buildForm() {
         edit->setReadOnly(true);
         edit->installEventFilter(this);
     }
+    cbVoice1 = new QComboBox(fileNameBox);
+    cbVoice1->setObjectName("cbVoice1");
+    cbVoice2 = new QComboBox(fileNameBox);
+    cbVoice2->setObjectName("cbVoice2");
+    for (QComboBox* choice : {cbVoice1, cbVoice2})
+        fillVoiceChoice(choice);
     auto* fileGrid = new QGridLayout(fileNameBox);
     fileGrid->addWidget(labelFile, 0, 0);
-    fileGrid->addWidget(editFileName, 0, 1);
+    fileGrid->addWidget(editFileName, 0, 1, 1, 2);
     fileGrid->addWidget(labelLang1, 1, 0);
     fileGrid->addWidget(editLang1, 1, 1);
+    fileGrid->addWidget(cbVoice1, 1, 2);
     fileGrid->addWidget(labelLang2, 2, 0);
     fileGrid->addWidget(editLang2, 2, 1);
+    fileGrid->addWidget(cbVoice2, 2, 2);
     fileGrid->setColumnStretch(1, 1);
     fileGrid->setColumnMinimumWidth(1, editFileName->fontMetrics().horizontalAdvance("MMMMMMMMMMMMM"));
 
@@ -253,6 +266,11 @@ void TEditExerciseDlg::buildForm() {
     // A tick set from the keyboard must pass the same check as one set with the mouse.
     connect(lessonList, &QTreeWidget::itemChanged, this, &TEditExerciseDlg::lessonListClick);
     connect(lessonList, &QTreeWidget::itemDoubleClicked, this, &TEditExerciseDlg::lessonListDblClick);
+    // Only the user's own choice is stored; the choice shown for a language name is not.
+    connect(cbVoice1, &QComboBox::activated, this, [this](int index) { voiceChosen(1, index); });
+    connect(cbVoice2, &QComboBox::activated, this, [this](int index) { voiceChosen(2, index); });
+    connect(editLang1, &QLineEdit::textChanged, this, [this] { showVoice(1); });
+    connect(editLang2, &QLineEdit::textChanged, this, [this] { showVoice(2); });
 }
 
 void TEditExerciseDlg::applyTexts() {
@@ -267,6 +285,10 @@ void TEditExerciseDlg::applyTexts() {
     labelLang2->setText(text(76) + " 2");
     editLang1->setToolTip(text(77));
     editLang2->setToolTip(text(78));
+    for (QComboBox* choice : {cbVoice1, cbVoice2}) {
+        choice->setItemText(0, text(120));
+        choice->setToolTip(text(121));
+    }
     wordBox->setTitle(framed(79));
     labelMaxWords->setText(text(80));
     editMaxWords->setToolTip(text(81));
@@ -498,6 +520,9 @@ void TEditExerciseDlg::btnNewLangFileClick() {
     clearList();
     clearFileNameField();
     showCounts(nullptr);
+    // A new file starts without the settings of the one edited before, its voices among them.
+    langFileHandler->fileHeader = TFileHeader();
+    showVoices();
     editLang1->setReadOnly(false);
     editLang2->setReadOnly(false);
     newLangFile = true;
@@ -531,6 +556,7 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
     listLessons(false);
     editLang1->setText(toQ(langFileHandler->getLang1()));
     editLang2->setText(toQ(langFileHandler->getLang2()));
+    showVoices();
     showCountsForFirst();
     lessonList->setFocus();
     newLangFile = false;
@@ -656,6 +682,72 @@ void TEditExerciseDlg::editLang2Exit() {
     languageExit(editLang2, editLang1);
 }
 
+// --- the voices of the two sides -------------------------------------------------------------
+
+// "none" first, then the engine's voices by their names; each entry holds its voice code.
+// Without the engine there is nothing to choose.
+void TEditExerciseDlg::fillVoiceChoice(QComboBox* choice) {
+    choice->setEditable(false);
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(16);
+    choice->addItem("none", QString());
+    std::vector<std::pair<std::string, const TSpeechVoice*>> byName;
+    for (const TSpeechVoice& voice : Speech::Voices())
+        byName.emplace_back(collationKey(voice.name, true), &voice);
+    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, voice] : byName)
+        choice->addItem(toQ(voice->name), toQ(voice->code));
+    choice->setEnabled(choice->count() > 1);
+}
+
+QComboBox* TEditExerciseDlg::voiceChoice(int side) const {
+    return side == 1 ? cbVoice1 : cbVoice2;
+}
+
+std::string TEditExerciseDlg::shownVoice(int side) const {
+    return fromQ(voiceChoice(side)->currentData().toString());
+}
+
+// Shows the stored choice, or the voice the language name gives; shows, never stores. A stored
+// code this engine does not know is shown as itself, so the file keeps it unless the user
+// chooses another voice.
+void TEditExerciseDlg::showVoice(int side) {
+    QComboBox* choice = voiceChoice(side);
+    for (int i = choice->count() - 1; i > 0; --i)
+        if (choice->itemData(i, kForeignVoiceRole).toBool())
+            choice->removeItem(i);
+    const std::string stored =
+        langFileHandler ? langFileHandler->fileHeader.value(VoiceKey(side)) : std::string();
+    std::string code;
+    if (stored.empty())
+        code = PreselectedVoice(fromQ((side == 1 ? editLang1 : editLang2)->text()));
+    else if (stored != kNoVoice)
+        code = stored;
+    int index = code.empty() ? 0 : choice->findData(toQ(code));
+    if (index < 0) {
+        choice->addItem(toQ(code), toQ(code));
+        index = choice->count() - 1;
+        choice->setItemData(index, true, kForeignVoiceRole);
+    }
+    choice->setCurrentIndex(index);
+}
+
+void TEditExerciseDlg::showVoices() {
+    showVoice(1);
+    showVoice(2);
+}
+
+void TEditExerciseDlg::voiceChosen(int side, int index) {
+    const std::string code = fromQ(voiceChoice(side)->itemData(index).toString());
+    const std::string value = code.empty() ? std::string(kNoVoice) : code;
+    if (langFileHandler->fileHeader.value(VoiceKey(side)) == value)
+        return;
+    langFileHandler->fileHeader.setValue(VoiceKey(side), value);
+    // A file without lessons is never written, so a voice chosen for it alone asks nothing.
+    if (lessonList->topLevelItemCount() > 0)
+        state = Modified;
+}
+
 // --- lessons ----------------------------------------------------------------------------------
 
 int TEditExerciseDlg::runLessonEditor(TeditLessonDlg& editor) {
@@ -680,6 +772,9 @@ void TEditExerciseDlg::editLesson(bool isNew) {
     TeditLessonDlg editor(this, appLangHandler, appIniFile, mainLangFile);
     editor.setup(fromQ(editLang1->text()), fromQ(editLang2->text()), usedLessonNbrs.get(), kHighestLessonNbr,
                  lesson.get(), isNew);
+    // A file never saved has no folder for recordings yet.
+    editor.setSpeech(shownVoice(1), shownVoice(2),
+                     newLangFile || curLangFileName.empty() ? std::string() : ExtractFolder(curLangFileName));
     if (runLessonEditor(editor) == TeditLessonDlg::ResultSaved) {
         if (isNew) {
             addEntry(lesson, false);

@@ -1,7 +1,8 @@
 #pragma once
 // The editor of language files and of what the exercise uses: new, open, save and save-as of a
-// language file, its two language names, its lessons (new, edit through the lesson editor,
-// delete), the ticks that select lessons for the exercise and the largest exercise size.
+// language file, its two language names and the voices that speak them, its lessons (new, edit
+// through the lesson editor, delete), the ticks that select lessons for the exercise and the
+// largest exercise size.
 // Accepting stores the choice in the settings and tells the main window, through the change
 // kind, what it has to rebuild.
 
@@ -11,6 +12,7 @@
 #include "Lesson.h"
 #include "Vector.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,6 +52,9 @@ public:
     void setTicked(int row, bool ticked);
     int selectedRow() const;
     void selectRow(int row);
+    // The voice the choice of side 1 or 2 shows: the stored one, else the one found from the
+    // language name; empty for none.
+    std::string shownVoice(int side) const;
 
     QGroupBox* buttonBox;
     QToolButton* btnClose;
@@ -72,6 +77,8 @@ public:
     QLineEdit* editLang1;
     QLabel* labelLang2;
     QLineEdit* editLang2;
+    QComboBox* cbVoice1;
+    QComboBox* cbVoice2;
     QGroupBox* wordBox;
     QLabel* labelMaxWords;
     QLineEdit* editMaxWords;
@@ -96,6 +103,8 @@ public slots:
     void btnSaveLangfileAsClick();
     void editLang1Exit();
     void editLang2Exit();
+    // The user chose the entry at the index for side 1 or 2: the file stores this choice.
+    void voiceChosen(int side, int index);
     void btnNewLessonClick();
     void btnEditLessonClick();
     void btnDeleteLessonClick();
@@ -149,6 +158,10 @@ private:
     bool readMaxWords(int32_t& value) const;
     void rejectMaxWords();
     void languageExit(QLineEdit* field, QLineEdit* other);
+    void fillVoiceChoice(QComboBox* choice);
+    QComboBox* voiceChoice(int side) const;
+    void showVoice(int side);
+    void showVoices();
     void refocus(QLineEdit* field);
     std::string storedLangFileName() const;
 

@@ -1,19 +1,28 @@
 #include "EditLesson.h"
 
-#include "QtText.h"
 #include "EditorCommon.h"
+#include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "MMediaManager.h"
+#include "QtText.h"
+#include "SpeechSynth.h"
 #include "StrUtil.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -68,6 +77,31 @@ void setCharacterLimit(QLineEdit* field, int limit) {
         field->setValidator(new CharacterLimit(limit, field));
 }
 
+EditLessonTesting::ProgressHook progressHook;
+
+bool isBlankWave(const QString& reference) {
+    return reference.trimmed().isEmpty();
+}
+
+// The sound of one side: its recording's path when it has one, its voice and its word.
+TMediaManager::Side sideOf(const std::string& appDir, const QString& wave, const std::string& voice,
+                           const QString& word) {
+    TMediaManager::Side side;
+    if (!isBlankWave(wave))
+        side.wavePath = ResolveBelowAppDir(appDir, fromQ(wave));
+    side.voice = voice;
+    side.text = fromQ(word);
+    return side;
+}
+
+// "%1" in a text replaced by the value.
+std::string withValue(std::string text, const std::string& value) {
+    const size_t mark = text.find("%1");
+    if (mark != std::string::npos)
+        text.replace(mark, 2, value);
+    return text;
+}
+
 // One row's content, carried through the sort.
 struct RowRecord {
     QString texts[4];
@@ -77,6 +111,36 @@ struct RowRecord {
 };
 
 } // namespace
+
+void EditLessonTesting::SetProgressHook(ProgressHook hook) {
+    progressHook = std::move(hook);
+}
+
+std::string RecordingFileName(const std::string& word) {
+    static constexpr size_t kMaxLength = 40;
+    UErrorCode status = U_ZERO_ERROR;
+    static const std::unique_ptr<icu::Transliterator> toAscii(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(word);
+    if (toAscii)
+        toAscii->transliterate(text);
+    std::string ascii;
+    text.toUTF8String(ascii);
+    std::string name;
+    for (const char c : ascii) {
+        const bool kept = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+        // A run of other characters gives one '_', and none at either end.
+        if (kept)
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    if (name.size() > kMaxLength)
+        name.resize(kMaxLength);
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name.empty() ? "word" : name;
+}
 
 TeditLessonDlg::TeditLessonDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini,
                                TLangFHandler* mainLangFile)
@@ -89,6 +153,8 @@ TeditLessonDlg::TeditLessonDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFi
     if (!FitFormToScreen(this, true, true, true))
         SetSysMenuItemState(this, 2, true);
 }
+
+TeditLessonDlg::~TeditLessonDlg() = default;
 
 void TeditLessonDlg::buildForm() {
     setObjectName("editLessonDlg");
@@ -178,6 +244,15 @@ void TeditLessonDlg::buildForm() {
     setCharacterLimit(editWord2, kWordMaxLength);
     btnSelectWav1 = makeBrowse("btnSelectWav1");
     btnSelectWav2 = makeBrowse("btnSelectWav2");
+    const auto makeButton = [this](const char* name, const QString& text) {
+        // Enter in a field must never run it as the dialog's default button.
+        auto* button = new QPushButton(text, editBox);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        return button;
+    };
+    btnHear = makeButton("btnHear", "Hear");
+    btnMakeRecordings = makeButton("btnMakeRecordings", "Make recordings for pairs without one");
 
     wordPearList = new QTreeWidget(editBox);
     wordPearList->setObjectName("wordPearList");
@@ -220,6 +295,11 @@ void TeditLessonDlg::buildForm() {
     grid->addWidget(editWav2, 1, 5);
     grid->addWidget(btnSelectWav2, 1, 6);
     grid->addWidget(wordPearList, 2, 0, 1, 7);
+    auto* speechRow = new QHBoxLayout;
+    speechRow->addWidget(btnHear);
+    speechRow->addWidget(btnMakeRecordings);
+    speechRow->addStretch(1);
+    grid->addLayout(speechRow, 3, 0, 1, 7);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(5, 1);
 
@@ -248,6 +328,8 @@ void TeditLessonDlg::buildForm() {
     connect(btnHelp, &QToolButton::clicked, this, &TeditLessonDlg::btnHelpClick);
     connect(btnSelectWav1, &QToolButton::clicked, this, &TeditLessonDlg::btnSelectWav1Click);
     connect(btnSelectWav2, &QToolButton::clicked, this, &TeditLessonDlg::btnSelectWav2Click);
+    connect(btnHear, &QPushButton::clicked, this, &TeditLessonDlg::btnHearClick);
+    connect(btnMakeRecordings, &QPushButton::clicked, this, &TeditLessonDlg::btnMakeRecordingsClick);
     connect(btnSpinboxUp, &QToolButton::pressed, this, [this] { btnSpinboxMouseDown(false); });
     connect(btnSpinboxDown, &QToolButton::pressed, this, [this] { btnSpinboxMouseDown(true); });
     connect(btnSpinboxUp, &QToolButton::released, this, &TeditLessonDlg::btnSpinboxMouseUp);
@@ -368,6 +450,9 @@ void TeditLessonDlg::applyTexts() {
     btnAddEntry->setToolTip(toQ(text(103)));
     btnDeleteEntry->setToolTip(toQ(text(104)));
     btnHelp->setToolTip(toQ(text(12)));
+    btnHear->setText(toQ(text(122)));
+    btnHear->setToolTip(toQ(text(123)));
+    btnMakeRecordings->setText(toQ(text(124)));
     sortItem1->setText(toQ(text(108) + " " + language1));
     sortItem2->setText(toQ(text(108) + " " + language2));
     searchLang1->setText(toQ(text(109) + " " + language1 + " " + text(110)));
@@ -435,6 +520,7 @@ void TeditLessonDlg::selectRow(int row) {
 }
 
 void TeditLessonDlg::wordPearListSelectItem() {
+    updateButtons();
     const int row = selectedRow();
     if (row < 0)
         return;
@@ -532,6 +618,8 @@ void TeditLessonDlg::updateButtons() {
     btnSafe->setEnabled(rows > 0);
     btnSelectWav1->setEnabled(selectedRow() >= 0);
     btnSelectWav2->setEnabled(selectedRow() >= 0);
+    btnHear->setEnabled(selectedRow() >= 0);
+    btnMakeRecordings->setEnabled(rows > 0);
     const bool canStep = lessonNbrSpin && lessonNbrSpin->canStep();
     btnSpinboxUp->setEnabled(canStep);
     btnSpinboxDown->setEnabled(canStep);
@@ -646,6 +734,137 @@ QString TeditLessonDlg::storedWavePath(const QString& chosen) const {
     QString rest = chosen.mid(folder.size());
     rest.replace('/', '\\');
     return rest;
+}
+
+// --- hearing a pair and making its recordings --------------------------------------------------
+
+void TeditLessonDlg::setSpeech(const std::string& voice1, const std::string& voice2,
+                               const std::string& langFileFolder) {
+    voices[0] = voice1;
+    voices[1] = voice2;
+    recordingFolder = langFileFolder;
+}
+
+void TeditLessonDlg::btnHearClick() {
+    const int row = selectedRow();
+    if (row < 0 || !applyFields())
+        return;
+    if (!mediaManager) {
+        mediaManager = std::make_unique<TMediaManager>(appIniFile->appDir);
+        mediaManager->ownerControl = this;
+        // The learner asked to hear the pair: a word without a recording is spoken whatever the
+        // exercise's setting.
+        mediaManager->speakWithoutRecording = true;
+    }
+    const QTreeWidgetItem* item = wordPearList->topLevelItem(row);
+    for (int side = 0; side < 2; ++side) {
+        const TMediaManager::Side sound = sideOf(appIniFile->appDir, item->text(ColWave1 + side),
+                                                 voices[side], item->text(ColWord1 + side));
+        // A side with neither a recording nor a voice has nothing to be heard.
+        if (sound.wavePath.empty() && sound.voice.empty())
+            continue;
+        // Each click is a new request: a side that failed before is tried again.
+        mediaManager->voiceEnabled = true;
+        mediaManager->PlaySide(sound);
+    }
+}
+
+// A file of the word's name in the language file's folder that does not exist yet: an
+// existing file, a recording the user made among them, is never overwritten.
+std::string TeditLessonDlg::newRecordingPath(const std::string& word) const {
+    const std::string base = recordingFolder + "/" + RecordingFileName(word);
+    std::string path = base + ".wav";
+    for (int n = 2; QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(path))); ++n)
+        path = base + "_" + std::to_string(n) + ".wav";
+    return path;
+}
+
+// Each side's reference is filled only once its file is written, so the row is whole whenever
+// the making stops.
+int TeditLessonDlg::makeRecordings(QTreeWidgetItem* item, std::string& failures) {
+    int made = 0;
+    for (int side = 0; side < 2; ++side) {
+        const QString word = item->text(ColWord1 + side);
+        if (!isBlankWave(item->text(ColWave1 + side)) || voices[side].empty() || word.isEmpty())
+            continue;
+        TSpeechSound sound;
+        SpeechStatus status = Speech::Synthesize(voices[side], fromQ(word), sound);
+        std::string path;
+        if (status == SpeechStatus::Spoken) {
+            path = newRecordingPath(fromQ(word));
+            if (!WriteFileBytes(path, Speech::WaveImage(sound), false))
+                status = SpeechStatus::NotStored;
+        }
+        if (status != SpeechStatus::Spoken) {
+            failures += "\r\n" + fromQ(word) + " - " + Speech::StatusText(status);
+            continue;
+        }
+        const QString reference = storedWavePath(QFile::decodeName(QByteArray::fromStdString(path)));
+        item->setText(ColWave1 + side, reference);
+        // The fields of the selected row show the new reference too, or applying them would put
+        // the old one back.
+        if (item->isSelected()) {
+            QLineEdit* field = side == 0 ? editWav1 : editWav2;
+            field->setText(reference);
+            field->setCursorPosition(0);
+        }
+        ++made;
+    }
+    return made;
+}
+
+void TeditLessonDlg::btnMakeRecordingsClick() {
+    const auto text = [this](int key) { return appLangHandler->GetText(key); };
+    if (recordingFolder.empty()) {
+        ShowMessageBox(fromQ(windowTitle()), text(130), MB_ICONINFORMATION, MB_OK, this, true);
+        return;
+    }
+    if (!applyFields())
+        return;
+    std::vector<QTreeWidgetItem*> rows;
+    int withoutVoice = 0;
+    for (int r = 0; r < wordPearList->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = wordPearList->topLevelItem(r);
+        bool needed = false;
+        for (int side = 0; side < 2; ++side) {
+            if (!isBlankWave(item->text(ColWave1 + side)) || item->text(ColWord1 + side).isEmpty())
+                continue;
+            if (voices[side].empty())
+                ++withoutVoice;
+            else
+                needed = true;
+        }
+        if (needed)
+            rows.push_back(item);
+    }
+
+    QProgressDialog progress(toQ(text(125)), toQ(text(126)), 0, int(rows.size()), this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    int made = 0;
+    std::string failures;
+    for (size_t done = 0; done < rows.size(); ++done) {
+        progress.setValue(int(done));
+        QCoreApplication::processEvents();
+        if (progressHook)
+            progressHook(progress, int(done));
+        if (progress.wasCanceled())
+            break;
+        made += makeRecordings(rows[done], failures);
+    }
+    progress.setValue(progress.maximum());
+    progress.close();
+
+    std::string summary = withValue(text(127), std::to_string(made));
+    if (withoutVoice > 0)
+        summary += "\r\n" + withValue(text(128), std::to_string(withoutVoice));
+    if (!failures.empty())
+        summary += "\r\n" + text(129) + failures;
+    updateHints();
+    ShowMessageBox(fromQ(windowTitle()), summary, MB_ICONINFORMATION, MB_OK, this, false);
 }
 
 void TeditLessonDlg::btnSpinboxMouseDown(bool down) {

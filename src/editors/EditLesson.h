@@ -1,9 +1,10 @@
 #pragma once
 // The editor of one lesson: its pairs as rows with a use tick, the two words and the two wave
 // files, the lesson number chosen with two spin buttons, sorting by either language and a search
-// for the same word in the other lessons of the main window's language file. Saving writes the
-// rows into the lesson and reports whether anything changed; the language file itself is written
-// by the exercise editor.
+// for the same word in the other lessons of the main window's language file, hearing a pair, and
+// recordings made by speech synthesis for the sides that have none. Saving writes the rows into
+// the lesson and reports whether anything changed; the language file itself is written by the
+// exercise editor.
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
@@ -19,11 +20,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+
+class TMediaManager;
+
+// The name of a recording of the word: its letters in ASCII (other scripts transliterated),
+// digits and '-', each run of other characters as one '_' (none at either end), at most 40
+// characters, "word" when nothing is left. Without the extension.
+std::string RecordingFileName(const std::string& word);
 
 class TeditLessonDlg : public QDialog {
     Q_OBJECT
@@ -36,11 +47,15 @@ public:
     // mainLangFile is the language file the main window has loaded, searched for doubles; it may
     // be null when none is loaded.
     TeditLessonDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini, TLangFHandler* mainLangFile);
+    ~TeditLessonDlg() override;
 
     // Called once before showing. usedNbrs marks the lesson numbers other lessons hold (index =
     // number); the editor offers the free numbers from 1 to highestNbr.
     void setup(const std::string& lang1, const std::string& lang2, const TBoolVector* usedNbrs,
                int highestNbr, TLesson* lesson, bool isNew);
+    // The voices of the two sides of the language file (empty for none) and the folder of the
+    // language file, where recordings are written; empty while the file has never been saved.
+    void setSpeech(const std::string& voice1, const std::string& voice2, const std::string& langFileFolder);
     // Read after the result 100: something in the lesson was changed.
     bool lessonChanged() const { return changed; }
 
@@ -75,6 +90,8 @@ public:
     QLabel* labelWave2;
     QLineEdit* editWav2;
     QToolButton* btnSelectWav2;
+    QPushButton* btnHear;
+    QPushButton* btnMakeRecordings;
     QTreeWidget* wordPearList;
     QMenu* sortMenue;
     QAction* sortItem1;
@@ -95,6 +112,11 @@ public slots:
     void wordPearListSelectItem();
     void btnSelectWav1Click();
     void btnSelectWav2Click();
+    // Plays the selected pair's two sides, each its recording or else its word spoken.
+    void btnHearClick();
+    // Writes a recording by speech synthesis for every side of the lesson's pairs without one
+    // and fills in its wave reference.
+    void btnMakeRecordingsClick();
     void btnSpinboxMouseDown(bool down);
     void btnSpinboxMouseUp();
     void sortItem1Click();
@@ -145,6 +167,9 @@ private:
     void sortRows(int column);
     void searchDoubles(int side);
     bool detectChange() const;
+    // Makes the recordings of the row's blank sides; the failures are added to the list.
+    int makeRecordings(QTreeWidgetItem* item, std::string& failures);
+    std::string newRecordingPath(const std::string& word) const;
     void release(int result);
 
     TAppIniFile* appIniFile;
@@ -162,4 +187,14 @@ private:
     std::string language2;
     // The lesson's number at set-up: the search for doubles skips this lesson.
     int32_t setupNumber = -1;
+    std::string voices[2];
+    std::string recordingFolder;
+    std::unique_ptr<TMediaManager> mediaManager;
 };
+
+namespace EditLessonTesting {
+// Called while recordings are made, after each pair and before the next, with the progress
+// dialog and the number of pairs done; a test cancels the dialog there as a click would.
+using ProgressHook = std::function<void(QProgressDialog& progress, int pairsDone)>;
+void SetProgressHook(ProgressHook hook);
+} // namespace EditLessonTesting

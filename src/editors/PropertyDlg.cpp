@@ -1,8 +1,8 @@
 #include "PropertyDlg.h"
 
-#include "QtText.h"
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
+#include "QtText.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -107,8 +107,12 @@ void TDlgProperty::buildForm() {
     cbShowTable = new QCheckBox("Show exercise Table", generalBox);
     cbShowTable->setObjectName("cbShowTable");
     cbShowTable->setChecked(true);
+    cbSpeakWithoutRecording = new QCheckBox("Speak words without a recording", generalBox);
+    cbSpeakWithoutRecording->setObjectName("cbSpeakWithoutRecording");
+    cbSpeakWithoutRecording->setChecked(true);
     auto* generalLayout = new QVBoxLayout(generalBox);
     generalLayout->addWidget(cbShowTable);
+    generalLayout->addWidget(cbSpeakWithoutRecording);
 
     for (QGroupBox* box : {presentBox, answerBox, generalBox})
         SetHelpContext(box, 2);
@@ -152,6 +156,8 @@ void TDlgProperty::applyTexts() {
     generalBox->setTitle(Framed(appLangHandler->GetText(41)));
     cbShowTable->setText(text(42));
     cbShowTable->setToolTip(text(43));
+    cbSpeakWithoutRecording->setText(text(118));
+    cbSpeakWithoutRecording->setToolTip(text(119));
     btnSave->setToolTip(text(45));
     btnClose->setToolTip(text(44));
     btnHelp->setToolTip(text(12));
@@ -174,6 +180,7 @@ void TDlgProperty::loadSettings() {
     (appIniFile->autoPresent ? rbAutoPresent : rbManualPresent)->setChecked(true);
     setVoicePresentIndex(appIniFile->voicePresent);
     cbShowTable->setChecked(appIniFile->showTable);
+    cbSpeakWithoutRecording->setChecked(appIniFile->speakWithoutRecording);
     updateEnabling();
 }
 
@@ -224,6 +231,7 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->delayAnswer = trbDelayAnswer->value();
     appIniFile->voicePresent = voicePresentIndex();
     appIniFile->showTable = cbShowTable->isChecked();
+    appIniFile->speakWithoutRecording = cbSpeakWithoutRecording->isChecked();
     accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The general settings of the exercise: manual or automatic presentation and its delay, how the
 // presented word is given, whether the solution is spoken and written letter by letter and after
-// what delay, and whether the exercise table is shown. Saving writes the values into the
+// what delay, whether the exercise table is shown and whether words without a recording are
+// spoken by speech synthesis. Saving writes the values into the
 // settings object in memory; the exercise reads them from there at its next start.
 
 #include "AppIniFile.h"
@@ -45,6 +46,7 @@ public:
     QLabel* labelAnswerDelay;
     QGroupBox* generalBox;
     QCheckBox* cbShowTable;
+    QCheckBox* cbSpeakWithoutRecording;
 
 public slots:
     void btnSaveClick();

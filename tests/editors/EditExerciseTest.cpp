@@ -3,6 +3,10 @@
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
 #include "ExerciseComposer.h"
+#include "MMediaManager.h"
+#include "SpeechSynth.h"
+#include "StrUtil.h"
+#include "VoiceChoice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -889,6 +893,231 @@ TEST_F(EditExerciseTest, TheTickedTotalFollowsEveryTick) {
         d.setTicked(1, false);
         EXPECT_EQ(d.labelValueTotalWords->text(), ": 2") << c.name;
     }
+}
+
+// --- the voices of the two sides ---------------------------------------------------------------
+
+namespace voices {
+
+// The lines of a language file as stored, its header block first.
+std::vector<std::string> storedLines(const std::string& file) {
+    const std::string bytes = editortest::readFile(file);
+    TStrVector lines;
+    if (!decodeLines(lines, byteArray(bytes.begin(), bytes.end())))
+        return {};
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        out.push_back(lines.getAt(i));
+    return out;
+}
+
+bool holdsLine(const std::string& file, const std::string& line) {
+    const std::vector<std::string> lines = storedLines(file);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The user picks the entry with the code (empty: "none") as a click in the list would.
+void choose(QComboBox* choice, const std::string& code) {
+    const int index = code.empty() ? 0 : choice->findData(QString::fromStdString(code));
+    ASSERT_GE(index, 0) << code;
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+}
+
+} // namespace voices
+
+class EditExerciseVoiceTest : public EditExerciseTest {
+protected:
+    void SetUp() override {
+        EditExerciseTest::SetUp();
+        if (Speech::Voices().empty())
+            GTEST_SKIP() << "the speech engine is not installed";
+    }
+    // The settings' file, English and Russian, its header block holding the given keys.
+    void useFileWithHeader(std::vector<std::pair<std::string, std::string>> header,
+                           const std::string& lang2 = "Russian") {
+        writeLangFile(settingsFile(), {1, 2}, {}, "English", lang2);
+        if (!header.empty()) {
+            TLangFHandler handler;
+            ASSERT_TRUE(handler.load(settingsFile()));
+            for (const auto& [key, value] : header)
+                handler.fileHeader.setValue(key, value);
+            ASSERT_TRUE(handler.save(settingsFile()));
+        }
+        ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+        ini->lang2 = lang2;
+        ini->availableUnits = {1};
+    }
+};
+
+TEST_F(EditExerciseVoiceTest, TheChoicesOfferNoneAndTheEnginesVoicesByName) {
+    auto& d = open();
+    for (QComboBox* choice : {d.cbVoice1, d.cbVoice2}) {
+        EXPECT_FALSE(choice->isEditable());
+        EXPECT_TRUE(choice->isEnabled());
+        ASSERT_EQ(choice->count(), int(Speech::Voices().size()) + 1);
+        EXPECT_EQ(choice->itemText(0), toQ(text(120)));
+        EXPECT_EQ(choice->itemData(0).toString(), QString());
+        for (int i = 2; i < choice->count(); ++i)
+            EXPECT_LE(collationKey(fromQ(choice->itemText(i - 1)), true),
+                      collationKey(fromQ(choice->itemText(i)), true));
+        const TSpeechVoice* russian = Speech::FindVoice("ru");
+        ASSERT_NE(russian, nullptr);
+        EXPECT_EQ(choice->itemText(choice->findData("ru")), toQ(russian->name));
+    }
+}
+
+// What the user chooses is stored in the file's header block, "none" as well, and is shown
+// again when the file is opened anew; until then it is a change like any other.
+TEST_F(EditExerciseVoiceTest, AChosenVoiceIsSavedWithTheFileAndReadBack) {
+    useFileWithHeader({});
+    auto& d = open();
+    EXPECT_EQ(d.shownVoice(2), "ru");
+    voices::choose(d.cbVoice2, "uk");
+    voices::choose(d.cbVoice1, "");
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    answers.assign({IDYES});
+    d.btnSaveClick();
+    ASSERT_EQ(messages.size(), 1u) << "accepting asks to save the chosen voices";
+    EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+    EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+    EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice2=uk"));
+    EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice1=none"));
+    EXPECT_EQ(d.changeKind(), Unchanged);
+
+    auto& again = open();
+    EXPECT_EQ(again.shownVoice(1), "");
+    EXPECT_EQ(again.cbVoice1->currentIndex(), 0);
+    EXPECT_EQ(again.shownVoice(2), "uk");
+    voices::choose(again.cbVoice2, "ru");
+    again.btnSaveLangFileClick();
+    EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice2=ru"));
+}
+
+// The voice found from a language name is shown, never written: a file opened and saved keeps
+// its bytes, and leaving it asks nothing.
+TEST_F(EditExerciseVoiceTest, APreselectedVoiceIsShownButNotWritten) {
+    for (const std::string lang2 : {"Russian", "Russisch", "Русский"}) {
+        SCOPED_TRACE(lang2);
+        useFileWithHeader({}, lang2);
+        const std::string before = editortest::readFile(settingsFile());
+        auto& d = open();
+        EXPECT_EQ(d.shownVoice(2), PreselectedVoice(lang2));
+        EXPECT_FALSE(d.shownVoice(2).empty());
+        EXPECT_FALSE(d.shownVoice(1).empty());
+        d.btnSaveLangFileClick();
+        EXPECT_EQ(editortest::readFile(settingsFile()), before);
+        messages.clear();
+        d.btnSaveClick();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+    }
+}
+
+// Choosing the voice already stored is no change.
+TEST_F(EditExerciseVoiceTest, ChoosingTheStoredVoiceAgainChangesNothing) {
+    useFileWithHeader({{"Voice2", "ru"}});
+    auto& d = open();
+    voices::choose(d.cbVoice2, "ru");
+    EXPECT_NE(d.modifiedState(), TEditExerciseDlg::Modified);
+}
+
+// On a new file the shown voice follows the language name until the user chooses one; nothing
+// of the file edited before (its voices, its other settings) comes along.
+TEST_F(EditExerciseVoiceTest, ANewFileInheritsNoVoicesAndFollowsItsNames) {
+    useFileWithHeader({{"Voice1", "de"}, {"Voice2", "none"}, {"Spelling", "old"}});
+    auto& d = open();
+    EXPECT_EQ(d.shownVoice(1), "de");
+    EXPECT_EQ(d.shownVoice(2), "");
+    d.btnNewLangFileClick();
+    d.editLang1->setText("French");
+    EXPECT_EQ(d.shownVoice(1), PreselectedVoice("French"));
+    d.editLang2->setText("Russisch");
+    EXPECT_EQ(d.shownVoice(2), PreselectedVoice("Russisch"));
+    EXPECT_FALSE(d.shownVoice(2).empty());
+    voices::choose(d.cbVoice2, "uk");
+    d.editLang2->setText("Russian");
+    EXPECT_EQ(d.shownVoice(2), "uk") << "a chosen voice stays when the name changes";
+    d.editLang1Exit();
+    d.script = addRowsAndSave({{"maison", "дом"}});
+    d.btnNewLessonClick();
+    const std::string file = langDir + "/Fre_Rus.lang";
+    chosenFiles.push_back(QString::fromStdString(file));
+    d.btnSaveLangfileAsClick();
+    const std::vector<std::string> lines = voices::storedLines(file);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(voices::holdsLine(file, "Voice2=uk"));
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.rfind("Voice1=", 0) != 0 && line.rfind("Spelling=", 0) != 0) << line;
+}
+
+// A file from another machine may name a voice this engine lacks: it is shown as its code and
+// kept, never replaced by the preselection.
+TEST_F(EditExerciseVoiceTest, AStoredVoiceTheEngineDoesNotKnowIsKept) {
+    useFileWithHeader({{"Voice2", "xx-elsewhere"}});
+    const std::string before = editortest::readFile(settingsFile());
+    auto& d = open();
+    EXPECT_EQ(d.shownVoice(2), "xx-elsewhere");
+    EXPECT_EQ(d.cbVoice2->currentText(), "xx-elsewhere");
+    d.btnSaveLangFileClick();
+    EXPECT_EQ(editortest::readFile(settingsFile()), before);
+
+    // A deleted lesson makes a save that really writes: the code still travels with the file.
+    d.selectRow(1);
+    d.btnDeleteLessonClick();
+    d.btnSaveLangFileClick();
+    EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice2=xx-elsewhere"));
+
+    // Another file opened in the same editor does not show the foreign entry any more.
+    writeLangFile(langDir + "/other.lang", {1}, {}, "English", "Russian");
+    chosenFiles.push_back(QString::fromStdString(langDir + "/other.lang"));
+    d.btnOpenLangFileClick();
+    EXPECT_EQ(d.shownVoice(2), "ru");
+    EXPECT_EQ(d.cbVoice2->findText("xx-elsewhere"), -1);
+}
+
+// The lesson editor speaks with the voices the file's choices show and writes its recordings
+// into the file's folder; a new file not saved yet has none.
+TEST_F(EditExerciseVoiceTest, TheLessonEditorMakesRecordingsWithTheFilesVoicesInItsFolder) {
+    useFileWithHeader({{"Voice1", "none"}});
+    auto& d = open();
+    d.selectRow(rowOf(1));
+    d.script = [](TeditLessonDlg& e) {
+        e.show();
+        e.btnMakeRecordingsClick();
+        e.btnSafeClick();
+        return e.result();
+    };
+    d.btnEditLessonClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.substr(0, 1), "2") << messages[0].text;
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    d.btnSaveLangFileClick();
+    TLangFHandler reread;
+    ASSERT_TRUE(reread.load(settingsFile()));
+    const TWordPear* pair = reread.getLesson(1)->getPair(0);
+    EXPECT_EQ(pair->wave1, " ") << "side 1 has no voice";
+    EXPECT_EQ(pair->wave2, "\\LangFiles\\Eng_Ger\\W1_0.wav");
+    EXPECT_GT(WaveDurationMs(langDir + "/W1_0.wav"), 0);
+
+    messages.clear();
+    d.btnNewLangFileClick();
+    d.editLang1->setText("English");
+    d.editLang2->setText("Russian");
+    d.editLang1Exit();
+    d.script = [](TeditLessonDlg& e) {
+        e.show();
+        e.btnAddEntryClick();
+        e.editWord1->setText("house");
+        e.editWord2->setText("дом");
+        e.editWord2Exit();
+        e.btnMakeRecordingsClick();
+        e.btnSafeClick();
+        return e.result();
+    };
+    d.btnNewLessonClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(130));
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
+#include "FileUtil.h"
+#include "MMediaManager.h"
+#include "SpeechSynth.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTest>
 #include <map>
@@ -960,6 +965,200 @@ TEST_F(EditLessonTest, LeavingAFieldWithARefusedTextReturnsToIt) {
     QTest::keyClick(d.editWord1, Qt::Key_Tab);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "C");
+}
+
+// --- hearing a pair and making its recordings --------------------------------------------------
+
+TEST(RecordingFileName, AsciiLettersDigitsAndDashesOfTheWord) {
+    struct Case {
+        const char* word;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"house", "house"},
+        {"дом", "dom"},
+        {"Haus & Hof!", "Haus_Hof"},
+        {"naïve café", "naive_cafe"},
+        {"e-mail 2", "e-mail_2"},
+        {"?!", "word"},
+        {"", "word"},
+        {"a/../../etc/passwd", "a_etc_passwd"},
+        {"Donaudampfschifffahrtsgesellschaftskapitän", "Donaudampfschifffahrtsgesellschaftskapit"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordingFileName(c.word), c.name) << c.word;
+    EXPECT_LE(RecordingFileName(std::string(100, 'x')).size(), 40u);
+}
+
+class EditLessonSpeechTest : public EditLessonTest {
+protected:
+    void SetUp() override {
+        EditLessonTest::SetUp();
+        if (Speech::Voices().empty())
+            GTEST_SKIP() << "the speech engine is not installed";
+        folder = path("LangFiles/Eng_Rus");
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        MediaManagerTesting::SetExternalStarter([this](const QString& program, const QStringList& arguments) {
+            started.push_back(program + " " + arguments.join(' '));
+            startedFiles.push_back(arguments.last().toStdString());
+            return true;
+        });
+        lesson.number = 1;
+    }
+    void TearDown() override {
+        MediaManagerTesting::SetExternalStarter({});
+        EditLessonTesting::SetProgressHook({});
+        EditLessonTest::TearDown();
+    }
+    TeditLessonDlg& openWithVoices(const std::string& voice1, const std::string& voice2,
+                                   const std::string& langFolder) {
+        auto& d = open(false);
+        d.setSpeech(voice1, voice2, langFolder);
+        return d;
+    }
+    // The recording of a word written by the engine, as a user might have made one.
+    void writeRecording(const std::string& file, const char* word) {
+        TSpeechSound sound;
+        ASSERT_EQ(Speech::Synthesize("en", word, sound), SpeechStatus::Spoken);
+        ASSERT_TRUE(WriteFileBytes(file, Speech::WaveImage(sound), false));
+    }
+    std::string summary(int made, int withoutVoice = 0, const std::string& failures = {}) const {
+        const auto filled = [](std::string text, int n) {
+            return text.replace(text.find("%1"), 2, std::to_string(n));
+        };
+        std::string text = filled(this->text(127), made);
+        if (withoutVoice > 0)
+            text += "\r\n" + filled(this->text(128), withoutVoice);
+        if (!failures.empty())
+            text += "\r\n" + this->text(129) + "\r\n" + failures;
+        return text;
+    }
+    static bool isSpokenWave(const std::string& file) { return WaveDurationMs(file) > 0; }
+
+    std::string folder;
+    std::vector<QString> started;
+    std::vector<std::string> startedFiles;
+};
+
+// Hear plays the selected pair's sides one after the other: a recording where the side has one,
+// else its word spoken in its voice, whatever the exercise's setting for that.
+TEST_F(EditLessonSpeechTest, HearPlaysBothSidesOfTheSelectedPair) {
+    ini->speakWithoutRecording = false;
+    writeRecording(folder + "/tree.wav", "tree");
+    addPairs(lesson,
+             {{0, "house", "дом", true}, {1, "tree", "дерево", true, "\\LangFiles\\Eng_Rus\\tree.wav"}});
+    auto& d = openWithVoices("en", "ru", folder);
+    EXPECT_EQ(d.btnHear->text(), toQ(text(122)));
+    d.wordPearList->clearSelection();
+    EXPECT_FALSE(d.btnHear->isEnabled());
+
+    select(0);
+    EXPECT_TRUE(d.btnHear->isEnabled());
+    d.btnHear->click();
+    ASSERT_EQ(startedFiles.size(), 2u);
+    for (const std::string& file : startedFiles)
+        EXPECT_TRUE(isSpokenWave(file)) << file;
+    EXPECT_NE(startedFiles[0], startedFiles[1]);
+    EXPECT_TRUE(started[0].startsWith("aplay")) << started[0].toStdString();
+
+    startedFiles.clear();
+    select(1);
+    d.btnHear->click();
+    ASSERT_EQ(startedFiles.size(), 2u);
+    EXPECT_EQ(startedFiles[0], folder + "/tree.wav") << "the recording comes first";
+    EXPECT_TRUE(isSpokenWave(startedFiles[1]));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(d.lessonChanged());
+}
+
+// Every blank side with a voice gets a wave file in the language file's folder, named after its
+// word, and a reference the way a chosen file is stored; the rows change as typed edits do.
+TEST_F(EditLessonSpeechTest, MakeRecordingsFillsTheBlankSidesWithWaveFiles) {
+    writeRecording(folder + "/keep.wav", "keep");
+    editortest::writeFile(folder + "/house.wav", "the user's own file");
+    addPairs(lesson, {{0, "house", "дом", true},
+                      {1, "tree", "дерево", true, " ", "\\LangFiles\\Eng_Rus\\keep.wav"},
+                      {2, "good night!", "спокойной ночи", false}});
+    auto& d = openWithVoices("en", "ru", folder);
+    EXPECT_EQ(d.btnMakeRecordings->text(), toQ(text(124)));
+    select(0);
+    d.btnMakeRecordings->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, summary(5));
+
+    const std::vector<QString> wave1 = {"\\LangFiles\\Eng_Rus\\house_2.wav", "\\LangFiles\\Eng_Rus\\tree.wav",
+                                        "\\LangFiles\\Eng_Rus\\good_night.wav"};
+    const std::vector<QString> wave2 = {"\\LangFiles\\Eng_Rus\\dom.wav", "\\LangFiles\\Eng_Rus\\keep.wav",
+                                        "\\LangFiles\\Eng_Rus\\spokojnoj_noci.wav"};
+    EXPECT_EQ(column(TeditLessonDlg::ColWave1), wave1);
+    EXPECT_EQ(column(TeditLessonDlg::ColWave2), wave2);
+    EXPECT_EQ(d.editWav1->text(), wave1[0]) << "the selected row's fields follow";
+    EXPECT_EQ(editortest::readFile(folder + "/house.wav"), "the user's own file");
+    for (const auto& references : {wave1, wave2})
+        for (const QString& reference : references)
+            EXPECT_TRUE(isSpokenWave(ResolveBelowAppDir(appDir, reference.toStdString())))
+                << reference.toStdString();
+
+    answers.assign({IDYES});
+    d.btnCloseClick();
+    ASSERT_EQ(messages.size(), 2u) << "closing asks to save the new references";
+    EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved);
+    EXPECT_TRUE(d.lessonChanged());
+    EXPECT_EQ(toQ(lesson.getPair(2)->wave2), wave2[2]);
+}
+
+// Cancelling stops before the next pair: the pairs done keep their files and references, the
+// others stay blank, and the summary counts what was made.
+TEST_F(EditLessonSpeechTest, CancelAfterOnePairLeavesTheRestBlank) {
+    addPairs(lesson, {{0, "one", "один", true}, {1, "two", "два", true}, {2, "three", "три", true}});
+    auto& d = openWithVoices("en", "ru", folder);
+    std::vector<int> seen;
+    EditLessonTesting::SetProgressHook([&seen](QProgressDialog& progress, int pairsDone) {
+        seen.push_back(pairsDone);
+        EXPECT_EQ(progress.maximum(), 3);
+        if (pairsDone == 1)
+            progress.cancel();
+    });
+    d.btnMakeRecordingsClick();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(column(TeditLessonDlg::ColWave1),
+              (std::vector<QString>{"\\LangFiles\\Eng_Rus\\one.wav", " ", " "}));
+    EXPECT_EQ(column(TeditLessonDlg::ColWave2),
+              (std::vector<QString>{"\\LangFiles\\Eng_Rus\\odin.wav", " ", " "}));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/two.wav")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, summary(2));
+}
+
+// Sides without a voice are counted, a voice the engine lacks is named with its word, and a
+// language file never saved has no folder to take recordings.
+TEST_F(EditLessonSpeechTest, SidesWithoutVoiceFailuresAndAFileNeverSaved) {
+    addPairs(lesson, {{0, "house", "дом", true}, {1, "tree", "дерево", true}});
+    {
+        auto& d = openWithVoices("en", "", folder);
+        d.btnMakeRecordingsClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, summary(2, 2));
+        EXPECT_EQ(column(TeditLessonDlg::ColWave2), (std::vector<QString>{" ", " "}));
+    }
+    messages.clear();
+    {
+        auto& d = openWithVoices("", "xx-elsewhere", folder);
+        d.btnMakeRecordingsClick();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string unknown = Speech::StatusText(SpeechStatus::UnknownVoice);
+        EXPECT_EQ(messages[0].text, summary(0, 2, "дом - " + unknown + "\r\nдерево - " + unknown));
+        EXPECT_EQ(column(TeditLessonDlg::ColWave2), (std::vector<QString>{" ", " "}));
+    }
+    messages.clear();
+    {
+        auto& d = openWithVoices("en", "ru", "");
+        d.btnMakeRecordingsClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, text(130));
+        EXPECT_EQ(column(TeditLessonDlg::ColWave1), (std::vector<QString>{" ", " "}));
+        EXPECT_FALSE(d.lessonChanged());
+    }
 }
 
 } // namespace

@@ -110,6 +110,30 @@ TEST_F(PropertyDlgTest, ClosingStoresNothing) {
     EXPECT_FALSE(ini->showTable);
 }
 
+// The choice to speak words without a recording shows the setting, is stored by saving only, and
+// every other way out (the close button, Escape) keeps the setting as it was.
+TEST_F(PropertyDlgTest, SpeakingWithoutRecordingIsStoredOnlyBySaving) {
+    enum class Leave { Save, Close, Escape };
+    for (const bool initial : {true, false}) {
+        for (const Leave leave : {Leave::Save, Leave::Close, Leave::Escape}) {
+            SCOPED_TRACE(std::to_string(initial) + " " + std::to_string(int(leave)));
+            ini->speakWithoutRecording = initial;
+            auto dlg = open();
+            EXPECT_EQ(dlg->cbSpeakWithoutRecording->isChecked(), initial);
+            EXPECT_EQ(dlg->cbSpeakWithoutRecording->text(), toQ(text(118)));
+            dlg->cbSpeakWithoutRecording->click();
+            if (leave == Leave::Save)
+                dlg->btnSaveClick();
+            else if (leave == Leave::Close)
+                dlg->btnCloseClick();
+            else
+                QTest::keyClick(dlg.get(), Qt::Key_Escape);
+            EXPECT_EQ(dlg->result(), leave == Leave::Save ? QDialog::Accepted : QDialog::Rejected);
+            EXPECT_EQ(ini->speakWithoutRecording, leave == Leave::Save ? !initial : initial);
+        }
+    }
+}
+
 TEST_F(PropertyDlgTest, TextsHelpAndControlsAreInPlace) {
     auto dlg = open();
     EXPECT_EQ(dlg->windowTitle(), toQ(text(24)));
