@@ -100,8 +100,8 @@ protected:
             return chosenFile;
         });
         SetHelpHandler([](const QString&) {});
-        MediaManagerTesting::SetExternalStarter([this](const QString& program, const QStringList&) {
-            playerStarts.push_back(program);
+        MediaManagerTesting::SetExternalStarter([this](const QString&, const QStringList& arguments) {
+            playerStarts.push_back(arguments.last());
             return true;
         });
     }
@@ -199,6 +199,7 @@ protected:
     std::unique_ptr<tMainWindow> window;
     std::vector<std::string> messages;
     std::vector<FileDialogRequest> fileDialogs;
+    // The files the players were started with.
     std::vector<QString> playerStarts;
     QString chosenFile;
 };
@@ -249,7 +250,10 @@ TEST_F(EndToEndTest, NewLanguageFileIsPractisedAndAWithdrawnPairStaysWithdrawn) 
     window.reset();
 
     EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_TRUE(playerStarts.empty()) << "no pair has a voice file";
+    // No pair has a voice file: the words were spoken by synthesis, from the cache.
+    ASSERT_FALSE(playerStarts.empty());
+    for (const QString& played : playerStarts)
+        EXPECT_TRUE(played.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/Lexarium/speech/")) << played.toStdString();
 
     // The language file: both lessons as typed, the withdrawn pair out of use, the others in.
     TLangFHandler saved;
