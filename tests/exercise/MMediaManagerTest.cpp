@@ -287,6 +287,40 @@ TEST_F(MediaManagerPulse, PlaysAWaveFileToItsEndThroughTheSoundServer) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// What reaches the sound server is the whole sound: the monitor of the null sink hears as
+// many milliseconds of tone as the file holds, its end not cut off when the play returns.
+TEST_F(MediaManagerPulse, TheWholeSoundReachesTheServer) {
+    TMediaManager player(appDir);
+    ASSERT_FALSE(player.useExternalPlayer);
+    const std::string wave = Wave("tone.wav", 800);
+    QProcess monitor;
+    monitor.start("parec", {"--device=" + qEnvironmentVariable("LEX_PULSE_NULL_SINK") + ".monitor", "--raw",
+                            "--format=s16le", "--rate=22050", "--channels=1", "--latency-msec=20"});
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    // The recording is running once its first silence arrives.
+    ASSERT_TRUE(monitor.waitForReadyRead(5000));
+    QByteArray heard = monitor.readAllStandardOutput();
+    EXPECT_TRUE(player.Play(wave));
+    // The server's own buffer may still hold the tail when the play returns; give it time to
+    // come out before the recording stops.
+    for (int i = 0; i < 10; ++i) {
+        monitor.waitForReadyRead(100);
+        heard += monitor.readAllStandardOutput();
+    }
+    monitor.kill();
+    monitor.waitForFinished(5000);
+    heard += monitor.readAllStandardOutput();
+
+    int loudSamples = 0;
+    const auto* samples = reinterpret_cast<const int16_t*>(heard.constData());
+    for (qsizetype i = 0; i < heard.size() / 2; ++i)
+        loudSamples += std::abs(samples[i]) > 1000;
+    // A 440 Hz tone of amplitude 3000 is above 1000 for four fifths of its samples.
+    const double heardMs = loudSamples / 0.78 / 22.05;
+    EXPECT_GT(heardMs, 760) << "heard only " << heardMs << " ms of 800";
+    EXPECT_LT(heardMs, 840) << "heard " << heardMs << " ms of 800";
+}
+
 TEST_F(MediaManagerPulse, AFileThePlayerCannotOpenSilencesIt) {
     TMediaManager player(appDir);
     ASSERT_FALSE(player.useExternalPlayer);
