@@ -1,0 +1,197 @@
+// The review log: its lines both ways, torn and damaged lines, merging two copies, renamed pairs
+// and the replay into memory states.
+#include "ReviewLog.h"
+
+#include "FileUtil.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+TLogLine ReviewLine(const std::string& time, const std::string& w1, const std::string& w2, int grade,
+                    int direction = 1, int lesson = 1) {
+    TLogLine line;
+    line.time = time;
+    line.lesson = lesson;
+    line.direction = direction;
+    line.word1 = w1;
+    line.word2 = w2;
+    line.grade = grade;
+    line.seconds = 2.5;
+    return line;
+}
+
+std::string Lines(std::initializer_list<TLogLine> lines) {
+    std::string text;
+    for (const TLogLine& line : lines)
+        text += ReviewLog::Format(line) + '\n';
+    return text;
+}
+
+class ReviewLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Days are local calendar days; the tests fix the zone (two hours east of UTC, no
+        // summer time) so that they mean the same everywhere.
+        const char* old = std::getenv("TZ");
+        oldZone = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TZ", "XYZ-2", 1);
+        tzset();
+        path = std::filesystem::temp_directory_path() / ("lexarium-log-" + std::to_string(::getpid()) + ".lexlog");
+        std::filesystem::remove(path);
+    }
+    void TearDown() override {
+        if (oldZone)
+            setenv("TZ", oldZone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        std::filesystem::remove(path);
+    }
+    std::optional<std::string> oldZone;
+    std::filesystem::path path;
+};
+
+TEST_F(ReviewLogTest, LinesReadBackAsTheyWereWritten) {
+    const TLogLine cases[] = {
+        ReviewLine("2026-12-15T14:03:22Z", "house", "Haus", 3),
+        ReviewLine("2026-12-15T14:03:22Z", "дом", "家", 1, 2, 100),
+        ReviewLine("2026-12-15T14:03:22Z", "a\tb", "back\\slash\nline\r", 4),
+        ReviewLine("2026-12-15T14:03:22Z", "", "", 2),
+    };
+    for (const TLogLine& line : cases) {
+        const std::string text = ReviewLog::Format(line);
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        const std::optional<TLogLine> back = ReviewLog::Parse(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        EXPECT_EQ(back->word1, line.word1);
+        EXPECT_EQ(back->word2, line.word2);
+        EXPECT_EQ(back->grade, line.grade);
+        EXPECT_EQ(back->direction, line.direction);
+        EXPECT_EQ(back->lesson, line.lesson);
+        EXPECT_DOUBLE_EQ(back->seconds, 2.5);
+    }
+    EXPECT_EQ(ReviewLog::Format(cases[0]), "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t2.5");
+
+    TLogLine rename;
+    rename.kind = TLogLine::Rename;
+    rename.time = "2026-12-15T14:05:00Z";
+    rename.word1 = "hous";
+    rename.word2 = "Haus";
+    rename.newWord1 = "house";
+    rename.newWord2 = "das Haus";
+    EXPECT_EQ(ReviewLog::Format(rename), "2026-12-15T14:05:00Z\trename\thous\tHaus\thouse\tdas Haus");
+    const std::optional<TLogLine> back = ReviewLog::Parse(ReviewLog::Format(rename));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->kind, TLogLine::Rename);
+    EXPECT_EQ(back->newWord2, "das Haus");
+}
+
+TEST_F(ReviewLogTest, LinesThatDoNotReadArePassedOver) {
+    const std::string good = ReviewLog::Format(ReviewLine("2026-12-15T14:03:22Z", "house", "Haus", 3));
+    const char* bad[] = {
+        "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t5\t2.5",   // no such grade
+        "2026-12-15T14:03:22Z\t1\t3\thouse\tHaus\t3\t2.5",   // no such direction
+        "2026-12-15 14:03:22\t1\t1\thouse\tHaus\t3\t2.5",    // not the log's time
+        "2026-13-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t2.5",   // no such month
+        "2026-12-15T14:03:22Z\tx\t1\thouse\tHaus\t3\t2.5",   // no lesson number
+        "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3",        // a field missing
+        "2026-12-15T14:03:22Z\t1\t1\tho\\use\tHaus\t3\t2.5", // an unknown escape
+        "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t-1",    // negative seconds
+        "2026-12-15T14:03:22Z\trename\ta\tb\tc",             // a rename without its last word
+        "",
+    };
+    for (const char* line : bad)
+        EXPECT_FALSE(ReviewLog::Parse(line).has_value()) << line;
+
+    std::string content = "# a remark\n" + good + "\r\n";
+    for (const char* line : bad)
+        content += std::string(line) + '\n';
+    // The last line was cut short by a crash: it has no line end.
+    content += good.substr(0, good.size() - 3);
+    const std::vector<TLogLine> lines = ReviewLog::ReadContent(content);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].word2, "Haus");
+}
+
+TEST_F(ReviewLogTest, AnAppendAfterATornLineStartsAFreshLine) {
+    ASSERT_TRUE(ReviewLog::Append(path.string(), ReviewLine("2026-12-15T10:00:00Z", "house", "Haus", 3)));
+    // A crash in the middle of the next line.
+    std::ofstream(path, std::ios::app | std::ios::binary) << "2026-12-15T10:01:00Z\t1\t1\ttr";
+    ASSERT_TRUE(ReviewLog::Append(path.string(), ReviewLine("2026-12-15T10:02:00Z", "tree", "Baum", 4)));
+    const std::vector<TLogLine> lines = ReviewLog::Read(path.string());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].word1, "house");
+    EXPECT_EQ(lines[1].word1, "tree");
+    // A log that cannot be written says so.
+    EXPECT_FALSE(ReviewLog::Append((path / "below a file").string(), lines[0]));
+}
+
+TEST_F(ReviewLogTest, TwoCopiesMergeIntoTheOrderedSingleLog) {
+    const TLogLine l1 = ReviewLine("2026-12-01T08:00:00Z", "house", "Haus", 3);
+    const TLogLine l2 = ReviewLine("2026-12-02T08:00:00Z", "tree", "Baum", 2);
+    const TLogLine l3 = ReviewLine("2026-12-04T08:00:00Z", "house", "Haus", 3);
+    const TLogLine l4 = ReviewLine("2026-12-05T09:00:00Z", "tree", "Baum", 1);
+    const TLogLine l5 = ReviewLine("2026-12-20T08:00:00Z", "house", "Haus", 4);
+    const std::string single = Lines({l1, l2, l3, l4, l5});
+    // Both machines had the first review; then each went its own way.
+    const std::string machine1 = Lines({l1, l3, l5});
+    const std::string machine2 = Lines({l1, l2, l4}) + "2026-12-06T0";
+    EXPECT_EQ(ReviewLog::Merge(machine1, machine2), single);
+    EXPECT_EQ(ReviewLog::Merge(machine2, machine1), single);
+    EXPECT_EQ(ReviewLog::Merge(single, single), single);
+
+    const TPairHistories merged = ReviewLog::Replay(ReviewLog::ReadContent(ReviewLog::Merge(machine1, machine2)));
+    const TPairHistories expected = ReviewLog::Replay(ReviewLog::ReadContent(single));
+    ASSERT_EQ(merged.size(), 2u);
+    for (const auto& [key, reviews] : expected) {
+        ASSERT_EQ(merged.at(key).size(), reviews.size());
+        const auto a = ReviewLog::StateAfter(merged.at(key));
+        const auto b = ReviewLog::StateAfter(reviews);
+        EXPECT_DOUBLE_EQ(a->stability, b->stability);
+        EXPECT_DOUBLE_EQ(a->difficulty, b->difficulty);
+    }
+}
+
+TEST_F(ReviewLogTest, ARenamedPairKeepsItsHistory) {
+    TLogLine rename;
+    rename.kind = TLogLine::Rename;
+    rename.time = "2026-12-03T12:00:00Z";
+    rename.word1 = "hous";
+    rename.word2 = "Haus";
+    rename.newWord1 = "house";
+    rename.newWord2 = "Haus";
+    const std::vector<TLogLine> lines = ReviewLog::ReadContent(
+        Lines({ReviewLine("2026-12-01T08:00:00Z", "hous", "Haus", 3),
+               ReviewLine("2026-12-01T08:00:10Z", "hous", "Haus", 2, 2),
+               ReviewLine("2026-12-02T08:00:00Z", "cat", "Katze", 3)}) +
+        ReviewLog::Format(rename) + "\n" + Lines({ReviewLine("2026-12-04T08:00:00Z", "house", "Haus", 3)}));
+    const TPairHistories histories = ReviewLog::Replay(lines);
+    EXPECT_EQ(histories.count({"hous", "Haus", 1}), 0u);
+    EXPECT_EQ(histories.count({"hous", "Haus", 2}), 0u);
+    ASSERT_EQ(histories.at({"house", "Haus", 1}).size(), 2u);
+    ASSERT_EQ(histories.at({"house", "Haus", 2}).size(), 1u);
+    EXPECT_EQ(histories.at({"cat", "Katze", 1}).size(), 1u);
+    // Good on the first day, Good three days later: the published figures.
+    const auto state = ReviewLog::StateAfter(histories.at({"house", "Haus", 1}));
+    EXPECT_NEAR(state->stability, 10.7389, 5e-4);
+    EXPECT_NEAR(state->difficulty, 5.2730, 5e-4);
+}
+
+TEST_F(ReviewLogTest, DaysAreLocalCalendarDays) {
+    // 2026-12-15 is day 20802 after 1970-01-01.
+    EXPECT_DOUBLE_EQ(*ReviewLog::LocalDay("2026-12-15T10:00:00Z"), 20802.5);
+    // Half past eleven at night in UTC is half past one the next morning here.
+    EXPECT_NEAR(*ReviewLog::LocalDay("2026-12-15T23:30:00Z"), 20803 + 1.5 / 24, 1e-9);
+    EXPECT_FALSE(ReviewLog::LocalDay("yesterday").has_value());
+    EXPECT_EQ(ReviewLog::TimeText(1797343402), "2026-12-15T14:03:22Z");
+    EXPECT_EQ(ReviewLog::PathFor("/data/LangFiles/Eng_Ger/eng_ger.lang"), "/data/LangFiles/Eng_Ger/eng_ger.lexlog");
+    EXPECT_EQ(ReviewLog::PathFor("/data/Lang.Files/words"), "/data/Lang.Files/words.lexlog");
+}
+
+} // namespace
