@@ -24,6 +24,9 @@ int runTextDb(const ToolArgs& args);
 int runSpeak(const ToolArgs& args);
 int runVoices(const ToolArgs& args);
 
+// The memory model of learning by days (ToolSchedule.cpp).
+int runSchedule(const ToolArgs& args);
+
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);
 // Prints "lexarium-tool <verb>: <message>" on stderr and returns the exit code given.

@@ -23,6 +23,7 @@ constexpr Verb kVerbs[] = {
     {"textdb", "textdb SOURCE OUTFILE    build the interface text database from its UTF-8 source", runTextDb},
     {"speak", "speak --voice CODE TEXT OUT.wav  speak a text into a wave file", runSpeak},
     {"voices", "voices                   list the voices of the speech engine", runVoices},
+    {"schedule", "schedule [--retention R] G@DAY...  replay graded reviews through the memory model", runSchedule},
 };
 
 void printUsage(std::ostream& out) {

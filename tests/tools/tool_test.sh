@@ -409,8 +409,30 @@ case_speech() {
   grep -q "Usage: lexarium-tool speak" out.txt || fail "speak --help: $(cat out.txt)"
 }
 
+case_schedule() {
+  run 0 schedule 3@0 3@3
+  [ "$(wc -l <out.txt)" -eq 2 ] || fail "schedule printed $(wc -l <out.txt) lines for two reviews"
+  grep -q '^{"grade": 3, "day": 0, "retrievability": null, "stability": 3.1730, "difficulty": 5.2824, "interval": 3}$' out.txt ||
+    fail "first review: $(head -1 out.txt)"
+  grep -q '"day": 3, "retrievability": 0.9047, "stability": 10.7389, "difficulty": 5.2730, "interval": 11}$' out.txt ||
+    fail "second review: $(tail -1 out.txt)"
+  run 0 schedule --retention 0.8 4@0
+  grep -q '"stability": 15.6911, "difficulty": 3.2245, "interval": 38}' out.txt || fail "Easy at 0.8: $(cat out.txt)"
+  run 0 schedule 3@0 1@0.5 3@1
+  [ "$(wc -l <out.txt)" -eq 3 ] || fail "same-day reviews: $(cat out.txt)"
+
+  local bad
+  for bad in "5@0" "3@x" "3@-1" "3" "@2" "33@1" "--retention 1.5 3@0" "--retention" ""; do
+    # shellcheck disable=SC2086
+    run 2 schedule $bad
+    grep -q "Usage: lexarium-tool schedule" err.txt || fail "schedule $bad: no usage text"
+  done
+  run 2 schedule 3@5 3@2
+  grep -q "back in time" err.txt || fail "days going back are not named: $(cat err.txt)"
+}
+
 case "$CASE" in
-roundtrip | show | refusals | damaged | usage | anyscript | resave | speech) "case_$CASE" ;;
+roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule) "case_$CASE" ;;
 *)
   echo "unknown case $CASE" >&2
   exit 2
