@@ -157,8 +157,8 @@ ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, cons
             }
             const uint32_t firstSlot = target->existing != nullptr ? target->existing->slotCount() : 0;
             if (firstSlot + target->pairs.size() > uint32_t(kMaxSlotNumber)) {
-                summary.refused.push_back(rowPrefix(list, importedPair) + "lesson " + std::to_string(target->number) +
-                                          " is full");
+                summary.refused.push_back(rowPrefix(list, importedPair) + "lesson " +
+                                          std::to_string(target->number) + " is full");
                 continue;
             }
             target->pairs.push_back(std::move(pair));

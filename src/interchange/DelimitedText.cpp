@@ -89,9 +89,9 @@ bool blank(std::string_view text) {
 // Headings that word lists put above their columns.
 bool isCommonHeading(std::string_view cell) {
     static const std::array<std::string_view, 22> headings = {
-        "lesson",  "lektion", "front",   "back",     "question", "answer",   "word",   "words",
-        "term",    "definition", "translation", "meaning", "english", "german", "deutsch", "englisch",
-        "french",  "spanish", "russian", "language", "sprache", "wort"};
+        "lesson", "lektion",    "front",       "back",     "question", "answer", "word",    "words",
+        "term",   "definition", "translation", "meaning",  "english",  "german", "deutsch", "englisch",
+        "french", "spanish",    "russian",     "language", "sprache",  "wort"};
     return std::any_of(headings.begin(), headings.end(),
                        [&](std::string_view h) { return sameAsciiName(cell, h); });
 }
@@ -198,10 +198,10 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
             ++list.skippedEmpty;
             continue;
         }
-        const std::string lessonName = lessonColumn >= 0 && size_t(lessonColumn) < fields.size() &&
-                                               !blank(fields[size_t(lessonColumn)])
-                                           ? fields[size_t(lessonColumn)]
-                                           : name;
+        const std::string lessonName =
+            lessonColumn >= 0 && size_t(lessonColumn) < fields.size() && !blank(fields[size_t(lessonColumn)])
+                ? fields[size_t(lessonColumn)]
+                : name;
         // Rows of one lesson mostly follow one another; the map is asked only when it changes.
         if (lastLesson == nullptr || lastLesson->name != lessonName)
             lastLesson = &lessonFor(lessonName);
@@ -223,7 +223,8 @@ std::string quoteField(std::string_view field, char separator) {
     return quoted;
 }
 
-std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers, char separator) {
+std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                           char separator) {
     std::string out = "\xEF\xBB\xBF";
     const auto row = [&](std::string_view a, std::string_view b, std::string_view c) {
         out += quoteField(a, separator);

@@ -58,7 +58,8 @@ std::vector<std::vector<std::string>> delimitedRows(std::string_view text, char 
 ImportedList readDelimited(const std::string& path, std::string_view text, const DelimitedOptions& options);
 
 // The lessons with these numbers (all when empty), in ascending order, as delimited text.
-std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers, char separator);
+std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                           char separator);
 
 // One field as the writer quotes it.
 std::string quoteField(std::string_view field, char separator);

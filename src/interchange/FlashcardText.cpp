@@ -12,8 +12,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 10> kHeaderKeys = {
-    "separator", "html", "columns", "deck", "notetype", "tags", "tags column", "guid column", "notetype column",
-    "deck column"};
+    "separator",   "html",        "columns",         "deck",       "notetype", "tags",
+    "tags column", "guid column", "notetype column", "deck column"};
 
 struct HeaderLine {
     std::string_view key;
@@ -38,8 +38,13 @@ std::optional<HeaderLine> headerLineAt(std::string_view text, size_t pos, size_t
 }
 
 std::optional<char> separatorNamed(std::string_view value) {
-    static const std::array<std::pair<std::string_view, char>, 7> names = {
-        {{"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}, {"pipe", '|'}, {"space", ' '}, {"colon", ':'}, {"\t", '\t'}}};
+    static const std::array<std::pair<std::string_view, char>, 7> names = {{{"tab", '\t'},
+                                                                            {"comma", ','},
+                                                                            {"semicolon", ';'},
+                                                                            {"pipe", '|'},
+                                                                            {"space", ' '},
+                                                                            {"colon", ':'},
+                                                                            {"\t", '\t'}}};
     for (const auto& [name, separator] : names)
         if (value == name)
             return separator;
@@ -61,19 +66,20 @@ bool isSpace(char c) {
 
 void appendEntity(std::string& out, std::string_view name) {
     static const std::unordered_map<std::string_view, char32_t> named = {
-        {"amp", U'&'},      {"lt", U'<'},       {"gt", U'>'},       {"quot", U'"'},     {"apos", U'\''},
-        {"nbsp", U' '},     {"ndash", U'\u2013'}, {"mdash", U'\u2014'}, {"hellip", U'\u2026'},
-        {"laquo", U'\u00AB'}, {"raquo", U'\u00BB'}, {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'},
-        {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'}, {"bdquo", U'\u201E'}, {"euro", U'\u20AC'},
-        {"auml", U'\u00E4'}, {"ouml", U'\u00F6'}, {"uuml", U'\u00FC'}, {"Auml", U'\u00C4'},
-        {"Ouml", U'\u00D6'}, {"Uuml", U'\u00DC'}, {"szlig", U'\u00DF'}, {"eacute", U'\u00E9'},
-        {"egrave", U'\u00E8'}, {"agrave", U'\u00E0'}, {"ccedil", U'\u00E7'}, {"ntilde", U'\u00F1'},
-        {"deg", U'\u00B0'},  {"shy", U'\u00AD'}};
+        {"amp", U'&'},         {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},
+        {"apos", U'\''},       {"nbsp", U' '},        {"ndash", U'\u2013'},  {"mdash", U'\u2014'},
+        {"hellip", U'\u2026'}, {"laquo", U'\u00AB'},  {"raquo", U'\u00BB'},  {"lsquo", U'\u2018'},
+        {"rsquo", U'\u2019'},  {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},  {"bdquo", U'\u201E'},
+        {"euro", U'\u20AC'},   {"auml", U'\u00E4'},   {"ouml", U'\u00F6'},   {"uuml", U'\u00FC'},
+        {"Auml", U'\u00C4'},   {"Ouml", U'\u00D6'},   {"Uuml", U'\u00DC'},   {"szlig", U'\u00DF'},
+        {"eacute", U'\u00E9'}, {"egrave", U'\u00E8'}, {"agrave", U'\u00E0'}, {"ccedil", U'\u00E7'},
+        {"ntilde", U'\u00F1'}, {"deg", U'\u00B0'},    {"shy", U'\u00AD'}};
     if (name.size() > 1 && name[0] == '#') {
         const bool hex = name[1] == 'x' || name[1] == 'X';
         const std::string_view digits = name.substr(hex ? 2 : 1);
         uint32_t cp = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
         if (error == std::errc() && end == digits.data() + digits.size() && cp > 0 && cp <= 0x10FFFF &&
             (cp < 0xD800 || cp > 0xDFFF)) {
             Utf8::append(out, cp == 0xA0 ? U' ' : char32_t(cp));
@@ -95,7 +101,8 @@ bool breaksLine(std::string_view tag) {
     while (end < tag.size() && std::isalnum(static_cast<unsigned char>(tag[end])))
         ++end;
     std::string name(tag.substr(i, end - i));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     static const std::array<std::string_view, 8> blocks = {"br", "div", "p", "li", "tr", "td", "hr", "h1"};
     return std::find(blocks.begin(), blocks.end(), name) != blocks.end();
 }
@@ -246,7 +253,8 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
         pair.word1 = std::move(words[0]);
         pair.word2 = std::move(words[1]);
         std::string lessonName = defaultLesson;
-        if (deckColumn >= 0 && size_t(deckColumn) < fields.size() && !trimmedText(fields[size_t(deckColumn)]).empty())
+        if (deckColumn >= 0 && size_t(deckColumn) < fields.size() &&
+            !trimmedText(fields[size_t(deckColumn)]).empty())
             lessonName = fields[size_t(deckColumn)];
         const auto [it, added] = lessonIndex.try_emplace(lessonName, list.lessons.size());
         if (added)

@@ -53,7 +53,8 @@ bool decodeUtf16(const uint8_t* data, size_t size, QStringDecoder::Encoding enco
 
 } // namespace
 
-bool decodeImportText(const std::string& path, const byteArray& bytes, std::string& text, std::string& problem) {
+bool decodeImportText(const std::string& path, const byteArray& bytes, std::string& text,
+                      std::string& problem) {
     if (bytes.empty()) {
         problem = path + ": the file is empty";
         return false;
@@ -125,7 +126,8 @@ std::string existingSoundFile(const std::string& folder, const std::string& refe
     return fs::absolute(path, error).lexically_normal().string();
 }
 
-std::vector<const TLesson*> exportedLessons(const TLangFHandler& handler, const std::vector<int32_t>& numbers) {
+std::vector<const TLesson*> exportedLessons(const TLangFHandler& handler,
+                                            const std::vector<int32_t>& numbers) {
     std::vector<const TLesson*> lessons;
     for (uint32_t n = 0; n < handler.lessonSlotCount(); ++n) {
         const TLesson* lesson = handler.getLesson(n);

@@ -49,7 +49,8 @@ struct ImportedList {
 // The file's text as UTF-8: UTF-8 with or without a byte-order mark, UTF-16 little or big
 // endian behind its mark, else Windows-1252 when the bytes are no UTF-8. False, with `problem`
 // naming the file, for an empty file, a binary one (a zero byte in the text) and broken UTF-16.
-bool decodeImportText(const std::string& path, const byteArray& bytes, std::string& text, std::string& problem);
+bool decodeImportText(const std::string& path, const byteArray& bytes, std::string& text,
+                      std::string& problem);
 
 // The file's bytes; false with a message naming the file when it is missing or unreadable.
 bool readImportBytes(const std::string& path, byteArray& bytes, std::string& problem);
@@ -68,7 +69,8 @@ std::string existingSoundFile(const std::string& folder, const std::string& refe
 class TLangFHandler;
 class TLesson;
 // The handler's lessons with these numbers (all when the list is empty), in ascending order.
-std::vector<const TLesson*> exportedLessons(const TLangFHandler& handler, const std::vector<int32_t>& numbers);
+std::vector<const TLesson*> exportedLessons(const TLangFHandler& handler,
+                                            const std::vector<int32_t>& numbers);
 
 // The text without spaces, tabs and line breaks around it.
 std::string_view trimmedText(std::string_view text);

@@ -31,12 +31,13 @@ std::string_view importFormatName(ImportFormat format) {
 }
 
 std::optional<ImportFormat> importFormatNamed(std::string_view name) {
-    static const std::array<std::pair<std::string_view, ImportFormat>, 6> names = {{{"delimited", ImportFormat::Delimited},
-                                                                                  {"csv", ImportFormat::Delimited},
-                                                                                  {"tsv", ImportFormat::Delimited},
-                                                                                  {"text", ImportFormat::Delimited},
-                                                                                  {"flashcard", ImportFormat::Flashcard},
-                                                                                  {"kvtml", ImportFormat::Kvtml}}};
+    static const std::array<std::pair<std::string_view, ImportFormat>, 6> names = {
+        {{"delimited", ImportFormat::Delimited},
+         {"csv", ImportFormat::Delimited},
+         {"tsv", ImportFormat::Delimited},
+         {"text", ImportFormat::Delimited},
+         {"flashcard", ImportFormat::Flashcard},
+         {"kvtml", ImportFormat::Kvtml}}};
     for (const auto& [n, format] : names)
         if (sameAsciiName(n, name))
             return format;
@@ -108,8 +109,9 @@ std::optional<ExportSettings> exportSettingsNamed(std::string_view name) {
     return std::nullopt;
 }
 
-bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers, const std::string& outPath,
-                   const ExportSettings& settings, const std::string& appDir, std::string& problem) {
+bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                   const std::string& outPath, const ExportSettings& settings, const std::string& appDir,
+                   std::string& problem) {
     for (const int32_t number : lessonNumbers)
         if (number < 0 || handler.getLesson(uint32_t(number)) == nullptr) {
             problem = "there is no lesson " + std::to_string(number);

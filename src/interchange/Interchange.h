@@ -75,5 +75,6 @@ std::optional<ExportSettings> exportSettingsNamed(std::string_view name);
 
 // Writes the lessons with these numbers (all when empty) to the file, atomically; false, with a
 // message naming the file, when there is no such lesson or the file cannot be written.
-bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers, const std::string& outPath,
-                   const ExportSettings& settings, const std::string& appDir, std::string& problem);
+bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                   const std::string& outPath, const ExportSettings& settings, const std::string& appDir,
+                   std::string& problem);

@@ -54,7 +54,8 @@ public:
             return false;
         }
         if (xml.name() != QLatin1String("kvtml")) {
-            problem = fileNameOf(path) + ": not a KVTML file (its root element is <" + toStd(xml.name().toString()) + ">)";
+            problem = fileNameOf(path) + ": not a KVTML file (its root element is <" +
+                      toStd(xml.name().toString()) + ">)";
             return false;
         }
         const QString version = xml.attributes().value("version").toString();
@@ -115,7 +116,8 @@ private:
                 else
                     xml.skipCurrentElement();
             }
-            document.identifiers.emplace_back(id, toStd(name.trimmed().isEmpty() ? locale.trimmed() : name.trimmed()));
+            document.identifiers.emplace_back(
+                id, toStd(name.trimmed().isEmpty() ? locale.trimmed() : name.trimmed()));
         }
     }
 
@@ -136,7 +138,8 @@ private:
                     if (xml.name() == QLatin1String("text"))
                         translation.text = toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements));
                     else if (xml.name() == QLatin1String("sound"))
-                        translation.sound = toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+                        translation.sound =
+                            toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
                     else
                         xml.skipCurrentElement();
                 }
@@ -163,7 +166,8 @@ private:
         document.lessons.push_back({pathOf("Lesson " + std::to_string(index + 1)), {}});
         while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("name")) {
-                const std::string name = toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+                const std::string name =
+                    toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
                 if (!name.empty())
                     document.lessons[index].path = pathOf(name);
             } else if (xml.name() == QLatin1String("entry")) {
@@ -213,7 +217,8 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
     if (!KvtmlParser(path, bytes).parse(document, list.error))
         return list;
     const int count = int(document.identifiers.size());
-    if (language1 < 0 || language1 >= count || language2 < 0 || language2 >= count || language1 == language2) {
+    if (language1 < 0 || language1 >= count || language2 < 0 || language2 >= count ||
+        language1 == language2) {
         list.error = fileNameOf(path) + ": choose two different languages of the " + std::to_string(count) +
                      " it names";
         return list;
@@ -241,7 +246,8 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
             ++list.skippedEmpty;
             return;
         }
-        lesson.pairs.push_back({t1.text, t2.text, soundPath(folder, t1.sound), soundPath(folder, t2.sound), entryId});
+        lesson.pairs.push_back(
+            {t1.text, t2.text, soundPath(folder, t1.sound), soundPath(folder, t2.sound), entryId});
     };
 
     std::unordered_set<int> inLesson;
