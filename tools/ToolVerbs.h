@@ -20,6 +20,10 @@ int runResave(const ToolArgs& args);
 // The interface text database (ToolTextDb.cpp).
 int runTextDb(const ToolArgs& args);
 
+// Word lists of other programs (ToolInterchange.cpp).
+int runImport(const ToolArgs& args);
+int runExport(const ToolArgs& args);
+
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);
 // Prints "lexarium-tool <verb>: <message>" on stderr and returns the exit code given.

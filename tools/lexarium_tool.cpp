@@ -21,6 +21,8 @@ constexpr Verb kVerbs[] = {
     {"show", "show FILE.lang           print a language file as JSON", runShow},
     {"resave", "resave IN.lang OUT.lang  load a language file and save it as the program does", runResave},
     {"textdb", "textdb SOURCE OUTFILE    build the interface text database from its UTF-8 source", runTextDb},
+    {"import", "import FILE --into X.lang [--format F] [--lesson N] [--swap]  add a word list's pairs", runImport},
+    {"export", "export X.lang OUT [--format F] [--lessons 1,3]  write lessons as CSV or KVTML", runExport},
 };
 
 void printUsage(std::ostream& out) {
