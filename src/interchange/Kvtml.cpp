@@ -223,10 +223,10 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
                      " it names";
         return list;
     }
-    const auto [id1, name1] = document.identifiers[size_t(language1)];
-    const auto [id2, name2] = document.identifiers[size_t(language2)];
-    list.lang1 = name1;
-    list.lang2 = name2;
+    const int id1 = document.identifiers[size_t(language1)].first;
+    const int id2 = document.identifiers[size_t(language2)].first;
+    list.lang1 = document.identifiers[size_t(language1)].second;
+    list.lang2 = document.identifiers[size_t(language2)].second;
     const std::string folder = folderOf(path);
 
     const auto addEntry = [&](ImportedLesson& lesson, int entryId) {
