@@ -3,6 +3,7 @@
 // German second words, argument 1 Russian ones.
 
 #include "ApplyImport.h"
+#include "HeapPolicy.h"
 #include "Interchange.h"
 #include "LangFHandler.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,10 +59,18 @@ public:
         for (int n = 1; n <= kLessons; ++n) {
             auto lesson = std::make_shared<TLesson>();
             lesson->number = n;
+            // No pair twice in a lesson: the import would skip the second.
+            std::set<std::string> held;
             for (int k = 0; k < kPairsPerLesson; ++k) {
+                std::string word1;
+                std::string word2;
+                do {
+                    word1 = makeWord(rng, false);
+                    word2 = makeWord(rng, russian);
+                } while (!held.insert(word1 + '\n' + word2).second);
                 TWordPear* pair = lesson->newPair(k);
-                pair->word1 = makeWord(rng, false);
-                pair->word2 = makeWord(rng, russian);
+                pair->word1 = word1;
+                pair->word2 = word2;
                 pair->wave1 = " ";
                 pair->wave2 = " ";
                 pair->use = true;
@@ -121,4 +131,13 @@ void LangFile_load(benchmark::State& state) {
 
 BENCHMARK(Import_delimited)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LangFile_load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// The heap keeps freed memory as the program's does.
+int main(int argc, char** argv) {
+    KeepFreedHeapForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

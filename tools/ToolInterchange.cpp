@@ -123,7 +123,7 @@ int runImport(const ToolArgs& args) {
     ImportSettings settings = source.guessed();
     if (format && *format != settings.format)
         settings = source.guessFor(*format);
-    const ImportedList list = source.read(settings);
+    ImportedList list = source.read(settings);
     if (!list.ok())
         return toolError("import", list.error);
 

@@ -21,21 +21,26 @@ std::string storedWave(const std::string& sound, const std::string& appDir) {
     return sound.empty() ? kNoWave : StoredFileReference(appDir, sound);
 }
 
-rWordPear pairOf(const ImportedPair& imported, const ApplyOptions& options) {
-    rWordPear pair;
-    pair.word1 = options.swap ? imported.word2 : imported.word1;
-    pair.word2 = options.swap ? imported.word1 : imported.word2;
-    pair.wave1 = storedWave(options.swap ? imported.sound2 : imported.sound1, options.appDir);
-    pair.wave2 = storedWave(options.swap ? imported.sound1 : imported.sound2, options.appDir);
-    pair.use = true;
-    return pair;
+// A pair as it will go in: its words seen in the imported list, which outlives the import, and
+// its wave references as they will be stored. The words are copied once, into the lesson.
+struct PairView {
+    std::string_view word1;
+    std::string_view word2;
+    std::string wave1;
+    std::string wave2;
+};
+
+PairView viewOf(const ImportedPair& imported, const ApplyOptions& options) {
+    return {options.swap ? imported.word2 : imported.word1, options.swap ? imported.word1 : imported.word2,
+            storedWave(options.swap ? imported.sound2 : imported.sound1, options.appDir),
+            storedWave(options.swap ? imported.sound1 : imported.sound2, options.appDir)};
 }
 
 // Why the pair's line in a language file would not read back as this pair; empty when it would.
-std::string lineProblem(const rWordPear& pair) {
+std::string lineProblem(const PairView& pair) {
     struct Field {
         PairField field;
-        const std::string& text;
+        std::string_view text;
         const char* name;
     };
     const Field fields[] = {{PairField::Word1, pair.word1, "the word of language 1"},
@@ -76,9 +81,7 @@ struct PairKeyHash {
 struct StagedLesson {
     int32_t number = 0;
     TLesson* existing = nullptr;
-    // Reserved to the imported lesson's size before the first pair, so that the keys' views of
-    // the words stay valid.
-    std::vector<rWordPear> pairs;
+    std::vector<PairView> pairs;
     std::unordered_set<PairKey, PairKeyHash> held;
 };
 
@@ -90,21 +93,31 @@ std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions&
         for (const ImportedPair& imported : lesson.pairs) {
             if (rows.size() >= maxRows)
                 return rows;
-            rWordPear pair = pairOf(imported, options);
+            PairView pair = viewOf(imported, options);
             std::string problem = lineProblem(pair);
-            rows.push_back({lesson.name, std::move(pair.word1), std::move(pair.word2), std::move(pair.wave1),
-                            std::move(pair.wave2), std::move(problem)});
+            rows.push_back({lesson.name, std::string(pair.word1), std::string(pair.word2),
+                            std::move(pair.wave1), std::move(pair.wave2), std::move(problem)});
         }
     return rows;
 }
 
-ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
-                          const ImportProgress& progress) {
+namespace {
+
+// Works out where every pair goes; the handler is only read. With `commitTo` set (the same
+// handler), the staged pairs are put into it when the whole list has been gone through.
+ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
+                        const ImportProgress& progress, TLangFHandler* commitTo) {
     ImportSummary summary;
     summary.skippedEmpty = list.skippedEmpty;
     summary.refused = list.refused;
     const size_t total = list.pairCount();
     size_t done = 0;
+
+    const auto cancelledSummary = [] {
+        ImportSummary nothing;
+        nothing.cancelled = true;
+        return nothing;
+    };
 
     int32_t highest = 0;
     for (uint32_t n = 0; n < handler.lessonSlotCount(); ++n)
@@ -118,6 +131,7 @@ ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, cons
         lesson->number = number;
         lesson->existing = handler.getLesson(uint32_t(number));
         lesson->pairs.reserve(expected);
+        lesson->held.reserve(expected + (lesson->existing != nullptr ? lesson->existing->slotCount() : 0));
         if (lesson->existing != nullptr)
             for (uint32_t slot = 0; slot < lesson->existing->slotCount(); ++slot)
                 if (const TWordPear* held = lesson->existing->getPair(slot))
@@ -143,10 +157,9 @@ ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, cons
         const size_t addedBefore = target->pairs.size();
         for (const ImportedPair& importedPair : imported.pairs) {
             if (progress && ++done % kProgressStep == 0 && !progress(done, total)) {
-                summary.cancelled = true;
-                return summary;
+                return cancelledSummary();
             }
-            rWordPear pair = pairOf(importedPair, options);
+            PairView pair = viewOf(importedPair, options);
             if (std::string problem = lineProblem(pair); !problem.empty()) {
                 summary.refused.push_back(rowPrefix(list, importedPair) + problem);
                 continue;
@@ -161,19 +174,21 @@ ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, cons
                                           std::to_string(target->number) + " is full");
                 continue;
             }
+            target->held.insert({pair.word1, pair.word2});
             target->pairs.push_back(std::move(pair));
-            const rWordPear& kept = target->pairs.back();
-            target->held.insert({kept.word1, kept.word2});
         }
         const bool received = target->pairs.size() > addedBefore;
+        summary.added += int(target->pairs.size() - addedBefore);
         summary.lessons.emplace_back(imported.name, received ? target->number : 0);
         if (single == nullptr && received)
             ++nextNumber;
     }
     if (progress && !progress(total, total)) {
-        summary.cancelled = true;
-        return summary;
+        return cancelledSummary();
     }
+
+    if (commitTo == nullptr)
+        return summary;
 
     // Nothing can fail from here on: the staged pairs go into the handler.
     for (const std::unique_ptr<StagedLesson>& lesson : staged) {
@@ -184,15 +199,29 @@ ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, cons
             auto fresh = std::make_shared<TLesson>();
             fresh->number = lesson->number;
             target = fresh.get();
-            handler.putLesson(std::move(fresh));
+            commitTo->putLesson(std::move(fresh));
         }
         uint32_t slot = target->slotCount();
-        for (rWordPear& pair : lesson->pairs) {
+        for (PairView& pair : lesson->pairs) {
             TWordPear* stored = target->newPair(int32_t(slot++));
-            static_cast<rWordPear&>(*stored) = std::move(pair);
-            stored->number = int32_t(slot - 1);
+            stored->word1 = pair.word1;
+            stored->word2 = pair.word2;
+            stored->wave1 = std::move(pair.wave1);
+            stored->wave2 = std::move(pair.wave2);
+            stored->use = true;
         }
-        summary.added += int(lesson->pairs.size());
     }
     return summary;
+}
+
+} // namespace
+
+ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
+                          const ImportProgress& progress) {
+    return runImport(handler, list, options, progress, &handler);
+}
+
+ImportSummary summarizeImport(const TLangFHandler& handler, const ImportedList& list,
+                              const ApplyOptions& options) {
+    return runImport(handler, list, options, {}, nullptr);
 }

@@ -58,3 +58,8 @@ std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions&
 
 ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
                           const ImportProgress& progress = {});
+
+// The summary applyImport would give, the handler left as it is: for showing what an import
+// will add, skip and refuse before it is made.
+ImportSummary summarizeImport(const TLangFHandler& handler, const ImportedList& list,
+                              const ApplyOptions& options);

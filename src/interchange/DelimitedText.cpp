@@ -198,13 +198,13 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
             ++list.skippedEmpty;
             continue;
         }
-        const std::string lessonName =
+        const std::string_view lessonName =
             lessonColumn >= 0 && size_t(lessonColumn) < fields.size() && !blank(fields[size_t(lessonColumn)])
-                ? fields[size_t(lessonColumn)]
-                : name;
+                ? std::string_view(fields[size_t(lessonColumn)])
+                : std::string_view(name);
         // Rows of one lesson mostly follow one another; the map is asked only when it changes.
         if (lastLesson == nullptr || lastLesson->name != lessonName)
-            lastLesson = &lessonFor(lessonName);
+            lastLesson = &lessonFor(std::string(lessonName));
         lastLesson->pairs.push_back({std::move(fields[0]), std::move(fields[1]), {}, {}, row});
     }
     return list;

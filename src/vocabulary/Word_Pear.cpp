@@ -2,6 +2,7 @@
 
 #include "StrUtil.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -33,8 +34,8 @@ TWordPear::TWordPear(const std::string& line) {
     // The mark is a whole character at the line's end: a text ending in another letter whose
     // last byte happens to equal the mark's is no mark.
     const std::string_view mark = text.ends_with(kInExerciseMark) ? kInExerciseMark
-                                  : text.ends_with(kUseMark)       ? kUseMark
-                                                                   : std::string_view();
+                                  : text.ends_with(kUseMark)      ? kUseMark
+                                                                  : std::string_view();
     use = !mark.empty();
     inExercise = mark == kInExerciseMark;
 
@@ -90,9 +91,14 @@ size_t firstUnreadableChar(PairField field, std::string_view text) {
         reserved = "\"\r\n\0"sv;
         break;
     }
-    const size_t found = text.find_first_of(reserved);
-    if (found != std::string_view::npos)
-        return found;
+    // A byte table rather than find_first_of, which searches the reserved set once per byte of
+    // the text: an import checks every word of a file of hundreds of thousands of pairs.
+    std::array<bool, 256> isReserved{};
+    for (const char c : reserved)
+        isReserved[static_cast<unsigned char>(c)] = true;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (isReserved[static_cast<unsigned char>(text[i])])
+            return i;
     if (field == PairField::Wave2 && text.ends_with(kUseMark))
         return text.size() - kUseMark.size();
     if (field == PairField::Wave2 && text.ends_with(kInExerciseMark))

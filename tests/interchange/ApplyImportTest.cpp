@@ -89,6 +89,23 @@ TEST(ApplyImport, AppendsIntoOneLessonSkippingPairsItHolds) {
                 ElementsAre("0=house@Haus# @ *", "1=tree@Baum# @ *", "2=House@Haus# @ *"));
 }
 
+TEST(ApplyImport, SummaryBeforehandLeavesTheHandlerAlone) {
+    TLangFHandler handler;
+    addLesson(handler, 2, {{"house", "Haus"}});
+    const std::string before = vocabularytest::describe(handler);
+    ApplyOptions options;
+    options.intoLesson = 2;
+    const ImportedList list = listOf({{"A", {{"house", "Haus"}, {"tree", "Baum"}, {"a@b", "c"}}}});
+    const ImportSummary summary = summarizeImport(handler, list, options);
+    EXPECT_EQ(vocabularytest::describe(handler), before);
+    EXPECT_EQ(summary.added, 1);
+    EXPECT_EQ(summary.duplicates, 1);
+    EXPECT_EQ(summary.refused.size(), 1u);
+    const ImportSummary applied = applyImport(handler, list, options);
+    EXPECT_EQ(applied.added, summary.added);
+    EXPECT_EQ(applied.refused, summary.refused);
+}
+
 TEST(ApplyImport, AppendingIntoAMissingLessonMakesIt) {
     TLangFHandler handler;
     ApplyOptions options;
