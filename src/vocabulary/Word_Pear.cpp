@@ -34,8 +34,8 @@ TWordPear::TWordPear(const std::string& line) {
     // The mark is a whole character at the line's end: a text ending in another letter whose
     // last byte happens to equal the mark's is no mark.
     const std::string_view mark = text.ends_with(kInExerciseMark) ? kInExerciseMark
-                                  : text.ends_with(kUseMark)      ? kUseMark
-                                                                  : std::string_view();
+                                  : text.ends_with(kUseMark)       ? kUseMark
+                                                                   : std::string_view();
     use = !mark.empty();
     inExercise = mark == kInExerciseMark;
 
