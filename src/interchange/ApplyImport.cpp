@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_set>
 
@@ -82,7 +83,9 @@ struct StagedLesson {
     int32_t number = 0;
     TLesson* existing = nullptr;
     std::vector<PairView> pairs;
-    std::unordered_set<PairKey, PairKeyHash> held;
+    std::pmr::unordered_set<PairKey, PairKeyHash> held;
+
+    explicit StagedLesson(std::pmr::memory_resource* keys) : held(keys) {}
 };
 
 } // namespace
@@ -125,9 +128,11 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
             highest = std::max(highest, lesson->number);
     int32_t nextNumber = highest + 1;
 
+    // The keys of a large import are many small nodes, all let go of together at the end.
+    std::pmr::monotonic_buffer_resource keyMemory;
     std::vector<std::unique_ptr<StagedLesson>> staged;
     const auto stage = [&](int32_t number, size_t expected) {
-        auto lesson = std::make_unique<StagedLesson>();
+        auto lesson = std::make_unique<StagedLesson>(&keyMemory);
         lesson->number = number;
         lesson->existing = handler.getLesson(uint32_t(number));
         lesson->pairs.reserve(expected);

@@ -8,6 +8,11 @@
 #include <map>
 #include <unordered_map>
 
+DelimitedParser::DelimitedParser(std::string_view text, char separator) : text(text), separator(separator) {
+    for (const char c : {separator, '\n', '\r'})
+        endsRun[static_cast<unsigned char>(c)] = true;
+}
+
 bool DelimitedParser::next(std::vector<std::string>& fields, int& row) {
     unclosedQuote = false;
     while (pos < text.size()) {
@@ -63,7 +68,7 @@ bool DelimitedParser::next(std::vector<std::string>& fields, int& row) {
             } else {
                 // A run of plain characters in one append.
                 size_t end = pos;
-                while (end < text.size() && text[end] != separator && text[end] != '\n' && text[end] != '\r')
+                while (end < text.size() && !endsRun[static_cast<unsigned char>(text[end])])
                     ++end;
                 current->append(text.substr(pos, end - pos));
                 pos = end;

@@ -11,6 +11,7 @@
 
 #include "ImportedList.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ struct DelimitedOptions {
 // records of one empty field (blank lines) are passed over.
 class DelimitedParser {
 public:
-    DelimitedParser(std::string_view text, char separator) : text(text), separator(separator) {}
+    DelimitedParser(std::string_view text, char separator);
     // The next record's fields and its first line; false at the end. A quoted field left open
     // at the end of the text gives the record with `unclosedQuote` set.
     bool next(std::vector<std::string>& fields, int& row);
@@ -39,6 +40,8 @@ public:
 private:
     std::string_view text;
     char separator;
+    // The bytes that end a run of plain characters: the separator and the line ends.
+    std::array<bool, 256> endsRun{};
     size_t pos = 0;
     int line = 1;
 };

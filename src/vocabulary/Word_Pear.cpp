@@ -72,32 +72,33 @@ std::string TWordPear::toLine() const {
     return line;
 }
 
+namespace {
+
+using ByteSet = std::array<bool, 256>;
+
+// The bytes a field cannot hold, in the order of PairField. Every field: the double quote, CR, LF
+// and the zero byte; then what each field's place in the line adds. Tables rather than
+// find_first_of, which searches the set once per byte of the text: an import checks every word
+// of a file of hundreds of thousands of pairs.
+const ByteSet& reservedBytes(PairField field) {
+    static const std::array<ByteSet, 4> tables = [] {
+        using namespace std::string_view_literals;
+        const std::string_view sets[4] = {"\"\r\n\0@#"sv, "\"\r\n\0#"sv, "\"\r\n\0@"sv, "\"\r\n\0"sv};
+        std::array<ByteSet, 4> bytes{};
+        for (size_t f = 0; f < 4; ++f)
+            for (const char c : sets[f])
+                bytes[f][static_cast<unsigned char>(c)] = true;
+        return bytes;
+    }();
+    return tables[static_cast<size_t>(field)];
+}
+
+} // namespace
+
 size_t firstUnreadableChar(PairField field, std::string_view text) {
-    using namespace std::string_view_literals;
-    // Every field: the double quote, CR, LF and the zero byte; then what each field's place in
-    // the line adds.
-    std::string_view reserved;
-    switch (field) {
-    case PairField::Word1:
-        reserved = "\"\r\n\0@#"sv;
-        break;
-    case PairField::Word2:
-        reserved = "\"\r\n\0#"sv;
-        break;
-    case PairField::Wave1:
-        reserved = "\"\r\n\0@"sv;
-        break;
-    case PairField::Wave2:
-        reserved = "\"\r\n\0"sv;
-        break;
-    }
-    // A byte table rather than find_first_of, which searches the reserved set once per byte of
-    // the text: an import checks every word of a file of hundreds of thousands of pairs.
-    std::array<bool, 256> isReserved{};
-    for (const char c : reserved)
-        isReserved[static_cast<unsigned char>(c)] = true;
+    const ByteSet& reserved = reservedBytes(field);
     for (size_t i = 0; i < text.size(); ++i)
-        if (isReserved[static_cast<unsigned char>(text[i])])
+        if (reserved[static_cast<unsigned char>(text[i])])
             return i;
     if (field == PairField::Wave2 && text.ends_with(kUseMark))
         return text.size() - kUseMark.size();
