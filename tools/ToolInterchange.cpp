@@ -30,6 +30,7 @@ const char kImportHelp[] =
     "makes the list's first language the file's second. Pairs the lesson already\n"
     "holds are skipped; rows whose text a language file cannot hold exactly are\n"
     "refused and listed on standard error, and the other pairs are saved.\n"
+    "Prints the lesson that received each lesson of the list, then the counts.\n"
     "\n"
     "Exit status: 0 imported, 1 the list or the language file is refused, a row\n"
     "was refused, or the file cannot be saved, 2 wrong usage.\n";
@@ -140,6 +141,9 @@ int runImport(const ToolArgs& args) {
     const ImportSummary summary = applyImport(handler, list, apply);
     for (const std::string& refused : summary.refused)
         toolError("import", refused);
+    for (const auto& [name, number] : summary.lessons)
+        if (number > 0)
+            std::cout << "lesson " << number << ": " << name << '\n';
     std::cout << "added " << summary.added << ", duplicates skipped " << summary.duplicates
               << ", empty skipped " << summary.skippedEmpty << ", refused " << summary.refused.size() << '\n';
     if (summary.added > 0 || !exists) {

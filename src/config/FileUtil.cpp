@@ -197,6 +197,8 @@ std::string ResolveBelowAppDir(const std::string& appDir, const std::string& ref
 }
 
 std::string StoredFileReference(const std::string& appDir, const std::string& path) {
+    if (appDir.empty())
+        return path;
     std::string folder = appDir;
     while (!folder.empty() && folder.back() == '/')
         folder.pop_back();

@@ -99,7 +99,9 @@ std::string describeCharacter(std::string_view text, size_t at) {
         std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
         return code;
     }
-    return "\"" + std::string(text.substr(at, i - at)) + "\"";
+    // A double quote is shown in single quotes, every other character in double quotes.
+    const std::string_view shown = text.substr(at, i - at);
+    return shown == "\"" ? "'\"'" : "\"" + std::string(shown) + "\"";
 }
 
 std::string fileNameOf(const std::string& path) {

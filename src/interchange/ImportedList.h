@@ -55,7 +55,7 @@ bool decodeImportText(const std::string& path, const byteArray& bytes, std::stri
 // The file's bytes; false with a message naming the file when it is missing or unreadable.
 bool readImportBytes(const std::string& path, byteArray& bytes, std::string& problem);
 
-// A character of the text shown in a message: itself when it is visible, else U+XXXX.
+// A character of the text shown in a message: itself in quotes when it is visible, else U+XXXX.
 std::string describeCharacter(std::string_view text, size_t at);
 
 // The file name part of a path, for messages and default lesson names.

@@ -148,11 +148,14 @@ TEST(ApplyImport, TextAPairLineCannotCarryIsRefusedNamingTheRowAndCharacter) {
     }
 }
 
-TEST(ApplyImport, ControlCharactersAreNamedByTheirCode) {
+TEST(ApplyImport, ControlCharactersAreNamedByTheirCodeAndQuotesShownInOtherQuotes) {
     TLangFHandler handler;
-    const ImportSummary summary = applyImport(handler, listOf({{"A", {{"two\r\nlines", "zwei"}}}}), {});
+    const ImportSummary summary =
+        applyImport(handler, listOf({{"A", {{"two\r\nlines", "zwei"}, {"say", "\"hi\""}}}}), {});
     EXPECT_THAT(summary.refused,
                 ElementsAre("words.csv, row 1: the word of language 1 holds U+000D, which a word "
+                            "pair of a language file cannot hold",
+                            "words.csv, row 2: the word of language 2 holds '\"', which a word "
                             "pair of a language file cannot hold"));
     EXPECT_EQ(handler.lessonSlotCount(), 0u);
 }
@@ -189,6 +192,7 @@ TEST(ApplyImport, SoundsBelowTheProgramFolderAreStoredAsTheEditorStoresThem) {
         {std::string(LEX_FIXTURES_DIR) + "//", "\\interchange\\bread.wav"},
         {std::string(LEX_FIXTURES_DIR) + "/inter", sound},
         {"/elsewhere", sound},
+        {"", sound},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoredFileReference(c.appDir, sound), c.stored) << c.appDir;
