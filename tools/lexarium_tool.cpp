@@ -24,6 +24,8 @@ constexpr Verb kVerbs[] = {
     {"speak", "speak --voice CODE TEXT OUT.wav  speak a text into a wave file", runSpeak},
     {"voices", "voices                   list the voices of the speech engine", runVoices},
     {"schedule", "schedule [--retention R] G@DAY...  replay graded reviews through the memory model", runSchedule},
+    {"import", "import FILE --into X.lang [--format F] [--lesson N] [--swap]  add a word list's pairs", runImport},
+    {"export", "export X.lang OUT [--format F] [--lessons 1,3]  write lessons as CSV or KVTML", runExport},
 };
 
 void printUsage(std::ostream& out) {
