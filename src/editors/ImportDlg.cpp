@@ -72,9 +72,11 @@ void TImportDlg::buildForm() {
         cbSeparator->addItem(Text(139 + i), int(kSeparators[i]));
     cbHeaderRow = new QCheckBox(Text(142), fileBox);
     cbHeaderRow->setObjectName("cbHeaderRow");
-    auto* separatorRow = new QHBoxLayout;
-    separatorRow->addWidget(cbSeparator);
-    separatorRow->addWidget(cbHeaderRow, 1);
+    separatorRow = new QWidget(fileBox);
+    auto* separatorLayout = new QHBoxLayout(separatorRow);
+    separatorLayout->setContentsMargins(0, 0, 0, 0);
+    separatorLayout->addWidget(cbSeparator);
+    separatorLayout->addWidget(cbHeaderRow, 1);
     labelSeparator = new QLabel(Text(138), fileBox);
     fileForm->addRow(labelSeparator, separatorRow);
 
@@ -86,10 +88,13 @@ void TImportDlg::buildForm() {
         cbLanguage1->addItem(toQ(name));
         cbLanguage2->addItem(toQ(name));
     }
-    auto* languageRow = new QHBoxLayout;
-    languageRow->addWidget(cbLanguage1, 1);
-    languageRow->addWidget(new QLabel(QStringLiteral("–"), fileBox));
-    languageRow->addWidget(cbLanguage2, 1);
+    // The two languages' row is a widget of its own, so that it hides as one.
+    languageRow = new QWidget(fileBox);
+    auto* languageLayout = new QHBoxLayout(languageRow);
+    languageLayout->setContentsMargins(0, 0, 0, 0);
+    languageLayout->addWidget(cbLanguage1, 1);
+    languageLayout->addWidget(new QLabel(QStringLiteral("–"), languageRow));
+    languageLayout->addWidget(cbLanguage2, 1);
     labelLanguages = new QLabel(Text(143), fileBox);
     fileForm->addRow(labelLanguages, languageRow);
     cbSwap = new QCheckBox(Text(144), fileBox);
@@ -153,9 +158,9 @@ void TImportDlg::showGuess(const ImportSettings& settings) {
     cbLanguage2->setCurrentIndex(settings.language2);
     const bool delimited = settings.format == ImportFormat::Delimited;
     const bool kvtml = settings.format == ImportFormat::Kvtml;
-    for (QWidget* w : std::initializer_list<QWidget*>{labelSeparator, cbSeparator, cbHeaderRow})
+    for (QWidget* w : std::initializer_list<QWidget*>{labelSeparator, separatorRow})
         w->setVisible(delimited);
-    for (QWidget* w : std::initializer_list<QWidget*>{labelLanguages, cbLanguage1, cbLanguage2})
+    for (QWidget* w : std::initializer_list<QWidget*>{labelLanguages, languageRow})
         w->setVisible(kvtml && source->languages().size() > 2);
     filling = false;
 }

@@ -38,9 +38,11 @@ public:
     QLabel* labelFile;
     QComboBox* cbFormat;
     QLabel* labelSeparator;
+    QWidget* separatorRow;
     QComboBox* cbSeparator;
     QCheckBox* cbHeaderRow;
     QLabel* labelLanguages;
+    QWidget* languageRow;
     QComboBox* cbLanguage1;
     QComboBox* cbLanguage2;
     QCheckBox* cbSwap;
