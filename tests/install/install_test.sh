@@ -32,9 +32,23 @@ listing() {
 }
 listing >"$work/before"
 
+# The user may not reach into the build folder (a checkout below /root): the driver and the
+# leak checker's suppressions of a sanitizer build are handed over in the scratch folder.
+install -m 755 "$driver" "$work/installed_run"
+sanitizers=()
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!name:-}
+  if [[ $value =~ suppressions=([^:]+) ]]; then
+    install -m 644 "${BASH_REMATCH[1]}" "$work/$name.supp"
+    value=${value/${BASH_REMATCH[1]}/$work/$name.supp}
+  fi
+  [ -n "$value" ] && sanitizers+=("$name=$value")
+done
+
 as_user() {
   setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-    env -i HOME="$home" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen LEX_INSTALLED_BIN="$root/usr/bin" "$@"
+    env -i HOME="$home" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
+    LEX_INSTALLED_BIN="$root/usr/bin" "${sanitizers[@]}" "$@"
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -42,7 +56,7 @@ as_user test -w "$root/usr/bin" && fail "the user can write the install; the tes
 [ "$(as_user "$root/usr/bin/Lexarium" --version)" = "Lexarium $version" ] || fail "Lexarium --version"
 [ "$(as_user "$root/usr/bin/lexarium-tool" --version)" = "lexarium-tool $version" ] || fail "lexarium-tool --version"
 
-as_user "$driver" --gtest_filter='InstalledRun.FirstStart*' || fail "the first start"
+as_user "$work/installed_run" --gtest_filter='InstalledRun.FirstStart*' || fail "the first start"
 settings=$home/.config/Lexarium/Lexarium.Ini
 sample=$home/.local/share/Lexarium/LangFiles/Eng_Ger/english_german.lang
 for file in "$settings" "$sample" "$home/.local/share/Lexarium/LangFiles/Eng_Rus/english_russian.lang"; do
@@ -51,7 +65,7 @@ for file in "$settings" "$sample" "$home/.local/share/Lexarium/LangFiles/Eng_Rus
 done
 grep -q 'LangFileName=\\LangFiles\\Eng_Ger\\english_german.lang' "$settings" || fail "settings: $(cat "$settings")"
 
-as_user "$driver" --gtest_filter='InstalledRun.SecondStart*' || fail "the second start"
+as_user "$work/installed_run" --gtest_filter='InstalledRun.SecondStart*' || fail "the second start"
 
 listing >"$work/after"
 diff -u "$work/before" "$work/after" || fail "the install changed"
