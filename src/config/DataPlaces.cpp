@@ -35,7 +35,9 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-bool Writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+bool Writable(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
 
 // A copy belongs to the user, who must be able to change it even where the install's file is
 // read-only.
@@ -105,8 +107,14 @@ bool ProvideUserFiles(const DataPlaces& places) {
            CopyIfMissing(shipped / kSettingsName, places.settingsFile);
 }
 
-std::string ConfigFolder() { return UserFolder("XDG_CONFIG_HOME", ".config"); }
+std::string ConfigFolder() {
+    return UserFolder("XDG_CONFIG_HOME", ".config");
+}
 
-std::string DataFolder() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
+std::string DataFolder() {
+    return UserFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string CacheFolder() { return UserFolder("XDG_CACHE_HOME", ".cache"); }
+std::string CacheFolder() {
+    return UserFolder("XDG_CACHE_HOME", ".cache");
+}

@@ -47,10 +47,11 @@ TEST(DataPlaces, UserFoldersFollowTheXdgRules) {
         {"/home/ann", "", "", "", "/home/ann/.config/Lexarium", "/home/ann/.local/share/Lexarium",
          "/home/ann/.cache/Lexarium"},
         // Absolute paths are taken as they are.
-        {"/home/ann", "/cfg", "/srv/data", "/tmp/c", "/cfg/Lexarium", "/srv/data/Lexarium", "/tmp/c/Lexarium"},
+        {"/home/ann", "/cfg", "/srv/data", "/tmp/c", "/cfg/Lexarium", "/srv/data/Lexarium",
+         "/tmp/c/Lexarium"},
         // A relative path would depend on the folder the program runs in: it is ignored.
-        {"/home/ann", "cfg", "./data", "cache", "/home/ann/.config/Lexarium", "/home/ann/.local/share/Lexarium",
-         "/home/ann/.cache/Lexarium"},
+        {"/home/ann", "cfg", "./data", "cache", "/home/ann/.config/Lexarium",
+         "/home/ann/.local/share/Lexarium", "/home/ann/.cache/Lexarium"},
         // Without a usable home only absolute variables name a place.
         {std::nullopt, "/cfg", std::nullopt, "", "/cfg/Lexarium", "", ""},
         {"home/ann", std::nullopt, "/d", std::nullopt, "", "/d/Lexarium", ""},

@@ -74,7 +74,8 @@ protected:
         for (uint32_t number = 0; number < file.lessonSlotCount(); ++number)
             if (const TLesson* lesson = file.getLesson(number))
                 for (int slot = 0; slot < lesson->pairCount(); ++slot)
-                    inUse += lesson->getPair(uint32_t(slot)) != nullptr && lesson->getPair(uint32_t(slot))->use;
+                    inUse +=
+                        lesson->getPair(uint32_t(slot)) != nullptr && lesson->getPair(uint32_t(slot))->use;
         return inUse;
     }
 
