@@ -90,8 +90,11 @@ DataPlaces PlacesForProgram(const std::string& programFolder) {
     if (fs::is_directory(share, error))
         places.shippedFolder = share.string();
     const std::string config = ConfigFolder();
-    places.settingsFile = config.empty() ? std::string() : JoinPath(config, kSettingsName);
     places.userFolder = DataFolder();
+    // Without both places the settings are missing, and the program says so and ends: a
+    // reference must never resolve below the root folder instead.
+    places.settingsFile =
+        config.empty() || places.userFolder.empty() ? std::string() : JoinPath(config, kSettingsName);
     return places;
 }
 

@@ -135,6 +135,15 @@ TEST_F(Places, ProgramFolderWithItsDataButNoSettingsReadsItsOwnData) {
     EXPECT_EQ(places.settingsFile, root + "/home/config/Lexarium/Lexarium.Ini");
 }
 
+TEST_F(Places, WithoutAUserDataFolderTheSettingsAreMissing) {
+    EnvironmentVariable home("HOME", std::nullopt), noData("XDG_DATA_HOME", std::nullopt);
+    const DataPlaces places = install();
+    EXPECT_FALSE(places.portable);
+    EXPECT_EQ(places.settingsFile, "");
+    EXPECT_TRUE(ProvideUserFiles(places));
+    EXPECT_FALSE(fs::exists(root + "/home"));
+}
+
 TEST_F(Places, FirstStartCopiesWhatIsMissingAndNeverOverTheUsersFiles) {
     const DataPlaces places = install();
     const std::string langFiles = places.userFolder + "/LangFiles/Eng_Ger/";
