@@ -30,7 +30,8 @@ constexpr Verb kVerbs[] = {
 
 void printUsage(std::ostream& out) {
     out << "Usage: lexarium-tool VERB [ARGS...]\n"
-           "       lexarium-tool VERB --help\n\n"
+           "       lexarium-tool VERB --help\n"
+           "       lexarium-tool --version\n\n"
            "Verbs:\n";
     for (const Verb& verb : kVerbs)
         out << "  " << verb.summary << '\n';
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string_view verbName = argv[1];
+    if (verbName == "--version") {
+        std::cout << "lexarium-tool " LEX_VERSION "\n";
+        return 0;
+    }
     if (verbName == "--help" || verbName == "-h" || verbName == "help") {
         printUsage(std::cout);
         return 0;

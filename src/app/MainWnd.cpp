@@ -69,11 +69,14 @@ void TElidingLabel::paintEvent(QPaintEvent* event) {
 // ---------------------------------------------------------------- tMainWindow
 
 tMainWindow::tMainWindow(const std::string& appDir, QWidget* parent)
+    : tMainWindow(PortablePlaces(appDir), parent) {}
+
+tMainWindow::tMainWindow(const DataPlaces& places, QWidget* parent)
     : QMainWindow(parent), mExercise(this), mExerciseRun(this), mExerciseGenSettings(this),
       mExerciseEditLessons(this), mExerciseExit(this), mAppLanguage(this), appLanguageGroup(this),
       mAppEnglish(this), mAppGerman(this), mHelp(this), mHelpGeneral(this), mHelpContents(this) {
     buildForm();
-    formCreate(appDir);
+    formCreate(places);
 }
 
 tMainWindow::~tMainWindow() {
@@ -253,7 +256,7 @@ void tMainWindow::buildForm() {
 }
 
 void tMainWindow::loadPictures() {
-    const QString dir = nativeQ(appIniFile->appDir);
+    const QString dir = nativeQ(appIniFile->shippedDir);
     btnExerciseRun.setIcon(LoadIcon(dir, QStringLiteral("run")));
     btnGeneralProperty.setIcon(LoadIcon(dir, QStringLiteral("settings")));
     btnEditExercise.setIcon(LoadIcon(dir, QStringLiteral("edit")));
@@ -271,11 +274,11 @@ void tMainWindow::loadPictures() {
     imageLangFile.setPixmap(langFile.pixmap(imageLangFile.size(), devicePixelRatioF()));
 }
 
-void tMainWindow::formCreate(const std::string& appDir) {
+void tMainWindow::formCreate(const DataPlaces& places) {
     // The settings report a missing file themselves, through the window layer's message box.
     InstallMissingFileReporter();
     try {
-        appIniFile = std::make_unique<TAppIniFile>(appDir, OwnerOf(this));
+        appIniFile = std::make_unique<TAppIniFile>(places, OwnerOf(this));
     } catch (const EInOutError& e) {
         // A settings file that exists but cannot be read ends the program as a missing one does;
         // nothing is written over it.
@@ -299,10 +302,10 @@ void tMainWindow::formCreate(const std::string& appDir) {
     mExercise.insertSeparator(&mExerciseExit)->setObjectName(QStringLiteral("mExerciseSeparator"));
     firstShowPending = true;
     appLangHandler = std::make_unique<TAppLangHandler>();
-    SetHelpFile(nativeQ(joinPath(appIniFile->appDir, "Lexarium.Hlp")));
+    SetHelpFile(nativeQ(joinPath(appIniFile->shippedDir, "Lexarium.Hlp")));
     InstallHelpKey();
 
-    const std::string defaultPath = joinPath(appIniFile->appDir, "Default.Bmp");
+    const std::string defaultPath = joinPath(appIniFile->shippedDir, "Default.Bmp");
     if (FileExistsMsg(defaultPath, appIniFile->appTitle, OwnerOf(this))) {
         QImage picture(nativeQ(defaultPath));
         if (!picture.isNull())
@@ -327,7 +330,7 @@ void tMainWindow::showEvent(QShowEvent* event) {
 
 void tMainWindow::formShow() {
     if (firstShowPending) {
-        const std::string textDb = joinPath(appIniFile->appDir, "Text.Db");
+        const std::string textDb = joinPath(appIniFile->shippedDir, "Text.Db");
         bool textsLoaded = false;
         try {
             textsLoaded = appLangHandler->LoadTextDb(textDb, "Lexarium", OwnerOf(this));

@@ -88,7 +88,7 @@ TExerciseDlg::TExerciseDlg(QWidget* owner, TAppLangHandler* texts, TLangFHandler
       graphic(this) {
     setObjectName(QStringLiteral("exerciseDlg"));
     cardPpi = PixelsPerInch(this);
-    const std::string pictures = appIniFile->appDir + "/pictures/";
+    const std::string pictures = appIniFile->shippedDir + "/pictures/";
     groundPicture = LoadPicture(pictures + "ground.bmp");
     cardPicture = LoadPicture(pictures + CardPictureFileName(cardPpi));
     BuildForm();
@@ -102,7 +102,7 @@ TExerciseDlg::~TExerciseDlg() = default;
 
 void TExerciseDlg::BuildForm() {
     setLayout(&formLayout);
-    const std::string pictures = appIniFile->appDir + "/pictures/";
+    const std::string pictures = appIniFile->shippedDir + "/pictures/";
     // Under a logical resolution above 96 (no pixel ratio) the pictures grow with the text.
     const int iconSide = kButtonIconSize * logicalDpiX() / 96;
 
@@ -298,7 +298,7 @@ bool TExerciseDlg::eventFilter(QObject* watched, QEvent* event) {
 void TExerciseDlg::formShow() {
     ++runGeneration;
     runOpen = true;
-    mediaManager = std::make_unique<TMediaManager>(appIniFile->appDir);
+    mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir);
     mediaManager->speakWithoutRecording = appIniFile->speakWithoutRecording;
     for (int side = 1; side <= 2; ++side)
         fileVoices[side - 1] = appIniFile->speakWithoutRecording ? SideVoice(*langFileHandler, side) : std::string();
