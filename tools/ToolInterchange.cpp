@@ -1,5 +1,6 @@
 // The verbs that bring word lists in and take them out: import and export.
 
+#include "DataPlaces.h"
 #include "ToolVerbs.h"
 
 #include "ApplyImport.h"
@@ -109,7 +110,7 @@ int runImport(const ToolArgs& args) {
         return toolError("import", "unknown format '" + options["--format"] + "'", 2);
     ApplyOptions apply;
     apply.swap = options.contains("--swap");
-    apply.appDir = toolFolder();
+    apply.appDir = PlacesForProgram(toolFolder()).userFolder;
     if (options.contains("--lesson")) {
         const std::optional<int32_t> n = lessonNumber(options["--lesson"]);
         if (!n)
@@ -195,7 +196,7 @@ int runExport(const ToolArgs& args) {
     if (const std::optional<std::string> problem = loadLangFile(handler, langFile))
         return toolError("export", *problem);
     std::string problem;
-    if (!exportLessons(handler, lessons, out, settings, toolFolder(), problem))
+    if (!exportLessons(handler, lessons, out, settings, PlacesForProgram(toolFolder()).userFolder, problem))
         return toolError("export", problem);
     return 0;
 }

@@ -95,14 +95,15 @@ TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppI
 void TEditExerciseDlg::buildForm() {
     setObjectName("EditExerciseDlg");
     setWindowTitle("Edit Exercise and Lessons ");
-    const std::string& appDir = appIniFile->appDir;
+    // The pictures are shipped data.
+    const std::string& pictureDir = appIniFile->shippedDir;
 
     buttonBox = new QGroupBox(this);
     buttonBox->setObjectName("buttonBox");
     SetHelpContext(buttonBox, 3);
-    const auto button = [this, &appDir](const char* name, const char* picture,
+    const auto button = [this, &pictureDir](const char* name, const char* picture,
                                         QStyle::StandardPixmap fallback) {
-        return MakeImageButton(buttonBox, name, appDir, picture, fallback);
+        return MakeImageButton(buttonBox, name, pictureDir, picture, fallback);
     };
     btnClose = button("btnClose", "editor_close", QStyle::SP_DialogCloseButton);
     btnSave = button("btnSave", "editor_save", QStyle::SP_DialogOkButton);
@@ -388,7 +389,7 @@ QTreeWidgetItem* TEditExerciseDlg::addEntry(std::shared_ptr<TLesson> lesson, boo
                     Qt::ItemNeverHasChildren);
     entry->setText(0, captionOf(*entry->lesson));
     entry->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-    entry->setIcon(0, EditorPicture(appIniFile->appDir, "lesson", QStyle::SP_FileIcon));
+    entry->setIcon(0, EditorPicture(appIniFile->shippedDir, "lesson", QStyle::SP_FileIcon));
     lessonList->addTopLevelItem(entry);
     sortList();
     return entry;

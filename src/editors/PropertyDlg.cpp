@@ -42,13 +42,14 @@ TDlgProperty::TDlgProperty(QWidget* owner, TAppLangHandler* texts, TAppIniFile* 
 void TDlgProperty::buildForm() {
     setObjectName("DlgProperty");
     setWindowTitle("General settings - exercise");
-    const std::string& appDir = appIniFile->appDir;
+    // The pictures are shipped data.
+    const std::string& pictureDir = appIniFile->shippedDir;
 
     btnPanel = new QWidget(this);
     btnPanel->setObjectName("btnPanel");
-    btnClose = MakeImageButton(btnPanel, "btnClose", appDir, "editor_close", QStyle::SP_DialogCloseButton);
-    btnSave = MakeImageButton(btnPanel, "btnSave", appDir, "editor_save", QStyle::SP_DialogSaveButton);
-    btnHelp = MakeImageButton(btnPanel, "btnHelp", appDir, "editor_help", QStyle::SP_DialogHelpButton);
+    btnClose = MakeImageButton(btnPanel, "btnClose", pictureDir, "editor_close", QStyle::SP_DialogCloseButton);
+    btnSave = MakeImageButton(btnPanel, "btnSave", pictureDir, "editor_save", QStyle::SP_DialogSaveButton);
+    btnHelp = MakeImageButton(btnPanel, "btnHelp", pictureDir, "editor_help", QStyle::SP_DialogHelpButton);
     auto* panelLayout = new QHBoxLayout(btnPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(btnClose);
