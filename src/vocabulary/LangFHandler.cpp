@@ -82,6 +82,17 @@ void TLangFHandler::storeCurrentLesson() {
         lessons.setAt(uint32_t(currentLessonNbr), currentLesson);
 }
 
+// A text read from a damaged file may keep a line break at the start of a line (the reader
+// ends a line before a CR or before the byte ahead of an LF, so a lone LF can open the next
+// one). Written back, it would split its line and make the file unreadable: such a save does
+// not happen, and the file that loaded stays as it is.
+bool TLangFHandler::holdsLineBreak(const TStrVector& lines) {
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        if (lines.getAt(i).find_first_of("\r\n") != std::string::npos)
+            return true;
+    return false;
+}
+
 void TLangFHandler::parseLine(const std::string& line) {
     // Step A: section lines.
     if (line == kGeneral) {
@@ -145,7 +156,7 @@ bool TLangFHandler::save(const std::string& fileName) {
             lines.add(pair->toLine());
         }
     }
-    if (lines.count() < 4)
+    if (lines.count() < 4 || holdsLineBreak(lines))
         return false;
     const byteArray bytes = encodeStoredLines(lines, fileHeader);
     if (!WriteFileBytes(fileName, bytes, true))

@@ -27,7 +27,8 @@ public:
     // cannot be read raises EInOutError.
     bool load(const std::string& fileName);
     // Writes the handler as a language file (atomically). False when there is nothing to write
-    // (no lesson, or one lesson without pairs) or the write failed; the old file stays then.
+    // (no lesson, or one lesson without pairs), when a text holds a line break (only a damaged
+    // file gives one), or the write failed; the old file stays then.
     bool save(const std::string& fileName);
 
     uint32_t lessonSlotCount() const { return lessons.count(); }
@@ -69,6 +70,7 @@ private:
 
     void parseLine(const std::string& line);
     void storeCurrentLesson();
+    static bool holdsLineBreak(const TStrVector& lines);
 
     std::shared_ptr<TLesson> currentLesson;
     // The file last loaded or saved and what it held then. clear() keeps it: the editor clears

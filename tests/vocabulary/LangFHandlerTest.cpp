@@ -4,6 +4,7 @@
 #include "FileUtil.h"
 #include "VocabularyTestFiles.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -215,6 +216,26 @@ TEST_F(LangFile, SaveWritesLessonsInAscendingOrderUnderTheirOwnNumbers) {
     const std::string file = path("order.lang");
     ASSERT_TRUE(h.save(file));
     EXPECT_EQ(decodedFile(file), (Lines{"[General]", "A@B", "[2]", "0=w2@#@", "[9]", "0=w9@#@"}));
+}
+
+// A damaged file whose language line keeps a lone line break loads, but written back the break
+// would split the line and the file would no longer load: the save is refused and the file that
+// loads stays as it was.
+TEST_F(LangFile, ATextWithALineBreakIsNeverWrittenBack) {
+    byteArray content;
+    for (const char* part : {"[General]\r=\n[rac@German\r\n[1]\r\n0=house@Haus# @ *\r\n"})
+        content.insert(content.end(), part, part + std::strlen(part));
+    TStrVector lines;
+    lines.addLines(content.data(), content.size());
+    const std::string file = writeRaw("damaged.lang", encodeLines(lines));
+    const byteArray before = readRaw(file);
+    TLangFHandler h;
+    ASSERT_TRUE(h.load(file));
+    ASSERT_NE(h.getLang1().find('\n'), std::string::npos) << "the fixture no longer keeps the break";
+    EXPECT_FALSE(h.save(file));
+    EXPECT_EQ(readRaw(file), before);
+    EXPECT_FALSE(h.save(path("copy.lang")));
+    EXPECT_FALSE(fs::exists(path("copy.lang")));
 }
 
 TEST_F(LangFile, SaveWithFewerThanFourLinesWritesNothing) {
