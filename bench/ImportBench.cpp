@@ -7,6 +7,8 @@
 #include "Interchange.h"
 #include "LangFHandler.h"
 
+#include "BenchWords.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,36 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLessons = 100;
-constexpr int kPairsPerLesson = 2000;
-
-std::string makeWord(std::mt19937& rng, bool russian) {
-    static const std::vector<std::string> german = {"ba",  "ker",  "haus", "schön", "trä",  "mu",  "lin",
-                                                    "gar", "ten",  "bé",   "ro",    "über", "sta", "dio",
-                                                    "fen", "ster", "wa",   "ld",    "kat",  "ze",  "ng"};
-    static const std::vector<std::string> cyrillic = {"до",  "ма", "ок",  "но", "сто", "лу",  "чай",
-                                                      "хле", "бу", "ка",  "ни", "га",  "ко",  "шка",
-                                                      "со",  "ба", "ули", "ца", "мёд", "вод", "ры"};
-    const std::vector<std::string>& syllables = russian ? cyrillic : german;
-    std::string word;
-    const int n = 2 + int(rng() % 3);
-    for (int i = 0; i < n; ++i)
-        word += syllables[rng() % syllables.size()];
-    if (rng() % 5 == 0) {
-        word += ' ';
-        word += makeWord(rng, russian);
-    }
-    return word;
-}
+using namespace benchwords;
 
 // The same pairs as a language file and as the delimited file the export writes.
 class ImportFixture {
 public:
     explicit ImportFixture(bool russian) {
-        std::string pattern = (fs::temp_directory_path() / "lexbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir = pattern;
+        dir = makeScratchFolder();
         langFile = (dir / "big.lang").string();
         csvFile = (dir / "big.csv").string();
         std::mt19937 rng(20240601);
@@ -65,8 +44,8 @@ public:
                 std::string word1;
                 std::string word2;
                 do {
-                    word1 = makeWord(rng, false);
-                    word2 = makeWord(rng, russian);
+                    word1 = makeWord(rng, German);
+                    word2 = makeWord(rng, russian ? Russian : German);
                 } while (!held.insert(word1 + '\n' + word2).second);
                 TWordPear* pair = lesson->newPair(k);
                 pair->word1 = word1;

@@ -6,6 +6,8 @@
 #include "CodeDecode.h"
 #include "LangFHandler.h"
 
+#include "BenchWords.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,40 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLessons = 100;
-constexpr int kPairsPerLesson = 2000;
-
-enum Script { German, Russian };
-
-// A word of two to four syllables, now and then two words: German ones with Windows-1252
-// letters among them, or Russian ones.
-std::string makeWord(std::mt19937& rng, Script script) {
-    static const std::vector<std::string> german = {"ba",  "ker", "haus", "schön", "trä", "mu",  "lin",
-                                                    "gar", "ten", "bé",   "ro",    "über", "sta", "dio",
-                                                    "fen", "ster", "wa",  "ld",    "kat", "ze",  "ng"};
-    static const std::vector<std::string> russian = {"до",  "ма", "ок",  "но",  "сто", "лу", "чай", "хле",
-                                                     "бу",  "ка", "ни",  "га",  "ко",  "шка", "со", "ба",
-                                                     "ули", "ца", "мёд", "вод", "ры"};
-    const std::vector<std::string>& syllables = script == German ? german : russian;
-    std::string word;
-    const int n = 2 + int(rng() % 3);
-    for (int i = 0; i < n; ++i)
-        word += syllables[rng() % syllables.size()];
-    if (rng() % 5 == 0) {
-        word += ' ';
-        word += makeWord(rng, script);
-    }
-    return word;
-}
+using namespace benchwords;
 
 // Generates the language file once per run.
 class LangFileFixture {
 public:
     explicit LangFileFixture(Script script) {
-        std::string pattern = (fs::temp_directory_path() / "lexbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir = pattern;
+        dir = makeScratchFolder();
         source = (dir / "big.lang").string();
         target = (dir / "saved.lang").string();
         floorTarget = (dir / "floor.bin").string();

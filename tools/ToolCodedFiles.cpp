@@ -89,18 +89,8 @@ std::optional<int> checkUsage(const ToolArgs& args, size_t count, const char* he
 // The file's bytes, or a message saying why there are none to work on.
 bool readWholeFile(const std::string& path, byteArray& bytes, std::string& problem,
                    bool emptyWillDo = false) {
-    if (!FileExistsMsg(path)) {
-        std::error_code error;
-        const bool folder = std::filesystem::is_directory(path, error);
-        problem = path + (folder ? ": a folder, not a file" : ": no such file");
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    try {
-        bytes = ReadFileBytes(path);
-    } catch (const EInOutError& e) {
-        problem = e.what();
-        return false;
-    }
     if (bytes.empty() && !emptyWillDo) {
         problem = path + ": the file is empty";
         return false;

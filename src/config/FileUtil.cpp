@@ -307,3 +307,19 @@ void RefuseNewFiles(bool refuse) {
     gRefuseNewFiles = refuse;
 }
 } // namespace FileUtilTesting
+
+bool ReadWholeFile(const std::string& path, byteArray& bytes, std::string& problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        problem = path + (folder ? ": a folder, not a file" : ": no such file");
+        return false;
+    }
+    try {
+        bytes = ReadFileBytes(path);
+    } catch (const EInOutError& e) {
+        problem = e.what();
+        return false;
+    }
+    return true;
+}

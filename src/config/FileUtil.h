@@ -51,6 +51,9 @@ bool FileExistsMsg(const std::string& path, const std::string& caption = {}, Mes
 // The whole file; empty when it does not exist. A file that exists but cannot be read raises
 // EInOutError.
 byteArray ReadFileBytes(const std::string& path);
+// The whole file into bytes; false with a message naming the file when it is missing, a folder,
+// or cannot be read. For the command line and imports, which report instead of raising.
+bool ReadWholeFile(const std::string& path, byteArray& bytes, std::string& problem);
 // Writes the whole file atomically: a temporary file beside it, flushed and renamed over the
 // old one. A symbolic link is written through: the file at the end of its chain is replaced and
 // the link stays. Any failure gives false and leaves an existing file exactly as it was.

@@ -131,8 +131,8 @@ void TImportDlg::buildForm() {
     layout->addWidget(labelSummary);
 
     buttons = new QDialogButtonBox(this);
-    QPushButton* importButton = buttons->addButton(Text(150), QDialogButtonBox::AcceptRole);
-    importButton->setObjectName("btnImport");
+    btnImport = buttons->addButton(Text(150), QDialogButtonBox::AcceptRole);
+    btnImport->setObjectName("btnImport");
     QPushButton* cancelButton = buttons->addButton(Text(126), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName("btnCancel");
     layout->addWidget(buttons);
@@ -215,13 +215,12 @@ void TImportDlg::refresh() {
 
     if (!list.error.empty()) {
         labelSummary->setText(toQ(list.error));
-        findChild<QPushButton*>("btnImport")->setEnabled(false);
+        btnImport->setEnabled(false);
         return;
     }
     const ImportSummary ahead = summarizeImport(*target, list, options);
-    labelSummary->setText(
-        Text(149).arg(ahead.added).arg(ahead.duplicates).arg(ahead.refused.size()));
-    findChild<QPushButton*>("btnImport")->setEnabled(ahead.added > 0);
+    labelSummary->setText(Text(149).arg(ahead.added).arg(ahead.duplicates).arg(ahead.refused.size()));
+    btnImport->setEnabled(ahead.added > 0);
 }
 
 void TImportDlg::btnImportClick() {

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -52,6 +53,7 @@ public:
     QTreeWidget* preview;
     QLabel* labelSummary;
     QDialogButtonBox* buttons;
+    QPushButton* btnImport;
 
 public slots:
     // Reads the list again with the choices shown and fills the preview and the counts.

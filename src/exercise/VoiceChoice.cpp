@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -30,7 +32,7 @@ struct LanguageNames {
     std::vector<std::string> names;
 };
 
-LanguageNames NamesOf(const std::string& tag) {
+LanguageNames LookUpNames(const std::string& tag) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale language(icu::Locale::forLanguageTag(tag, status).getLanguage());
     LanguageNames result{language.getLanguage(), {}};
@@ -40,6 +42,17 @@ LanguageNames NamesOf(const std::string& tag) {
         result.names.push_back(caseFolded(Utf8(name)));
     }
     return result;
+}
+
+// The names are looked up once per tag: the editor asks again at every key typed into a name.
+const LanguageNames& NamesOf(const std::string& tag) {
+    static std::mutex lock;
+    static std::map<std::string, LanguageNames> known;
+    const std::lock_guard guard(lock);
+    auto found = known.find(tag);
+    if (found == known.end())
+        found = known.emplace(tag, LookUpNames(tag)).first;
+    return found->second;
 }
 
 } // namespace
@@ -62,7 +75,7 @@ std::string PreselectedVoice(const std::string& languageName, const std::vector<
         if (caseFolded(voice.name) == wanted)
             return voice.code;
         for (const auto& [priority, tag] : voice.languages) {
-            const LanguageNames language = NamesOf(tag);
+            const LanguageNames& language = NamesOf(tag);
             if (std::find(language.names.begin(), language.names.end(), wanted) == language.names.end())
                 continue;
             // The voice named after the language itself is its plain form ("ru" before Russian

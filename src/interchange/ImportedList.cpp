@@ -23,21 +23,6 @@ size_t ImportedList::pairCount() const {
     return n;
 }
 
-bool readImportBytes(const std::string& path, byteArray& bytes, std::string& problem) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        problem = path + (fs::is_directory(path, error) ? ": a folder, not a file" : ": no such file");
-        return false;
-    }
-    try {
-        bytes = ReadFileBytes(path);
-    } catch (const EInOutError& e) {
-        problem = e.what();
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 bool decodeUtf16(const uint8_t* data, size_t size, QStringDecoder::Encoding encoding, std::string& text) {

@@ -52,8 +52,6 @@ struct ImportedList {
 bool decodeImportText(const std::string& path, const byteArray& bytes, std::string& text,
                       std::string& problem);
 
-// The file's bytes; false with a message naming the file when it is missing or unreadable.
-bool readImportBytes(const std::string& path, byteArray& bytes, std::string& problem);
 
 // A character of the text shown in a message: itself in quotes when it is visible, else U+XXXX.
 std::string describeCharacter(std::string_view text, size_t at);

@@ -48,7 +48,7 @@ bool ImportSource::open(const std::string& path) {
     filePath = path;
     problem.clear();
     kvtmlNames.clear();
-    if (!readImportBytes(path, bytes, problem) || !decodeImportText(path, bytes, text, problem))
+    if (!ReadWholeFile(path, bytes, problem) || !decodeImportText(path, bytes, text, problem))
         return false;
     if (hasExtension(path, ".kvtml") || looksLikeXml(text)) {
         guess = guessFor(ImportFormat::Kvtml);
