@@ -4,6 +4,7 @@
 #include "GeneralUtil.h"
 #include "QtText.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -114,7 +115,32 @@ void TDlgProperty::buildForm() {
     generalLayout->addWidget(cbShowTable);
     generalLayout->addWidget(cbSpeakWithoutRecording);
 
-    for (QGroupBox* box : {presentBox, answerBox, generalBox})
+    daysBox = new QGroupBox(" Learning by days ", this);
+    daysBox->setObjectName("daysBox");
+    cbScheduleByDays = new QCheckBox("Schedule by days, grade each answer", daysBox);
+    cbScheduleByDays->setObjectName("cbScheduleByDays");
+    labelRetention = new QLabel("Desired retention", daysBox);
+    labelRetention->setObjectName("labelRetention");
+    spinRetention = new QSpinBox(daysBox);
+    spinRetention->setObjectName("spinRetention");
+    spinRetention->setRange(TAppIniFile::kLeastRetention, TAppIniFile::kMostRetention);
+    spinRetention->setSuffix(" %");
+    labelRetention->setBuddy(spinRetention);
+    labelNewPairs = new QLabel("New pairs a day", daysBox);
+    labelNewPairs->setObjectName("labelNewPairs");
+    spinNewPairs = new QSpinBox(daysBox);
+    spinNewPairs->setObjectName("spinNewPairs");
+    spinNewPairs->setRange(0, TAppIniFile::kMostNewPairsADay);
+    labelNewPairs->setBuddy(spinNewPairs);
+    auto* daysLayout = new QGridLayout(daysBox);
+    daysLayout->addWidget(cbScheduleByDays, 0, 0, 1, 4);
+    daysLayout->addWidget(labelRetention, 1, 0);
+    daysLayout->addWidget(spinRetention, 1, 1);
+    daysLayout->addWidget(labelNewPairs, 1, 2);
+    daysLayout->addWidget(spinNewPairs, 1, 3);
+    daysLayout->setColumnStretch(4, 1);
+
+    for (QGroupBox* box : {presentBox, answerBox, generalBox, daysBox})
         SetHelpContext(box, 2);
 
     auto* boxes = new QHBoxLayout;
@@ -124,6 +150,7 @@ void TDlgProperty::buildForm() {
     layout->addWidget(btnPanel);
     layout->addLayout(boxes);
     layout->addWidget(generalBox);
+    layout->addWidget(daysBox);
 
     connect(btnSave, &QToolButton::clicked, this, &TDlgProperty::btnSaveClick);
     connect(btnClose, &QToolButton::clicked, this, &TDlgProperty::btnCloseClick);
@@ -132,6 +159,7 @@ void TDlgProperty::buildForm() {
     connect(rbManualPresent, &QRadioButton::clicked, this, &TDlgProperty::rbManualPresentClick);
     connect(trbDelayPresent, &QSlider::valueChanged, this, &TDlgProperty::trbDelayPresentChange);
     connect(trbDelayAnswer, &QSlider::valueChanged, this, &TDlgProperty::trbDelayAnswerChange);
+    connect(cbScheduleByDays, &QCheckBox::clicked, this, &TDlgProperty::cbScheduleByDaysClick);
 }
 
 void TDlgProperty::applyTexts() {
@@ -158,6 +186,12 @@ void TDlgProperty::applyTexts() {
     cbShowTable->setToolTip(text(43));
     cbSpeakWithoutRecording->setText(text(118));
     cbSpeakWithoutRecording->setToolTip(text(119));
+    daysBox->setTitle(Framed(appLangHandler->GetText(133)));
+    cbScheduleByDays->setText(text(131));
+    cbScheduleByDays->setToolTip(text(132));
+    labelRetention->setText(text(134));
+    spinRetention->setToolTip(text(145));
+    labelNewPairs->setText(text(135));
     btnSave->setToolTip(text(45));
     btnClose->setToolTip(text(44));
     btnHelp->setToolTip(text(12));
@@ -181,6 +215,10 @@ void TDlgProperty::loadSettings() {
     setVoicePresentIndex(appIniFile->voicePresent);
     cbShowTable->setChecked(appIniFile->showTable);
     cbSpeakWithoutRecording->setChecked(appIniFile->speakWithoutRecording);
+    cbScheduleByDays->setChecked(appIniFile->scheduleByDays);
+    // The spin boxes keep themselves within their ranges.
+    spinRetention->setValue(appIniFile->desiredRetention);
+    spinNewPairs->setValue(appIniFile->newPairsADay);
     updateEnabling();
 }
 
@@ -205,6 +243,13 @@ void TDlgProperty::updateEnabling() {
     for (QWidget* w : {static_cast<QWidget*>(trbDelayPresent), static_cast<QWidget*>(trbDelayAnswer),
                        static_cast<QWidget*>(labelPresentDelay), static_cast<QWidget*>(labelAnswerDelay)})
         w->setEnabled(automatic);
+    const bool byDays = cbScheduleByDays->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{labelRetention, spinRetention, labelNewPairs, spinNewPairs})
+        w->setEnabled(byDays);
+}
+
+void TDlgProperty::cbScheduleByDaysClick() {
+    updateEnabling();
 }
 
 void TDlgProperty::rbAutoPresentClick() {
@@ -232,6 +277,9 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->voicePresent = voicePresentIndex();
     appIniFile->showTable = cbShowTable->isChecked();
     appIniFile->speakWithoutRecording = cbSpeakWithoutRecording->isChecked();
+    appIniFile->scheduleByDays = cbScheduleByDays->isChecked();
+    appIniFile->desiredRetention = spinRetention->value();
+    appIniFile->newPairsADay = spinNewPairs->value();
     accept();
 }
 
