@@ -89,6 +89,19 @@ TDayList Compose(const TLangFHandler& langFile, const intArray& units, int direc
     return list;
 }
 
+TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFilePath, const intArray& units,
+                     int direction, double now, const TOptions& options) {
+    TDayPractice practice;
+    practice.logPath = ReviewLog::PathFor(langFilePath);
+    practice.histories = ReviewLog::Replay(ReviewLog::Read(practice.logPath));
+    practice.direction = direction;
+    practice.retention = options.retention;
+    TDayList list = Compose(langFile, units, direction, practice.histories, DayOf(now), options);
+    practice.words = std::move(list.pairs);
+    practice.counts = list.counts;
+    return practice;
+}
+
 std::array<int, 4> GradeIntervals(const std::vector<TPairReview>& reviews, double day, double retention) {
     const std::optional<MemoryModel::State> state = ReviewLog::StateAfter(reviews);
     std::array<int, 4> days{};

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace DayClock {
@@ -58,6 +59,22 @@ std::optional<double> DueDay(const std::vector<TPairReview>& reviews, double ret
 // (see DayOf).
 TDayList Compose(const TLangFHandler& langFile, const intArray& units, int direction,
                  const TPairHistories& histories, double day, const TOptions& options);
+
+// What a run of the exercise window practises by days: the day's pairs, the reviews so far of
+// every pair (the run adds its grades), and where the grades are written.
+struct TDayPractice {
+    ArrayWordData words;
+    TCounts counts;
+    TPairHistories histories;
+    std::string logPath;
+    int direction = 1;
+    double retention = MemoryModel::kDefaultRetention;
+};
+
+// The day's practice of the loaded language file at the path, from the reviews in its log (a log
+// that exists but cannot be read raises EInOutError).
+TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFilePath, const intArray& units,
+                     int direction, double now, const TOptions& options);
 
 // The whole days until the next review that grades Again, Hard, Good and Easy would give a pair
 // with these reviews (none for a new pair) when graded on the day.
