@@ -3,6 +3,7 @@
 #include "ArrayUtil.h"
 #include "EditLesson.h"
 #include "EditorCommon.h"
+#include "DaySchedule.h"
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
@@ -395,6 +396,8 @@ void TEditExerciseDlg::sortList() {
 void TEditExerciseDlg::clearList() {
     const QSignalBlocker quiet(lessonList);
     lessonList->clear();
+    // Renames not saved belong to the lessons that leave.
+    pendingRenames.clear();
 }
 
 TLesson* TEditExerciseDlg::lessonAt(int row) const {
@@ -584,7 +587,25 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
                        true);
         return false;
     }
+    writeRenames(target);
     return true;
+}
+
+// The history of a pair whose words changed follows it in the file's review log, when the file
+// has one: only learning by days writes a log.
+void TEditExerciseDlg::writeRenames(const std::string& target) {
+    const std::string log = ReviewLog::PathFor(target);
+    if (!pendingRenames.empty() && QFileInfo::exists(nativeQ(log))) {
+        bool written = true;
+        for (TLogLine& rename : pendingRenames) {
+            rename.time = ReviewLog::TimeText((long long)DayClock::Now());
+            written = ReviewLog::Append(log, rename) && written;
+        }
+        if (!written)
+            ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(146) + "\r\n" + log, MB_ICONWARNING,
+                           MB_OK, this, true);
+    }
+    pendingRenames.clear();
 }
 
 // Another program (or a second window) may have written the file since it was loaded here;
@@ -786,6 +807,7 @@ void TEditExerciseDlg::editLesson(bool isNew) {
             sortList();
         }
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
+        pendingRenames.insert(pendingRenames.end(), editor.renamedPairs().begin(), editor.renamedPairs().end());
         if (editor.lessonChanged()) {
             state = Modified;
             changedLessons->setAt(uint32_t(lesson->number), true);
