@@ -93,7 +93,7 @@ TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFileP
                      int direction, double now, const TOptions& options) {
     TDayPractice practice;
     practice.logPath = ReviewLog::PathFor(langFilePath);
-    practice.histories = ReviewLog::Replay(ReviewLog::Read(practice.logPath));
+    practice.histories = ReviewLog::ReplayFile(practice.logPath);
     practice.direction = direction;
     practice.retention = options.retention;
     TDayList list = Compose(langFile, units, direction, practice.histories, DayOf(now), options);
