@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -129,10 +130,14 @@ void BM_LoadFile(benchmark::State& state) {
 
 // The day's list of the loaded file, all lessons ticked, from the replayed histories: a day in
 // the middle of the log, so that many of the logged pairs are due.
+// The argument is the number of pairs with reviews: all 50,000 of the log, or the 7,300 a learner
+// taking in 20 new pairs a day has met after a year.
 void BM_ComposeDay(benchmark::State& state) {
     TLangFHandler langFile;
     langFile.load(files().langPath());
-    const TPairHistories histories = ReviewLog::ReplayFile(files().logPath());
+    TPairHistories histories = ReviewLog::ReplayFile(files().logPath());
+    while (histories.size() > size_t(state.range(0)))
+        histories.erase(std::prev(histories.end()));
     const double day = DaySchedule::DayOf(double(kLogStart) + 760 * 86400.0);
     const DaySchedule::TOptions options{0.9, 20, 300};
     DaySchedule::TDayList list;
@@ -237,6 +242,6 @@ void BM_SimulateYear(benchmark::State& state) {
 BENCHMARK(BM_SimulateYear)->Arg(80)->Arg(90)->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeDay)->Arg(kLoggedPairs)->Arg(7300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
