@@ -57,7 +57,8 @@ public:
                 TWordPear* pair = lesson->newPair(i);
                 pair->word1 = Word1(n, i);
                 pair->word2 = Word2(n, i);
-                pair->wave1 = "\\LangFiles\\Eng_Ger\\w" + std::to_string(n) + "_" + std::to_string(i) + ".wav";
+                pair->wave1 =
+                    "\\LangFiles\\Eng_Ger\\w" + std::to_string(n) + "_" + std::to_string(i) + ".wav";
                 pair->wave2 = " ";
                 pair->use = true;
             }
@@ -209,11 +210,15 @@ void BM_SimulateYear(benchmark::State& state) {
                 int grade = MemoryModel::Again;
                 if (recalled) {
                     const double mood = chance(random);
-                    grade = mood < 0.1 ? MemoryModel::Hard : mood > 0.9 ? MemoryModel::Easy : MemoryModel::Good;
+                    grade = mood < 0.1   ? MemoryModel::Hard
+                            : mood > 0.9 ? MemoryModel::Easy
+                                         : MemoryModel::Good;
                 } else if (!state) {
                     // A new pair: seen for the first time, graded as the learner felt about it.
                     const double mood = chance(random);
-                    grade = mood < 0.3 ? MemoryModel::Again : mood < 0.9 ? MemoryModel::Good : MemoryModel::Easy;
+                    grade = mood < 0.3   ? MemoryModel::Again
+                            : mood < 0.9 ? MemoryModel::Good
+                                         : MemoryModel::Easy;
                 }
                 if (due) {
                     ++dueReviews;
@@ -229,7 +234,8 @@ void BM_SimulateYear(benchmark::State& state) {
         }
         measured = double(dueRecalled) / double(std::max(dueReviews, 1L));
         meanADay = double(allReviews) / kDays;
-        left = DaySchedule::Compose(langFile, units, 1, histories, 20000 + kDays + 0.75, options).counts.newWaiting;
+        left = DaySchedule::Compose(langFile, units, 1, histories, 20000 + kDays + 0.75, options)
+                   .counts.newWaiting;
     }
     state.counters["retention"] = measured;
     state.counters["reviews_max"] = mostADay;

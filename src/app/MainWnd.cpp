@@ -576,8 +576,8 @@ void tMainWindow::startDayPractice() {
     dayCounts = practice.counts;
     showDayCounts();
     if (practice.words.empty()) {
-        ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(143), MB_ICONINFORMATION, MB_OK, this,
-                       true);
+        ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(143), MB_ICONINFORMATION, MB_OK,
+                       this, true);
         return;
     }
     startExercise(std::move(practice));

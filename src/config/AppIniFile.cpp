@@ -71,9 +71,10 @@ void TAppIniFile::LoadGeneralProperties() {
     showTable = iniFile->ReadBoolText("GeneralProperty", "ShowTable", true);
     speakWithoutRecording = iniFile->ReadBoolText("GeneralProperty", "SpeakWithoutRecording", true);
     scheduleByDays = iniFile->ReadBoolText("GeneralProperty", "ScheduleByDays", false);
-    desiredRetention = std::clamp(iniFile->ReadInteger("GeneralProperty", "DesiredRetention", 90), kLeastRetention,
-                                  kMostRetention);
-    newPairsADay = std::clamp(iniFile->ReadInteger("GeneralProperty", "NewPairsADay", 20), 0, kMostNewPairsADay);
+    desiredRetention = std::clamp(iniFile->ReadInteger("GeneralProperty", "DesiredRetention", 90),
+                                  kLeastRetention, kMostRetention);
+    newPairsADay =
+        std::clamp(iniFile->ReadInteger("GeneralProperty", "NewPairsADay", 20), 0, kMostNewPairsADay);
     generalLoaded = true;
 }
 

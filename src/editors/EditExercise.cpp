@@ -1,9 +1,9 @@
 #include "EditExercise.h"
 
 #include "ArrayUtil.h"
+#include "DaySchedule.h"
 #include "EditLesson.h"
 #include "EditorCommon.h"
-#include "DaySchedule.h"
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
@@ -807,7 +807,8 @@ void TEditExerciseDlg::editLesson(bool isNew) {
             sortList();
         }
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
-        pendingRenames.insert(pendingRenames.end(), editor.renamedPairs().begin(), editor.renamedPairs().end());
+        pendingRenames.insert(pendingRenames.end(), editor.renamedPairs().begin(),
+                              editor.renamedPairs().end());
         if (editor.lessonChanged()) {
             state = Modified;
             changedLessons->setAt(uint32_t(lesson->number), true);

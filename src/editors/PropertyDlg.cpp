@@ -244,7 +244,8 @@ void TDlgProperty::updateEnabling() {
                        static_cast<QWidget*>(labelPresentDelay), static_cast<QWidget*>(labelAnswerDelay)})
         w->setEnabled(automatic);
     const bool byDays = cbScheduleByDays->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{labelRetention, spinRetention, labelNewPairs, spinNewPairs})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{labelRetention, spinRetention, labelNewPairs, spinNewPairs})
         w->setEnabled(byDays);
 }
 

@@ -31,7 +31,8 @@ namespace DaySchedule {
 
 double DayOf(double epochSeconds) {
     const double whole = std::floor(epochSeconds);
-    return ReviewLog::LocalDay(ReviewLog::TimeText((long long)whole)).value_or(0) + (epochSeconds - whole) / 86400;
+    return ReviewLog::LocalDay(ReviewLog::TimeText((long long)whole)).value_or(0) +
+           (epochSeconds - whole) / 86400;
 }
 
 TPairKey KeyOf(const TWordPear& pair, int direction) {

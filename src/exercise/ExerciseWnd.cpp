@@ -1,10 +1,10 @@
 #include "ExerciseWnd.h"
 
 #include "CardMetrics.h"
-#include "QtText.h"
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "QtText.h"
 #include "ReviewLog.h"
 #include "VoiceChoice.h"
 
@@ -436,7 +436,8 @@ bool TExerciseDlg::formKeyDown(int key) {
         btnGrade[size_t(key - Qt::Key_1)].click();
         return true;
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9 && prioBox.isEnabled() && rbPrio[size_t(key - Qt::Key_0)].isEnabled()) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && prioBox.isEnabled() &&
+        rbPrio[size_t(key - Qt::Key_0)].isEnabled()) {
         QRadioButton& button = rbPrio[size_t(key - Qt::Key_0)];
         // The focus goes where a click would put it; the table keeps it while it is shown.
         if (!TableVisible())
@@ -697,7 +698,8 @@ void TExerciseDlg::EndOfExercise() {
     ShowStateLabels(currentIndex);
     if (dayPractice) {
         // The day's practice is done: repeating it would grade every pair twice on one day.
-        ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(68), MB_ICONINFORMATION, MB_OK, this, true);
+        ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(68), MB_ICONINFORMATION, MB_OK, this,
+                       true);
         if (generation != runGeneration)
             return;
         if (appIniFile->showTable)
@@ -969,7 +971,8 @@ void TExerciseDlg::UpdateButtons() {
     btnStop.setEnabled(autoMode == 1 && runState == Running && free);
     const rWordData* entry = CurrentEntry();
     const bool retired = entry != nullptr && entry->prio == kWithdrawn;
-    btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped) && (exerciseStep != AwaitGrade || retired));
+    btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped) &&
+                       (exerciseStep != AwaitGrade || retired));
     gradeBox.setEnabled(free && exerciseStep == AwaitGrade);
     UpdatePriorityButtons();
 }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -52,7 +52,8 @@ bool UnescapeInto(std::string_view field, std::string& out) {
         case 't': out += '\t'; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
-        default: return false;
+        default:
+            return false;
         }
     }
     return true;
@@ -176,9 +177,9 @@ bool ParseInto(std::string_view text, TLogLine& line) {
     const auto direction = Number<int>(f[2]);
     const auto grade = Number<int>(f[5]);
     const auto seconds = Number<double>(f[6]);
-    if (!lesson || !direction || (*direction != 1 && *direction != 2) || !grade || *grade < MemoryModel::Again ||
-        *grade > MemoryModel::Easy || !seconds || !(*seconds >= 0) || !UnescapeInto(f[3], line.word1) ||
-        !UnescapeInto(f[4], line.word2))
+    if (!lesson || !direction || (*direction != 1 && *direction != 2) || !grade ||
+        *grade < MemoryModel::Again || *grade > MemoryModel::Easy || !seconds || !(*seconds >= 0) ||
+        !UnescapeInto(f[3], line.word1) || !UnescapeInto(f[4], line.word2))
         return false;
     line.kind = TLogLine::Review;
     line.lesson = *lesson;
@@ -217,7 +218,8 @@ public:
             const std::optional<long long> utc = UtcSeconds(line.time);
             const std::optional<double> day = utc ? LocalDayOf(*utc, offsetSlot, offset) : std::nullopt;
             if (day)
-                ReviewsOf(line.word1, line.word2, line.direction).push_back({*day, line.grade, line.seconds, line.lesson});
+                ReviewsOf(line.word1, line.word2, line.direction)
+                    .push_back({*day, line.grade, line.seconds, line.lesson});
             return;
         }
         for (int direction : {1, 2}) {

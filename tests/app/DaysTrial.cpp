@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
             QTimer::singleShot(holdMs, &app, &QApplication::quit);
             return;
         }
-        std::printf("ready: %s / %s\n", exercise->currentPair.word1.c_str(), exercise->currentPair.word2.c_str());
+        std::printf("ready: %s / %s\n", exercise->currentPair.word1.c_str(),
+                    exercise->currentPair.word2.c_str());
         std::fflush(stdout);
         QTimer::singleShot(holdMs, exercise, [&, exercise] {
             int graded = 0;

@@ -3,7 +3,6 @@
 
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
-#include "QtText.h"
 #include "EditExercise.h"
 #include "ExerciseWnd.h"
 #include "FileUtil.h"
@@ -11,6 +10,7 @@
 #include "IniFileHandler.h"
 #include "LangFHandler.h"
 #include "PropertyDlg.h"
+#include "QtText.h"
 #include "ReviewLog.h"
 
 #include <QAction>

@@ -354,7 +354,8 @@ TEST_F(AppIni, LearningByDaysEntersTheFileOnlyOnceItLeavesItsDefaults) {
     ini->SaveGeneralProperties();
     EXPECT_NE(readText(iniPath()).find("ScheduleByDays=False\r\nDesiredRetention=90\r\n"), std::string::npos);
 
-    auto damaged = open("[GeneralProperty]\r\nScheduleByDays=True\r\nDesiredRetention=99\r\nNewPairsADay=-3\r\n");
+    auto damaged =
+        open("[GeneralProperty]\r\nScheduleByDays=True\r\nDesiredRetention=99\r\nNewPairsADay=-3\r\n");
     damaged->LoadGeneralProperties();
     EXPECT_TRUE(damaged->scheduleByDays);
     EXPECT_EQ(damaged->desiredRetention, 97);

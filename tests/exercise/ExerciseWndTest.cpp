@@ -1137,8 +1137,8 @@ TEST_F(ExerciseWndDays, GradesByButtonsAndKeysGoToTheLogAndAgainComesBack) {
     EXPECT_TRUE(Child<QGroupBox>("gradeBox")->isEnabled());
     EXPECT_FALSE(Next()->isEnabled()) << "the run waits for the grade";
     // A new pair: Again and Hard bring it back tomorrow, Good in 3 days, Easy in 16.
-    EXPECT_EQ(GradeCaptions(), (QStringList{"EN136 · 1 EN140", "EN137 · 1 EN140", "EN138 · 3 EN140",
-                                            "EN139 · 16 EN140"}));
+    EXPECT_EQ(GradeCaptions(),
+              (QStringList{"EN136 · 1 EN140", "EN137 · 1 EN140", "EN138 · 3 EN140", "EN139 · 16 EN140"}));
     now += 4.5;
     QTest::mouseClick(Grade(3), Qt::LeftButton);
     EXPECT_EQ(GradeCaptions(), (QStringList{"EN136", "EN137", "EN138", "EN139"}));
@@ -1163,7 +1163,8 @@ TEST_F(ExerciseWndDays, GradesByButtonsAndKeysGoToTheLogAndAgainComesBack) {
 
     const std::vector<TLogLine> log = Log();
     ASSERT_EQ(log.size(), 4u);
-    const std::vector<std::pair<std::string, int>> graded = {{"house", 3}, {"tree", 1}, {"garden", 4}, {"tree", 3}};
+    const std::vector<std::pair<std::string, int>> graded = {
+        {"house", 3}, {"tree", 1}, {"garden", 4}, {"tree", 3}};
     for (size_t i = 0; i < log.size(); ++i) {
         EXPECT_EQ(log[i].word1, graded[i].first);
         EXPECT_EQ(log[i].grade, graded[i].second);
@@ -1227,10 +1228,11 @@ TEST_F(ExerciseWndDays, TheIntervalsFollowThePairsReviewsInItsDirection) {
         DriveFlight();
         EXPECT_EQ(dlg->currentPair.word1, direction == 1 ? "house" : "Haus");
         RevealByHand();
-        EXPECT_EQ(GradeCaptions(), direction == 1 ? (QStringList{"EN136 · 1 EN140", "EN137 · 5 EN140",
-                                                                 "EN138 · 11 EN140", "EN139 · 26 EN140"})
-                                                  : (QStringList{"EN136 · 1 EN140", "EN137 · 1 EN140",
-                                                                 "EN138 · 3 EN140", "EN139 · 16 EN140"}));
+        EXPECT_EQ(
+            GradeCaptions(),
+            direction == 1
+                ? (QStringList{"EN136 · 1 EN140", "EN137 · 5 EN140", "EN138 · 11 EN140", "EN139 · 26 EN140"})
+                : (QStringList{"EN136 · 1 EN140", "EN137 · 1 EN140", "EN138 · 3 EN140", "EN139 · 16 EN140"}));
         QTest::mouseClick(Grade(3), Qt::LeftButton);
         dlg->close();
     }

@@ -205,17 +205,20 @@ TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
     rename.word2 = "Haus";
     rename.newWord1 = "house";
     rename.newWord2 = "Haus";
-    std::string ordered = "# remark\n" + Lines({ReviewLine("2026-12-01T08:00:00Z", "hous", "Haus", 3),
-                                                 ReviewLine("2026-12-01T08:00:10Z", "hous", "Haus", 2, 2)}) +
+    std::string ordered = "# remark\n" +
+                          Lines({ReviewLine("2026-12-01T08:00:00Z", "hous", "Haus", 3),
+                                 ReviewLine("2026-12-01T08:00:10Z", "hous", "Haus", 2, 2)}) +
                           ReviewLog::Format(rename) + "\n";
     // Enough lines to span several blocks of the reading.
     for (int i = 0; i < 30000; ++i)
-        ordered += ReviewLog::Format(ReviewLine(ReviewLog::TimeText(1796371200 + i), "w" + std::to_string(i % 300),
-                                                "long second word to fill the blocks", 1 + i % 4)) +
-                   "\n";
-    const std::string torn = ReviewLog::Format(ReviewLine("2027-12-01T08:00:00Z", "house", "Haus", 4)).substr(0, 30);
-    const std::string outOfOrder =
-        Lines({ReviewLine("2026-12-05T08:00:00Z", "cat", "Katze", 3), ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 1)});
+        ordered +=
+            ReviewLog::Format(ReviewLine(ReviewLog::TimeText(1796371200 + i), "w" + std::to_string(i % 300),
+                                         "long second word to fill the blocks", 1 + i % 4)) +
+            "\n";
+    const std::string torn =
+        ReviewLog::Format(ReviewLine("2027-12-01T08:00:00Z", "house", "Haus", 4)).substr(0, 30);
+    const std::string outOfOrder = Lines({ReviewLine("2026-12-05T08:00:00Z", "cat", "Katze", 3),
+                                          ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 1)});
     for (const std::string& content : {ordered + torn, outOfOrder + ordered}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
         const TPairHistories expected = ReviewLog::Replay(ReviewLog::ReadContent(content));
