@@ -11,18 +11,19 @@ lex_install_packages
 
 case "$mode" in
   "")
-    lex_build
+    # Tests on explicitly: ./run.sh configures the same folder without them.
+    lex_build -DLEX_BUILD_TESTS=ON
     cd "$LEX_BUILD_DIR"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${LEX_JOBS:-2}"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "${LEX_JOBS:-2}"
     ;;
   --sanitize)
     LEX_BUILD_DIR="$LEX_ROOT/build-sanitize" LEX_BUILD_TYPE=Debug \
-      lex_build -DLEX_SANITIZE=ON -DLEX_BUILD_BENCH=OFF
+      lex_build -DLEX_SANITIZE=ON -DLEX_BUILD_TESTS=ON -DLEX_BUILD_BENCH=OFF
     cd "$LEX_ROOT/build-sanitize"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$LEX_ROOT/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${LEX_JOBS:-2}"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "${LEX_JOBS:-2}"
     ;;
   --fuzz)
     "$LEX_ROOT/tools/run-fuzzers.sh" "${2:-60}"

@@ -26,6 +26,9 @@ int runVoices(const ToolArgs& args);
 
 // The memory model of learning by days (ToolSchedule.cpp).
 int runSchedule(const ToolArgs& args);
+// Word lists of other programs (ToolInterchange.cpp).
+int runImport(const ToolArgs& args);
+int runExport(const ToolArgs& args);
 
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);

@@ -17,6 +17,7 @@ LEX_PACKAGES=(
   fonts-liberation fonts-noto-core fonts-noto-cjk
   xvfb xauth
   pulseaudio pulseaudio-utils alsa-utils
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file
 )
 
 lex_install_packages() {

@@ -24,11 +24,14 @@ constexpr Verb kVerbs[] = {
     {"speak", "speak --voice CODE TEXT OUT.wav  speak a text into a wave file", runSpeak},
     {"voices", "voices                   list the voices of the speech engine", runVoices},
     {"schedule", "schedule [--retention R] G@DAY...  replay graded reviews through the memory model", runSchedule},
+    {"import", "import FILE --into X.lang [--format F] [--lesson N] [--swap]  add a word list's pairs", runImport},
+    {"export", "export X.lang OUT [--format F] [--lessons 1,3]  write lessons as CSV or KVTML", runExport},
 };
 
 void printUsage(std::ostream& out) {
     out << "Usage: lexarium-tool VERB [ARGS...]\n"
-           "       lexarium-tool VERB --help\n\n"
+           "       lexarium-tool VERB --help\n"
+           "       lexarium-tool --version\n\n"
            "Verbs:\n";
     for (const Verb& verb : kVerbs)
         out << "  " << verb.summary << '\n';
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string_view verbName = argv[1];
+    if (verbName == "--version") {
+        std::cout << "lexarium-tool " LEX_VERSION "\n";
+        return 0;
+    }
     if (verbName == "--help" || verbName == "-h" || verbName == "help") {
         printUsage(std::cout);
         return 0;

@@ -69,11 +69,14 @@ void TElidingLabel::paintEvent(QPaintEvent* event) {
 // ---------------------------------------------------------------- tMainWindow
 
 tMainWindow::tMainWindow(const std::string& appDir, QWidget* parent)
+    : tMainWindow(PortablePlaces(appDir), parent) {}
+
+tMainWindow::tMainWindow(const DataPlaces& places, QWidget* parent)
     : QMainWindow(parent), mExercise(this), mExerciseRun(this), mExerciseGenSettings(this),
       mExerciseEditLessons(this), mExerciseExit(this), mAppLanguage(this), appLanguageGroup(this),
       mAppEnglish(this), mAppGerman(this), mHelp(this), mHelpGeneral(this), mHelpContents(this) {
     buildForm();
-    formCreate(appDir);
+    formCreate(places);
 }
 
 tMainWindow::~tMainWindow() {
@@ -256,7 +259,7 @@ void tMainWindow::buildForm() {
 }
 
 void tMainWindow::loadPictures() {
-    const QString dir = nativeQ(appIniFile->appDir);
+    const QString dir = nativeQ(appIniFile->shippedDir);
     btnExerciseRun.setIcon(LoadIcon(dir, QStringLiteral("run")));
     btnGeneralProperty.setIcon(LoadIcon(dir, QStringLiteral("settings")));
     btnEditExercise.setIcon(LoadIcon(dir, QStringLiteral("edit")));
@@ -274,11 +277,11 @@ void tMainWindow::loadPictures() {
     imageLangFile.setPixmap(langFile.pixmap(imageLangFile.size(), devicePixelRatioF()));
 }
 
-void tMainWindow::formCreate(const std::string& appDir) {
+void tMainWindow::formCreate(const DataPlaces& places) {
     // The settings report a missing file themselves, through the window layer's message box.
     InstallMissingFileReporter();
     try {
-        appIniFile = std::make_unique<TAppIniFile>(appDir, OwnerOf(this));
+        appIniFile = std::make_unique<TAppIniFile>(places, OwnerOf(this));
     } catch (const EInOutError& e) {
         // A settings file that exists but cannot be read ends the program as a missing one does;
         // nothing is written over it.
@@ -302,10 +305,10 @@ void tMainWindow::formCreate(const std::string& appDir) {
     mExercise.insertSeparator(&mExerciseExit)->setObjectName(QStringLiteral("mExerciseSeparator"));
     firstShowPending = true;
     appLangHandler = std::make_unique<TAppLangHandler>();
-    SetHelpFile(nativeQ(joinPath(appIniFile->appDir, "Lexarium.Hlp")));
+    SetHelpFile(nativeQ(joinPath(appIniFile->shippedDir, "Lexarium.Hlp")));
     InstallHelpKey();
 
-    const std::string defaultPath = joinPath(appIniFile->appDir, "Default.Bmp");
+    const std::string defaultPath = joinPath(appIniFile->shippedDir, "Default.Bmp");
     if (FileExistsMsg(defaultPath, appIniFile->appTitle, OwnerOf(this))) {
         QImage picture(nativeQ(defaultPath));
         if (!picture.isNull())
@@ -330,7 +333,7 @@ void tMainWindow::showEvent(QShowEvent* event) {
 
 void tMainWindow::formShow() {
     if (firstShowPending) {
-        const std::string textDb = joinPath(appIniFile->appDir, "Text.Db");
+        const std::string textDb = joinPath(appIniFile->shippedDir, "Text.Db");
         bool textsLoaded = false;
         try {
             textsLoaded = appLangHandler->LoadTextDb(textDb, "Lexarium", OwnerOf(this));
@@ -497,7 +500,7 @@ void tMainWindow::UpdateDayCounts() {
 void tMainWindow::showDayCounts() {
     labelDays.setVisible(dayCounts.has_value());
     if (dayCounts)
-        labelDays.setText(text(142).arg(dayCounts->due).arg(dayCounts->newToday).arg(dayCounts->newWaiting));
+        labelDays.setText(text(171).arg(dayCounts->due).arg(dayCounts->newToday).arg(dayCounts->newWaiting));
 }
 
 std::string tMainWindow::lessonCaption() const {
@@ -576,7 +579,7 @@ void tMainWindow::startDayPractice() {
     dayCounts = practice.counts;
     showDayCounts();
     if (practice.words.empty()) {
-        ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(143), MB_ICONINFORMATION, MB_OK,
+        ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(172), MB_ICONINFORMATION, MB_OK,
                        this, true);
         return;
     }

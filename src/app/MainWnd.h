@@ -48,7 +48,9 @@ class TExerciseDlg;
 class tMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // appDir is the program folder: the folder of the running program, or a test's folder.
+    // places: where the running program finds and keeps its files.
+    explicit tMainWindow(const DataPlaces& places, QWidget* parent = nullptr);
+    // appDir holds everything, as a portable copy's program folder or a test's folder does.
     explicit tMainWindow(const std::string& appDir, QWidget* parent = nullptr);
     ~tMainWindow() override;
 
@@ -98,7 +100,7 @@ protected:
 private:
     void buildForm();
     void loadPictures();
-    void formCreate(const std::string& appDir);
+    void formCreate(const DataPlaces& places);
     void formShow();
     void FormActivate() { UpdateControlStates(); }
     void formClose();

@@ -6,14 +6,6 @@
 
 namespace {
 
-const char* const kIniName = "Lexarium.Ini";
-
-std::string joinPath(const std::string& dir, const std::string& name) {
-    if (!dir.empty() && dir.back() == '/')
-        return dir + name;
-    return dir + "/" + name;
-}
-
 // An entry's numbers are written without sign; a negative one is damage, not an entry.
 bool toEntryNumber(const std::string& text, int32_t& value) {
     return TryStrToInt(text, value) && value >= 0;
@@ -21,8 +13,13 @@ bool toEntryNumber(const std::string& text, int32_t& value) {
 
 } // namespace
 
-TAppIniFile::TAppIniFile(const std::string& appDir, MessageOwner owner) : appDir(appDir) {
-    const std::string path = joinPath(appDir, kIniName);
+TAppIniFile::TAppIniFile(const std::string& appDir, MessageOwner owner)
+    : TAppIniFile(PortablePlaces(appDir), owner) {}
+
+TAppIniFile::TAppIniFile(const DataPlaces& places, MessageOwner owner)
+    : appDir(places.userFolder), shippedDir(places.shippedFolder) {
+    ProvideUserFiles(places);
+    const std::string& path = places.settingsFile;
     iniFound = FileExistsMsg(path, appTitle, owner);
     if (!iniFound)
         return;

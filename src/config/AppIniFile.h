@@ -1,8 +1,10 @@
 #pragma once
-// All settings of the program, read from and written to Lexarium.Ini in the program folder.
+// All settings of the program, read from and written to Lexarium.Ini (beside the program, or in
+// the user's configuration folder for an installed program).
 // The windows read and write the fields directly; the file is read at start, and the main
 // window writes it whenever a setting changes and again when it closes.
 
+#include "DataPlaces.h"
 #include "FileUtil.h"
 #include "IniFileHandler.h"
 #include "Vector.h"
@@ -24,8 +26,11 @@ struct TExerciseData {
 
 class TAppIniFile : public TExerciseData {
 public:
-    // Opens appDir/Lexarium.Ini. A missing file is reported through FileExistsMsg to the owner,
-    // and iniFound is false: the caller must end the program then.
+    // Opens the settings file of the places. An installed program's first start copies the
+    // shipped settings and samples to the user first. A missing file is reported through
+    // FileExistsMsg to the owner, and iniFound is false: the caller must end the program then.
+    TAppIniFile(const DataPlaces& places, MessageOwner owner);
+    // Everything in appDir, as a portable copy keeps it.
     TAppIniFile(const std::string& appDir, MessageOwner owner);
 
     // The exercise settings; true when they are complete (file name, both languages, lessons).
@@ -59,7 +64,11 @@ public:
     ArrayWordData heldWords;
 
     // Not stored.
+    // The folder that references beginning with a backslash name: the program folder of a
+    // portable copy, the user's data folder of an installed program.
     std::string appDir;
+    // The data the program ships, only read (texts, help, pictures, sounds).
+    std::string shippedDir;
     // The caption of messages until the interface texts name the program.
     static constexpr const char* kDefaultTitle = "Lexarium V1.02";
     std::string appTitle = kDefaultTitle;

@@ -196,6 +196,20 @@ std::string ResolveBelowAppDir(const std::string& appDir, const std::string& ref
     return nativeSeparators(reference);
 }
 
+std::string StoredFileReference(const std::string& appDir, const std::string& path) {
+    if (appDir.empty())
+        return path;
+    std::string folder = appDir;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    folder += '/';
+    if (path.rfind(folder, 0) != 0)
+        return path;
+    std::string rest = path.substr(folder.size() - 1);
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    return rest;
+}
+
 std::string MissingFileText(const std::string& path) {
     const std::string name = path.find(':') != std::string::npos ? ExtractFileNameLower(path) : path;
     return name + " - Dosn" + "'" + "t exists  ";

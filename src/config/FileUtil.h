@@ -34,6 +34,12 @@ std::string ExtractFolder(const std::string& path);
 // that begins with a backslash names a file below appDir; backslashes become the native
 // separator. Anything else is returned with its backslashes turned native as well.
 std::string ResolveBelowAppDir(const std::string& appDir, const std::string& reference);
+// A chosen file as the program's files store a reference to it: a file below appDir as the rest
+// of its path, beginning with and separated by backslashes, so the reference stays valid when
+// the program folder moves; any other file by its path as given. The folder is compared
+// exactly; a longer folder name that merely begins like it is outside. Without a program folder
+// the path is kept as it is.
+std::string StoredFileReference(const std::string& appDir, const std::string& path);
 
 // The text of the missing-file warning: the lower-case file name when the path holds a colon,
 // else the path as given, followed by " - Dosn't exists  ".

@@ -3,6 +3,7 @@
 #include "ArrayUtil.h"
 #include "DaySchedule.h"
 #include "EditLesson.h"
+#include "ImportDlg.h"
 #include "EditorCommon.h"
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
@@ -95,14 +96,15 @@ TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppI
 void TEditExerciseDlg::buildForm() {
     setObjectName("EditExerciseDlg");
     setWindowTitle("Edit Exercise and Lessons ");
-    const std::string& appDir = appIniFile->appDir;
+    // The pictures are shipped data.
+    const std::string& pictureDir = appIniFile->shippedDir;
 
     buttonBox = new QGroupBox(this);
     buttonBox->setObjectName("buttonBox");
     SetHelpContext(buttonBox, 3);
-    const auto button = [this, &appDir](const char* name, const char* picture,
+    const auto button = [this, &pictureDir](const char* name, const char* picture,
                                         QStyle::StandardPixmap fallback) {
-        return MakeImageButton(buttonBox, name, appDir, picture, fallback);
+        return MakeImageButton(buttonBox, name, pictureDir, picture, fallback);
     };
     btnClose = button("btnClose", "editor_close", QStyle::SP_DialogCloseButton);
     btnSave = button("btnSave", "editor_save", QStyle::SP_DialogOkButton);
@@ -113,13 +115,15 @@ void TEditExerciseDlg::buildForm() {
     btnEditLesson = button("btnEditLesson", "editor_editlesson", QStyle::SP_FileDialogDetailedView);
     btnNewLesson = button("btnNewLesson", "editor_newlesson", QStyle::SP_FileDialogNewFolder);
     btnDeleteLesson = button("btnDeleteLesson", "editor_deletelesson", QStyle::SP_TrashIcon);
+    btnImport = button("btnImport", "editor_import", QStyle::SP_ArrowDown);
+    btnExport = button("btnExport", "editor_export", QStyle::SP_ArrowUp);
     btnHelp = button("btnHelp", "editor_help", QStyle::SP_DialogHelpButton);
     btnSaveLangFile->setEnabled(false);
     btnSaveLangfileAs->setEnabled(false);
     auto* buttons = new QHBoxLayout(buttonBox);
     buttons->setContentsMargins(6, 4, 6, 4);
     for (QToolButton* b : {btnClose, btnSave, btnOpenLangFile, btnNewLangFile, btnSaveLangFile,
-                           btnSaveLangfileAs, btnEditLesson, btnNewLesson, btnDeleteLesson})
+                           btnSaveLangfileAs, btnEditLesson, btnNewLesson, btnDeleteLesson, btnImport, btnExport})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(btnHelp);
@@ -260,6 +264,8 @@ void TEditExerciseDlg::buildForm() {
     connect(btnEditLesson, &QToolButton::clicked, this, &TEditExerciseDlg::btnEditLessonClick);
     connect(btnNewLesson, &QToolButton::clicked, this, &TEditExerciseDlg::btnNewLessonClick);
     connect(btnDeleteLesson, &QToolButton::clicked, this, &TEditExerciseDlg::btnDeleteLessonClick);
+    connect(btnImport, &QToolButton::clicked, this, &TEditExerciseDlg::btnImportClick);
+    connect(btnExport, &QToolButton::clicked, this, &TEditExerciseDlg::btnExportClick);
     connect(btnHelp, &QToolButton::clicked, this, &TEditExerciseDlg::btnHelpClick);
     connect(upDownMaxWordsUp, &QToolButton::clicked, this, [this] { upDownMaxWordsClick(true); });
     connect(upDownMaxWordsDown, &QToolButton::clicked, this, [this] { upDownMaxWordsClick(false); });
@@ -301,6 +307,8 @@ void TEditExerciseDlg::applyTexts() {
                                    btnEditLesson,   btnNewLesson,   btnDeleteLesson};
     for (int i = 0; i < 7; ++i)
         hinted[i]->setToolTip(text(86 + i));
+    btnImport->setToolTip(text(131));
+    btnExport->setToolTip(text(132));
     btnSave->setToolTip(text(45));
     btnClose->setToolTip(text(44));
     btnHelp->setToolTip(text(12));
@@ -382,7 +390,7 @@ QTreeWidgetItem* TEditExerciseDlg::addEntry(std::shared_ptr<TLesson> lesson, boo
                     Qt::ItemNeverHasChildren);
     entry->setText(0, captionOf(*entry->lesson));
     entry->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-    entry->setIcon(0, EditorPicture(appIniFile->appDir, "lesson", QStyle::SP_FileIcon));
+    entry->setIcon(0, EditorPicture(appIniFile->shippedDir, "lesson", QStyle::SP_FileIcon));
     lessonList->addTopLevelItem(entry);
     sortList();
     return entry;
@@ -511,6 +519,7 @@ void TEditExerciseDlg::updateButtons() {
     btnSave->setEnabled(!newLangFile || (!curLangFileName.empty() && listFilled));
     btnDeleteLesson->setEnabled(listFilled);
     btnEditLesson->setEnabled(listFilled);
+    btnExport->setEnabled(listFilled);
     btnNewLesson->setEnabled(CharacterCount(editLang1->text()) >= 3 &&
                              CharacterCount(editLang2->text()) >= 3);
 }
@@ -602,7 +611,7 @@ void TEditExerciseDlg::writeRenames(const std::string& target) {
             written = ReviewLog::Append(log, rename) && written;
         }
         if (!written)
-            ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(146) + "\r\n" + log, MB_ICONWARNING,
+            ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(175) + "\r\n" + log, MB_ICONWARNING,
                            MB_OK, this, true);
     }
     pendingRenames.clear();
@@ -773,6 +782,104 @@ void TEditExerciseDlg::voiceChosen(int side, int index) {
 
 int TEditExerciseDlg::runLessonEditor(TeditLessonDlg& editor) {
     return editor.exec();
+}
+
+int TEditExerciseDlg::runImportDialog(TImportDlg& dialog) {
+    return dialog.exec();
+}
+
+std::unique_ptr<TLangFHandler> TEditExerciseDlg::listedLessons() const {
+    auto handler = std::make_unique<TLangFHandler>();
+    handler->setLanguages(fromQ(editLang1->text()), fromQ(editLang2->text()));
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
+        handler->putLesson(entryOf(lessonList->topLevelItem(row))->lesson);
+    return handler;
+}
+
+void TEditExerciseDlg::btnImportClick() {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Open;
+    request.title = toQ(appLangHandler->GetText(131));
+    request.directory = QDir::homePath();
+    request.filter = toQ(appLangHandler->GetText(156)) + " (*.csv *.tsv *.txt *.kvtml *.xml);;* (*)";
+    request.mustExist = true;
+    request.parent = this;
+    const QString chosen = ShowFileDialog(request);
+    if (chosen.isEmpty())
+        return;
+    ImportSource source;
+    if (!source.open(nativeBytes(chosen))) {
+        ShowMessageBox(fromQ(windowTitle()), source.error(), MB_ICONWARNING, MB_OK, this, true);
+        return;
+    }
+    // The import works on the lessons the list shows; an existing lesson it adds to is the
+    // list's own, and a cancelled import changes none of them.
+    std::unique_ptr<TLangFHandler> lessons = listedLessons();
+    TImportDlg dialog(this, appLangHandler, appIniFile, lessons.get(), &source);
+    if (runImportDialog(dialog) != QDialog::Accepted || dialog.importSummary().added == 0)
+        return;
+    takeImportedLessons(*lessons, dialog);
+}
+
+// The lessons an import made or added to, into the list; a new file without language names
+// takes those of the imported list.
+void TEditExerciseDlg::takeImportedLessons(const TLangFHandler& imported, const TImportDlg& dialog) {
+    if (newLangFile && editLang1->text().isEmpty() && editLang2->text().isEmpty()) {
+        editLang1->setText(toQ(dialog.listLanguage(1)));
+        editLang2->setText(toQ(dialog.listLanguage(2)));
+        showVoices();
+    }
+    for (const auto& [name, number] : dialog.importSummary().lessons) {
+        std::shared_ptr<TLesson> lesson = number > 0 ? imported.shareLesson(uint32_t(number)) : nullptr;
+        if (!lesson)
+            continue;
+        LessonEntry* entry = nullptr;
+        for (int row = 0; row < lessonList->topLevelItemCount() && entry == nullptr; ++row)
+            if (lessonAt(row)->number == number)
+                entry = entryOf(lessonList->topLevelItem(row));
+        if (entry == nullptr) {
+            addEntry(lesson, false);
+        } else {
+            const QSignalBlocker quiet(lessonList);
+            entry->lesson = lesson;
+            entry->setText(0, captionOf(*lesson));
+        }
+        usedLessonNbrs->setAt(uint32_t(number), true);
+        changedLessons->setAt(uint32_t(number), true);
+    }
+    sortList();
+    state = Modified;
+    showTotalCount();
+    showCountsForFirst();
+    updateButtons();
+}
+
+void TEditExerciseDlg::btnExportClick() {
+    std::vector<int32_t> numbers;
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
+        if (isTicked(row))
+            numbers.push_back(lessonAt(row)->number);
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.title = toQ(appLangHandler->GetText(132));
+    request.directory = QDir::homePath();
+    request.fileName = editFileName->text() + ".csv";
+    request.filter = "CSV (*.csv);;TSV (*.tsv);;KVTML (*.kvtml)";
+    request.defaultSuffix = "csv";
+    request.parent = this;
+    const QString chosen = ShowFileDialog(request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = nativeBytes(chosen);
+    std::string problem;
+    const std::unique_ptr<TLangFHandler> lessons = listedLessons();
+    if (!exportLessons(*lessons, numbers, path, exportSettingsFor(path), appIniFile->appDir, problem)) {
+        ShowMessageBox(fromQ(windowTitle()), problem, MB_ICONWARNING, MB_OK, this, true);
+        return;
+    }
+    const int count = numbers.empty() ? lessonList->topLevelItemCount() : int(numbers.size());
+    ShowMessageBox(fromQ(windowTitle()), fromQ(toQ(appLangHandler->GetText(157)).arg(count).arg(chosen)),
+                   MB_ICONINFORMATION, MB_OK, this, true);
 }
 
 void TEditExerciseDlg::editLesson(bool isNew) {

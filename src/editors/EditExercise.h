@@ -24,6 +24,7 @@
 #include <string>
 
 class TeditLessonDlg;
+class TImportDlg;
 
 class TEditExerciseDlg : public QDialog {
     Q_OBJECT
@@ -67,6 +68,8 @@ public:
     QToolButton* btnEditLesson;
     QToolButton* btnNewLesson;
     QToolButton* btnDeleteLesson;
+    QToolButton* btnImport;
+    QToolButton* btnExport;
     QToolButton* btnHelp;
     QGroupBox* exerciseBox;
     QGroupBox* availableLessonBox;
@@ -109,6 +112,10 @@ public slots:
     void btnNewLessonClick();
     void btnEditLessonClick();
     void btnDeleteLessonClick();
+    // Pairs of another program's word list into lessons of this file, as one edit.
+    void btnImportClick();
+    // The ticked lessons (all when none is ticked) as a word list for other programs.
+    void btnExportClick();
     void lessonListDblClick();
     void lessonListClick();
     void editMaxWordsExit();
@@ -123,6 +130,8 @@ protected:
     // Shows the lesson editor modally and returns its result; tests replace it to script the
     // editor instead of blocking on it.
     virtual int runLessonEditor(TeditLessonDlg& editor);
+    // The same for the import dialog.
+    virtual int runImportDialog(TImportDlg& dialog);
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -166,6 +175,9 @@ private:
     void showVoices();
     void refocus(QLineEdit* field);
     std::string storedLangFileName() const;
+    // The lessons of the list and the language names in a handler of their own.
+    std::unique_ptr<TLangFHandler> listedLessons() const;
+    void takeImportedLessons(const TLangFHandler& imported, const TImportDlg& dialog);
 
     TAppIniFile* appIniFile;
     TAppLangHandler* appLangHandler;

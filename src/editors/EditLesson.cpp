@@ -159,16 +159,17 @@ TeditLessonDlg::~TeditLessonDlg() = default;
 void TeditLessonDlg::buildForm() {
     setObjectName("editLessonDlg");
     setWindowTitle("Edit/New Lesson");
-    const std::string& appDir = appIniFile->appDir;
+    // The pictures are shipped data.
+    const std::string& pictureDir = appIniFile->shippedDir;
 
     buttonBox = new QGroupBox(this);
     buttonBox->setObjectName("buttonBox");
-    btnClose = MakeImageButton(buttonBox, "btnClose", appDir, "editor_close", QStyle::SP_DialogCloseButton);
-    btnSafe = MakeImageButton(buttonBox, "btnSafe", appDir, "editor_save", QStyle::SP_DialogSaveButton);
-    btnAddEntry = MakeImageButton(buttonBox, "btnAddEntry", appDir, "editor_addentry", QStyle::SP_FileIcon);
+    btnClose = MakeImageButton(buttonBox, "btnClose", pictureDir, "editor_close", QStyle::SP_DialogCloseButton);
+    btnSafe = MakeImageButton(buttonBox, "btnSafe", pictureDir, "editor_save", QStyle::SP_DialogSaveButton);
+    btnAddEntry = MakeImageButton(buttonBox, "btnAddEntry", pictureDir, "editor_addentry", QStyle::SP_FileIcon);
     btnDeleteEntry =
-        MakeImageButton(buttonBox, "btnDeleteEntry", appDir, "editor_deleteentry", QStyle::SP_TrashIcon);
-    btnHelp = MakeImageButton(buttonBox, "btnHelp", appDir, "editor_help", QStyle::SP_DialogHelpButton);
+        MakeImageButton(buttonBox, "btnDeleteEntry", pictureDir, "editor_deleteentry", QStyle::SP_TrashIcon);
+    btnHelp = MakeImageButton(buttonBox, "btnHelp", pictureDir, "editor_help", QStyle::SP_DialogHelpButton);
     labelLessonNbr = new QLabel("Lesson : ", buttonBox);
     labelLessonNbr->setObjectName("labelLessonNbr");
     editLessonNbr = new QLineEdit("1", buttonBox);
@@ -752,7 +753,7 @@ void TeditLessonDlg::btnHearClick() {
     if (row < 0 || !applyFields())
         return;
     if (!mediaManager) {
-        mediaManager = std::make_unique<TMediaManager>(appIniFile->appDir);
+        mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir);
         mediaManager->ownerControl = this;
         // The learner asked to hear the pair: a word without a recording is spoken whatever the
         // exercise's setting.

@@ -43,13 +43,14 @@ TDlgProperty::TDlgProperty(QWidget* owner, TAppLangHandler* texts, TAppIniFile* 
 void TDlgProperty::buildForm() {
     setObjectName("DlgProperty");
     setWindowTitle("General settings - exercise");
-    const std::string& appDir = appIniFile->appDir;
+    // The pictures are shipped data.
+    const std::string& pictureDir = appIniFile->shippedDir;
 
     btnPanel = new QWidget(this);
     btnPanel->setObjectName("btnPanel");
-    btnClose = MakeImageButton(btnPanel, "btnClose", appDir, "editor_close", QStyle::SP_DialogCloseButton);
-    btnSave = MakeImageButton(btnPanel, "btnSave", appDir, "editor_save", QStyle::SP_DialogSaveButton);
-    btnHelp = MakeImageButton(btnPanel, "btnHelp", appDir, "editor_help", QStyle::SP_DialogHelpButton);
+    btnClose = MakeImageButton(btnPanel, "btnClose", pictureDir, "editor_close", QStyle::SP_DialogCloseButton);
+    btnSave = MakeImageButton(btnPanel, "btnSave", pictureDir, "editor_save", QStyle::SP_DialogSaveButton);
+    btnHelp = MakeImageButton(btnPanel, "btnHelp", pictureDir, "editor_help", QStyle::SP_DialogHelpButton);
     auto* panelLayout = new QHBoxLayout(btnPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(btnClose);
@@ -186,12 +187,12 @@ void TDlgProperty::applyTexts() {
     cbShowTable->setToolTip(text(43));
     cbSpeakWithoutRecording->setText(text(118));
     cbSpeakWithoutRecording->setToolTip(text(119));
-    daysBox->setTitle(Framed(appLangHandler->GetText(133)));
-    cbScheduleByDays->setText(text(131));
-    cbScheduleByDays->setToolTip(text(132));
-    labelRetention->setText(text(134));
-    spinRetention->setToolTip(text(145));
-    labelNewPairs->setText(text(135));
+    daysBox->setTitle(Framed(appLangHandler->GetText(162)));
+    cbScheduleByDays->setText(text(160));
+    cbScheduleByDays->setToolTip(text(161));
+    labelRetention->setText(text(163));
+    spinRetention->setToolTip(text(174));
+    labelNewPairs->setText(text(164));
     btnSave->setToolTip(text(45));
     btnClose->setToolTip(text(44));
     btnHelp->setToolTip(text(12));

@@ -92,7 +92,7 @@ TExerciseDlg::TExerciseDlg(QWidget* owner, TAppLangHandler* texts, TLangFHandler
       graphic(this) {
     setObjectName(QStringLiteral("exerciseDlg"));
     cardPpi = PixelsPerInch(this);
-    const std::string pictures = appIniFile->appDir + "/pictures/";
+    const std::string pictures = appIniFile->shippedDir + "/pictures/";
     groundPicture = LoadPicture(pictures + "ground.bmp");
     cardPicture = LoadPicture(pictures + CardPictureFileName(cardPpi));
     BuildForm();
@@ -106,7 +106,7 @@ TExerciseDlg::~TExerciseDlg() = default;
 
 void TExerciseDlg::BuildForm() {
     setLayout(&formLayout);
-    const std::string pictures = appIniFile->appDir + "/pictures/";
+    const std::string pictures = appIniFile->shippedDir + "/pictures/";
     // Under a logical resolution above 96 (no pixel ratio) the pictures grow with the text.
     const int iconSide = kButtonIconSize * logicalDpiX() / 96;
 
@@ -265,7 +265,7 @@ void TExerciseDlg::ApplyTexts() {
     btnRun.setToolTip(Text(66));
     btnStop.setToolTip(Text(66));
     btnNext.setToolTip(Text(67));
-    gradeBox.setToolTip(Text(141));
+    gradeBox.setToolTip(Text(170));
     ShowGradeCaptions();
     // The values the run shows speak the new language at once too.
     ShowModeLabel();
@@ -318,7 +318,7 @@ bool TExerciseDlg::eventFilter(QObject* watched, QEvent* event) {
 void TExerciseDlg::formShow() {
     ++runGeneration;
     runOpen = true;
-    mediaManager = std::make_unique<TMediaManager>(appIniFile->appDir);
+    mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir);
     mediaManager->speakWithoutRecording = appIniFile->speakWithoutRecording;
     for (int side = 1; side <= 2; ++side)
         fileVoices[side - 1] = appIniFile->speakWithoutRecording ? SideVoice(*langFileHandler, side) : std::string();
@@ -553,7 +553,7 @@ void TExerciseDlg::RecordGrade(const rWordData& entry, int grade) {
         {DaySchedule::DayOf(now), grade, line.seconds, line.lesson});
     if (!ReviewLog::Append(dayPractice->logPath, line) && !logFailureShown) {
         logFailureShown = true;
-        ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(144) + "\r\n" + dayPractice->logPath,
+        ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(173) + "\r\n" + dayPractice->logPath,
                        MB_ICONWARNING, MB_OK, this, true);
     }
 }
@@ -570,7 +570,7 @@ void TExerciseDlg::GoOnAfterGrade() {
 void TExerciseDlg::ShowGradeCaptions() {
     if (exerciseStep != AwaitGrade || !dayPractice) {
         for (int g = 0; g < int(btnGrade.size()); ++g)
-            btnGrade[size_t(g)].setText(Text(136 + g));
+            btnGrade[size_t(g)].setText(Text(165 + g));
         return;
     }
     const TWordPear* pair = nullptr;
@@ -586,7 +586,7 @@ void TExerciseDlg::ShowGradeCaptions() {
     const std::array<int, 4> days =
         DaySchedule::GradeIntervals(*reviews, DaySchedule::DayOf(DayClock::Now()), dayPractice->retention);
     for (int g = 0; g < int(btnGrade.size()); ++g)
-        btnGrade[size_t(g)].setText(Text(136 + g) + QStringLiteral(" · ") + Text(140).arg(days[size_t(g)]));
+        btnGrade[size_t(g)].setText(Text(165 + g) + QStringLiteral(" · ") + Text(169).arg(days[size_t(g)]));
 }
 
 void TExerciseDlg::SetDayPractice(std::optional<DaySchedule::TDayPractice> practice) {

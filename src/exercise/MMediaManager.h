@@ -17,7 +17,7 @@
 class TMediaManager : public QWidget {
     Q_OBJECT
 public:
-    // appDir: the program folder. Its sounds/test.wav, together with an audio output, decides
+    // appDir: the folder of the shipped data. Its sounds/test.wav, together with an audio output, decides
     // whether the in-process way can be used; otherwise the external players are.
     explicit TMediaManager(const std::string& appDir, QWidget* parent = nullptr);
     ~TMediaManager() override;

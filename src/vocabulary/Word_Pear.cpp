@@ -2,6 +2,7 @@
 
 #include "StrUtil.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -71,28 +72,34 @@ std::string TWordPear::toLine() const {
     return line;
 }
 
+namespace {
+
+using ByteSet = std::array<bool, 256>;
+
+// The bytes a field cannot hold, in the order of PairField. Every field: the double quote, CR, LF
+// and the zero byte; then what each field's place in the line adds. Tables rather than
+// find_first_of, which searches the set once per byte of the text: an import checks every word
+// of a file of hundreds of thousands of pairs.
+const ByteSet& reservedBytes(PairField field) {
+    static const std::array<ByteSet, 4> tables = [] {
+        using namespace std::string_view_literals;
+        const std::string_view sets[4] = {"\"\r\n\0@#"sv, "\"\r\n\0#"sv, "\"\r\n\0@"sv, "\"\r\n\0"sv};
+        std::array<ByteSet, 4> bytes{};
+        for (size_t f = 0; f < 4; ++f)
+            for (const char c : sets[f])
+                bytes[f][static_cast<unsigned char>(c)] = true;
+        return bytes;
+    }();
+    return tables[static_cast<size_t>(field)];
+}
+
+} // namespace
+
 size_t firstUnreadableChar(PairField field, std::string_view text) {
-    using namespace std::string_view_literals;
-    // Every field: the double quote, CR, LF and the zero byte; then what each field's place in
-    // the line adds.
-    std::string_view reserved;
-    switch (field) {
-    case PairField::Word1:
-        reserved = "\"\r\n\0@#"sv;
-        break;
-    case PairField::Word2:
-        reserved = "\"\r\n\0#"sv;
-        break;
-    case PairField::Wave1:
-        reserved = "\"\r\n\0@"sv;
-        break;
-    case PairField::Wave2:
-        reserved = "\"\r\n\0"sv;
-        break;
-    }
-    const size_t found = text.find_first_of(reserved);
-    if (found != std::string_view::npos)
-        return found;
+    const ByteSet& reserved = reservedBytes(field);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (reserved[static_cast<unsigned char>(text[i])])
+            return i;
     if (field == PairField::Wave2 && text.ends_with(kUseMark))
         return text.size() - kUseMark.size();
     if (field == PairField::Wave2 && text.ends_with(kInExerciseMark))

@@ -784,7 +784,7 @@ protected:
         DayClock::Set({});
     }
     QString dayText(int due, int newToday, int waiting) const {
-        return toQ(texts("EN").GetText(142)).arg(due).arg(newToday).arg(waiting);
+        return toQ(texts("EN").GetText(171)).arg(due).arg(newToday).arg(waiting);
     }
     static constexpr long long kNow = 1800000000;
 };
@@ -837,7 +837,7 @@ TEST_F(MainWndDays, TheCountsFollowThePresentedLanguageAndNothingToDoIsSaid) {
     window->AppIniFile()->newPairsADay = 0;
     window->btnExerciseRunClick();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, texts("EN").GetText(143));
+    EXPECT_EQ(messages[0].text, texts("EN").GetText(172));
     EXPECT_EQ(window->ExerciseWindow(), nullptr);
     EXPECT_EQ(labelText("labelDays"), dayText(0, 0, 5));
 }

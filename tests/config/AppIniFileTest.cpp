@@ -331,6 +331,31 @@ TEST_F(AppIni, ShippedSettingsFile) {
     EXPECT_EQ(ini.language, "EN");
 }
 
+TEST_F(AppIni, InstalledProgramStartsWithTheShippedSettingsInTheUsersFolders) {
+    DataPlaces places;
+    places.portable = false;
+    places.shippedFolder = path("share");
+    places.settingsFile = path("config/Lexarium.Ini");
+    places.userFolder = path("data");
+    std::filesystem::create_directories(path("share/LangFiles/Eng_Ger"));
+    writeText("share/Lexarium.Ini", readText(LEX_DATA_DIR "/Lexarium.Ini"));
+    writeText("share/LangFiles/Eng_Ger/english_german.lang", "words");
+
+    TAppIniFile ini(places, &kOwner);
+    ASSERT_TRUE(ini.iniFound);
+    EXPECT_EQ(ini.appDir, path("data"));
+    EXPECT_EQ(ini.shippedDir, path("share"));
+    EXPECT_TRUE(ini.LoadExerciseSettings());
+    EXPECT_EQ(ini.LangFilePath(), path("data/LangFiles/Eng_Ger/english_german.lang"));
+    EXPECT_EQ(readText(ini.LangFilePath()), "words");
+
+    ini.language = "DE";
+    ini.SaveLanguage();
+    EXPECT_NE(readText(path("config/Lexarium.Ini")).find("Language=DE\r\n"), std::string::npos);
+    EXPECT_EQ(readText(path("share/Lexarium.Ini")), readText(LEX_DATA_DIR "/Lexarium.Ini"))
+        << "the shipped settings are only read";
+}
+
 } // namespace
 
 TEST_F(AppIni, LearningByDaysEntersTheFileOnlyOnceItLeavesItsDefaults) {

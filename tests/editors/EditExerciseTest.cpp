@@ -1,4 +1,5 @@
 #include "EditExercise.h"
+#include "ImportDlg.h"
 #include "CodeDecode.h"
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
@@ -24,11 +25,15 @@ public:
     using TEditExerciseDlg::TEditExerciseDlg;
     std::function<int(TeditLessonDlg&)> script;
     int editorRuns = 0;
+    std::function<int(TImportDlg&)> importScript;
 
 protected:
     int runLessonEditor(TeditLessonDlg& editor) override {
         ++editorRuns;
         return script ? script(editor) : int(TeditLessonDlg::ResultClosed);
+    }
+    int runImportDialog(TImportDlg& dialog) override {
+        return importScript ? importScript(dialog) : int(QDialog::Rejected);
     }
 };
 
@@ -1178,6 +1183,56 @@ TEST_F(EditExerciseVoiceTest, TheLessonEditorMakesRecordingsWithTheFilesVoicesIn
     d.btnNewLessonClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(130));
+}
+
+// An imported list comes in as new lessons, an edit like a typed one; a cancelled dialog
+// changes nothing; exported lessons import back to the same pairs.
+TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
+    useSettingsFile({1, 2}, {1});
+    auto& d = open();
+    editortest::writeFile(path("list.csv"), "English,German\nbird,Vogel\nfish,Fisch\n");
+
+    chosenFiles.push_back(QString::fromStdString(path("list.csv")));
+    d.importScript = [](TImportDlg&) { return int(QDialog::Rejected); };
+    d.btnImportClick();
+    EXPECT_EQ(d.lessonList->topLevelItemCount(), 2);
+    EXPECT_NE(d.modifiedState(), TEditExerciseDlg::Modified);
+
+    chosenFiles.push_back(QString::fromStdString(path("list.csv")));
+    d.importScript = [](TImportDlg& dialog) {
+        dialog.btnImportClick();
+        return dialog.result();
+    };
+    d.btnImportClick();
+    ASSERT_EQ(d.lessonList->topLevelItemCount(), 3);
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    const TLesson* imported = d.lessonAt(2);
+    ASSERT_EQ(imported->number, 3);
+    EXPECT_EQ(imported->getPair(1)->word2, "Fisch");
+    EXPECT_TRUE(d.btnSaveLangFile->isEnabled());
+
+    // A file that is no word list is refused before the dialog, naming the file.
+    editortest::writeFile(path("picture.csv"), std::string("\x89PNG\r\n\x1a\n\0\0\0", 11));
+    chosenFiles.push_back(QString::fromStdString(path("picture.csv")));
+    messages.clear();
+    d.btnImportClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("picture.csv"), std::string::npos) << messages[0].text;
+
+    // The ticked lesson 1 goes out; read back, it holds the same pairs.
+    chosenFiles.push_back(QString::fromStdString(path("out.csv")));
+    messages.clear();
+    d.btnExportClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("out.csv"), std::string::npos) << messages[0].text;
+    ImportSource back;
+    ASSERT_TRUE(back.open(path("out.csv"))) << back.error();
+    const ImportedList list = back.read(back.guessed());
+    ASSERT_EQ(list.lessons.size(), 1u);
+    ASSERT_EQ(list.lessons[0].pairs.size(), 2u);
+    EXPECT_EQ(list.lessons[0].pairs[0].word1, "w1_0");
+    EXPECT_EQ(list.lessons[0].pairs[1].word2, "W1_1");
+    EXPECT_EQ(list.lang1, "English");
 }
 
 } // namespace

@@ -183,8 +183,8 @@ TEST_F(PropertyDlgTest, LearningByDaysIsShownGreyedAndStoredBySavingOnly) {
     ini->desiredRetention = 99;
     ini->newPairsADay = 12;
     auto dlg = open();
-    EXPECT_EQ(dlg->cbScheduleByDays->text(), toQ(text(131)));
-    EXPECT_EQ(dlg->daysBox->title(), " " + toQ(text(133)) + " ");
+    EXPECT_EQ(dlg->cbScheduleByDays->text(), toQ(text(160)));
+    EXPECT_EQ(dlg->daysBox->title(), " " + toQ(text(162)) + " ");
     EXPECT_EQ(HelpContextOf(dlg->daysBox), 2);
     EXPECT_FALSE(dlg->cbScheduleByDays->isChecked());
     EXPECT_EQ(dlg->spinRetention->value(), 97);

@@ -82,8 +82,8 @@ protected:
         for (const std::string code : {"EN", "DE"}) {
             lines.add("[" + code + "]");
             // The interval of a grade button carries its number of days.
-            for (int n = 0; n <= 145; ++n)
-                lines.add(std::to_string(n) + "=" + (n == 140 ? "%1 " : "") + code + std::to_string(n));
+            for (int n = 0; n <= 175; ++n)
+                lines.add(std::to_string(n) + "=" + (n == 169 ? "%1 " : "") + code + std::to_string(n));
             lines.add("[##]");
         }
         const byteArray db = BuildTextDb(lines);
@@ -1126,7 +1126,7 @@ TEST_F(ExerciseWndDays, GradesByButtonsAndKeysGoToTheLogAndAgainComesBack) {
     Show();
     EXPECT_FALSE(Child<QGroupBox>("gradeBox")->isHidden());
     EXPECT_FALSE(Child<QGroupBox>("gradeBox")->isEnabled());
-    EXPECT_EQ(GradeCaptions(), (QStringList{"EN136", "EN137", "EN138", "EN139"}));
+    EXPECT_EQ(GradeCaptions(), (QStringList{"EN165", "EN166", "EN167", "EN168"}));
     QGroupBox* prioBox = Child<QGroupBox>("prioBox");
     EXPECT_FALSE(Prio(3)->isEnabledTo(prioBox)) << "holding back by runs means nothing by days";
     EXPECT_TRUE(Prio(9)->isEnabledTo(prioBox));
@@ -1138,10 +1138,10 @@ TEST_F(ExerciseWndDays, GradesByButtonsAndKeysGoToTheLogAndAgainComesBack) {
     EXPECT_FALSE(Next()->isEnabled()) << "the run waits for the grade";
     // A new pair: Again and Hard bring it back tomorrow, Good in 3 days, Easy in 16.
     EXPECT_EQ(GradeCaptions(),
-              (QStringList{"EN136 · 1 EN140", "EN137 · 1 EN140", "EN138 · 3 EN140", "EN139 · 16 EN140"}));
+              (QStringList{"EN165 · 1 EN169", "EN166 · 1 EN169", "EN167 · 3 EN169", "EN168 · 16 EN169"}));
     now += 4.5;
     QTest::mouseClick(Grade(3), Qt::LeftButton);
-    EXPECT_EQ(GradeCaptions(), (QStringList{"EN136", "EN137", "EN138", "EN139"}));
+    EXPECT_EQ(GradeCaptions(), (QStringList{"EN165", "EN166", "EN167", "EN168"}));
     DriveGraphics();
     EXPECT_EQ(dlg->currentPair.word1, "tree");
     RevealByHand();
@@ -1155,7 +1155,7 @@ TEST_F(ExerciseWndDays, GradesByButtonsAndKeysGoToTheLogAndAgainComesBack) {
     EXPECT_EQ(dlg->currentPair.word1, "tree");
     RevealByHand();
     // Graded Again minutes ago: every grade now brings it back tomorrow at the earliest.
-    EXPECT_EQ(Grade(1)->text(), "EN136 · 1 EN140");
+    EXPECT_EQ(Grade(1)->text(), "EN165 · 1 EN169");
     QTest::keyClick(dlg.get(), Qt::Key_3);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "EN68");
@@ -1231,8 +1231,8 @@ TEST_F(ExerciseWndDays, TheIntervalsFollowThePairsReviewsInItsDirection) {
         EXPECT_EQ(
             GradeCaptions(),
             direction == 1
-                ? (QStringList{"EN136 · 1 EN140", "EN137 · 5 EN140", "EN138 · 11 EN140", "EN139 · 26 EN140"})
-                : (QStringList{"EN136 · 1 EN140", "EN137 · 1 EN140", "EN138 · 3 EN140", "EN139 · 16 EN140"}));
+                ? (QStringList{"EN165 · 1 EN169", "EN166 · 5 EN169", "EN167 · 11 EN169", "EN168 · 26 EN169"})
+                : (QStringList{"EN165 · 1 EN169", "EN166 · 1 EN169", "EN167 · 3 EN169", "EN168 · 16 EN169"}));
         QTest::mouseClick(Grade(3), Qt::LeftButton);
         dlg->close();
     }
@@ -1255,7 +1255,7 @@ TEST_F(ExerciseWndDays, ALogThatRefusesTheGradeIsReportedOnceAndTheRunGoesOn) {
     RevealByHand();
     QTest::keyClick(dlg.get(), Qt::Key_3);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "EN144\r\n" + appDir + "/no such folder/test.lexlog");
+    EXPECT_EQ(boxes[0].text, "EN173\r\n" + appDir + "/no such folder/test.lexlog");
     DriveGraphics();
     RevealByHand();
     QTest::keyClick(dlg.get(), Qt::Key_3);

@@ -2,6 +2,8 @@
 # Runs lexarium-tool end to end: encode -> decode -> show round trips, refusals and damaged files.
 # Usage: tool_test.sh TOOL CASE [SOURCE_DIR]
 #   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave, speech; resave needs SOURCE_DIR)
+#   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave; resave needs SOURCE_DIR)
+#   (CASE: import, export; import needs SOURCE_DIR)
 set -u
 
 TOOL="$(realpath "$1")"
@@ -431,8 +433,81 @@ case_schedule() {
   grep -q "back in time" err.txt || fail "days going back are not named: $(cat err.txt)"
 }
 
+# A semicolon export of a spreadsheet, with German letters and a header row.
+write_spreadsheet() {
+  printf 'Deutsch;English;Lesson\r\nK\xc3\xa4se;cheese;Essen\r\nStra\xc3\x9fe;street;Stadt\r\n"Br\xc3\xb6tchen; Semmel";bread roll;Essen\r\n' >"$1"
+}
+
+case_import() {
+  write_spreadsheet words.csv
+  run 0 import words.csv --into new.lang
+  grep -q 'added 3, duplicates skipped 0' out.txt || fail "import of words.csv: $(cat out.txt)"
+  "$TOOL" show new.lang >shown.json
+  grep -q '"lang1": "Deutsch"' shown.json && grep -q '"lang2": "English"' shown.json || fail "languages not taken from the header: $(head -c 200 shown.json)"
+  grep -q '"number": 2' shown.json && grep -q '"word1": "Brötchen; Semmel"' shown.json ||
+    fail "lessons or quoted words not imported: $(cat shown.json)"
+
+  # Importing again adds nothing: every pair is held already.
+  cp new.lang before.lang
+  run 0 import words.csv --into new.lang --lesson 1
+  grep -q 'added 1, duplicates skipped 2' out.txt || fail "second import: $(cat out.txt)"
+  run 0 import words.csv --into new.lang --lesson 7 --swap
+  "$TOOL" show new.lang >shown.json
+  grep -q '"word1": "street", "word2": "Straße"' shown.json || fail "--swap did not swap: $(cat shown.json)"
+
+  # A KVTML file names its languages and lessons.
+  run 0 import "$SOURCE_DIR/tests/fixtures/interchange/three_ids.kvtml" --into kv.lang
+  "$TOOL" show kv.lang >shown.json
+  grep -q '"lang1": "English"' shown.json && grep -q '"lang2": "German"' shown.json || fail "KVTML languages: $(head -c 200 shown.json)"
+  grep -q 'empty skipped 1' out.txt || fail "the empty translation is not counted: $(cat out.txt)"
+
+  # A refused row is named on stderr; the other pairs are saved.
+  printf 'a@b,x\nc,d\n' >reserved.csv
+  run 1 import reserved.csv --into r.lang --format csv
+  grep -q 'reserved.csv, row 1: the word of language 1 holds "@"' err.txt || fail "refused row not listed: $(cat err.txt)"
+  "$TOOL" show r.lang | grep -q '"word1": "c"' || fail "the readable pair was not saved"
+
+  # A file refused whole changes nothing.
+  run 1 import "$SOURCE_DIR/tests/fixtures/interchange/not_kvtml.xml" --into x.lang
+  expect_one_error_line "import of XML that is no KVTML"
+  [ ! -e x.lang ] || fail "a refused import made a language file"
+
+  run 2 import words.csv
+  run 2 import words.csv --into y.lang --format spreadsheet
+  run 2 import words.csv --into y.lang --lesson 0
+  run 0 import --help
+  grep -q 'Usage: lexarium-tool import' out.txt || fail "import --help: $(cat out.txt)"
+}
+
+case_export() {
+  write_example example.txt
+  "$TOOL" encode example.txt example.lang || fail "encode of the example failed"
+  run 0 export example.lang all.csv
+  printf '\xef\xbb\xbfEnglish,German,Lesson\r\nhouse,Haus,1\r\ntree,Baum,1\r\ncat,Katze,1\r\nto go,gehen,3\r\n' >expected.csv
+  cmp -s all.csv expected.csv || fail "CSV export: $(od -c all.csv | head)"
+
+  run 0 export example.lang three.kvtml --lessons 3
+  grep -q '<name>Lesson 3</name>' three.kvtml || fail "no container for lesson 3: $(cat three.kvtml)"
+  grep -q 'house' three.kvtml && fail "lesson 1 exported though not asked for"
+  run 0 export example.lang tabbed.out --format tsv
+  grep -q "$(printf 'house\tHaus\t1')" tabbed.out || fail "--format tsv did not separate by tab"
+
+  # The export imports back to the same pairs.
+  run 0 import all.csv --into back.lang
+  "$TOOL" show back.lang | grep -o '"word[12]": "[^"]*"' >back.words
+  "$TOOL" show example.lang | grep -o '"word[12]": "[^"]*"' >example.words
+  cmp -s back.words example.words || fail "the export does not import back: $(diff example.words back.words)"
+
+  run 1 export example.lang none.csv --lessons 2
+  expect_one_error_line "export of a missing lesson"
+  run 1 export missing.lang out.csv
+  run 2 export example.lang out.csv --format xls
+  run 2 export example.lang out.csv --lessons 1,x
+  run 2 export example.lang
+}
+
 case "$CASE" in
-roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule) "case_$CASE" ;;
+roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule | import | export) "case_$CASE" ;;
 *)
   echo "unknown case $CASE" >&2
   exit 2

@@ -1,0 +1,83 @@
+#pragma once
+// The import of a word list into the language file being edited: the file's format (guessed,
+// changeable), its separator and header row or its two languages, which column is which
+// language, where the pairs go, and a preview of the first rows exactly as they will go in,
+// with what will be added, skipped and refused. Importing is one edit: it happens whole, or
+// not at all when it is cancelled.
+
+#include "AppIniFile.h"
+#include "AppLangHandl.h"
+#include "ApplyImport.h"
+#include "Interchange.h"
+#include "LangFHandler.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+
+class TImportDlg : public QDialog {
+    Q_OBJECT
+public:
+    // target: the lessons of the file being edited; the import goes into it when accepted.
+    // source: the opened word list.
+    TImportDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini, TLangFHandler* target,
+               const ImportSource* source);
+
+    // The names of the two languages the list gives, after the swap; empty when it names none.
+    std::string listLanguage(int side) const;
+    // What the import did; meaningful after the dialog was accepted.
+    const ImportSummary& importSummary() const { return summary; }
+
+    QLabel* labelFile;
+    QComboBox* cbFormat;
+    QLabel* labelSeparator;
+    QWidget* separatorRow;
+    QComboBox* cbSeparator;
+    QCheckBox* cbHeaderRow;
+    QLabel* labelLanguages;
+    QWidget* languageRow;
+    QComboBox* cbLanguage1;
+    QComboBox* cbLanguage2;
+    QCheckBox* cbSwap;
+    QRadioButton* rbNewLessons;
+    QRadioButton* rbIntoLesson;
+    QSpinBox* spinLesson;
+    QTreeWidget* preview;
+    QLabel* labelSummary;
+    QDialogButtonBox* buttons;
+
+public slots:
+    // Reads the list again with the choices shown and fills the preview and the counts.
+    void refresh();
+    void btnImportClick();
+
+private:
+    void buildForm();
+    void showGuess(const ImportSettings& settings);
+    ImportSettings chosenSettings() const;
+    ApplyOptions chosenOptions() const;
+    void formatChosen();
+    void showResult();
+    QString Text(int number) const;
+
+    TAppLangHandler* appLangHandler;
+    TAppIniFile* appIniFile;
+    TLangFHandler* target;
+    const ImportSource* source;
+    ImportedList list;
+    ImportSummary summary;
+    bool filling = false;
+};
+
+namespace ImportDlgTesting {
+// Called with the progress dialog's count after every step of a long import; returning true
+// cancels it as the Cancel button would.
+void SetProgressHook(std::function<bool(size_t done)> hook);
+} // namespace ImportDlgTesting

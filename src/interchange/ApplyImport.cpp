@@ -1,0 +1,232 @@
+#include "ApplyImport.h"
+
+#include "FileUtil.h"
+#include "LangFHandler.h"
+
+#include <algorithm>
+#include <memory>
+#include <memory_resource>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+// The longest line the coded form of a language file holds.
+constexpr size_t kMaxLineBytes = 65534;
+// How many pairs pass between two reports of progress.
+constexpr size_t kProgressStep = 4096;
+
+const char* const kNoWave = " ";
+
+std::string storedWave(const std::string& sound, const std::string& appDir) {
+    return sound.empty() ? kNoWave : StoredFileReference(appDir, sound);
+}
+
+// A pair as it will go in: its words seen in the imported list, which outlives the import, and
+// its wave references as they will be stored. The words are copied once, into the lesson.
+struct PairView {
+    std::string_view word1;
+    std::string_view word2;
+    std::string wave1;
+    std::string wave2;
+};
+
+PairView viewOf(const ImportedPair& imported, const ApplyOptions& options) {
+    return {options.swap ? imported.word2 : imported.word1, options.swap ? imported.word1 : imported.word2,
+            storedWave(options.swap ? imported.sound2 : imported.sound1, options.appDir),
+            storedWave(options.swap ? imported.sound1 : imported.sound2, options.appDir)};
+}
+
+// Why the pair's line in a language file would not read back as this pair; empty when it would.
+std::string lineProblem(const PairView& pair) {
+    struct Field {
+        PairField field;
+        std::string_view text;
+        const char* name;
+    };
+    const Field fields[] = {{PairField::Word1, pair.word1, "the word of language 1"},
+                            {PairField::Word2, pair.word2, "the word of language 2"},
+                            {PairField::Wave1, pair.wave1, "the sound file of language 1"},
+                            {PairField::Wave2, pair.wave2, "the sound file of language 2"}};
+    for (const Field& f : fields) {
+        const size_t at = firstUnreadableChar(f.field, f.text);
+        if (at != std::string_view::npos)
+            return std::string(f.name) + " holds " + describeCharacter(f.text, at) +
+                   ", which a word pair of a language file cannot hold";
+    }
+    const size_t length = pair.word1.size() + pair.word2.size() + pair.wave1.size() + pair.wave2.size() + 13;
+    if (length > kMaxLineBytes)
+        return "the pair is longer than a line of a language file holds (" + std::to_string(kMaxLineBytes) +
+               " bytes)";
+    return {};
+}
+
+std::string rowPrefix(const ImportedList& list, const ImportedPair& pair) {
+    return list.fileName + ", " + list.itemName + " " + std::to_string(pair.row) + ": ";
+}
+
+struct PairKey {
+    std::string_view word1;
+    std::string_view word2;
+    bool operator==(const PairKey&) const = default;
+};
+
+struct PairKeyHash {
+    size_t operator()(const PairKey& key) const {
+        const std::hash<std::string_view> hash;
+        return hash(key.word1) * 31 + hash(key.word2);
+    }
+};
+
+// The pairs going into one lesson, and the word pairs that lesson will hold.
+struct StagedLesson {
+    int32_t number = 0;
+    TLesson* existing = nullptr;
+    std::vector<PairView> pairs;
+    std::pmr::unordered_set<PairKey, PairKeyHash> held;
+
+    explicit StagedLesson(std::pmr::memory_resource* keys) : held(keys) {}
+};
+
+} // namespace
+
+std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions& options, size_t maxRows) {
+    std::vector<ImportRow> rows;
+    for (const ImportedLesson& lesson : list.lessons)
+        for (const ImportedPair& imported : lesson.pairs) {
+            if (rows.size() >= maxRows)
+                return rows;
+            PairView pair = viewOf(imported, options);
+            std::string problem = lineProblem(pair);
+            rows.push_back({lesson.name, std::string(pair.word1), std::string(pair.word2),
+                            std::move(pair.wave1), std::move(pair.wave2), std::move(problem)});
+        }
+    return rows;
+}
+
+namespace {
+
+// Works out where every pair goes; the handler is only read. With `commitTo` set (the same
+// handler), the staged pairs are put into it when the whole list has been gone through.
+ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
+                        const ImportProgress& progress, TLangFHandler* commitTo) {
+    ImportSummary summary;
+    summary.skippedEmpty = list.skippedEmpty;
+    summary.refused = list.refused;
+    const size_t total = list.pairCount();
+    size_t done = 0;
+
+    const auto cancelledSummary = [] {
+        ImportSummary nothing;
+        nothing.cancelled = true;
+        return nothing;
+    };
+
+    int32_t highest = 0;
+    for (uint32_t n = 0; n < handler.lessonSlotCount(); ++n)
+        if (const TLesson* lesson = handler.getLesson(n))
+            highest = std::max(highest, lesson->number);
+    int32_t nextNumber = highest + 1;
+
+    // The keys of a large import are many small nodes, all let go of together at the end.
+    std::pmr::monotonic_buffer_resource keyMemory;
+    std::vector<std::unique_ptr<StagedLesson>> staged;
+    const auto stage = [&](int32_t number, size_t expected) {
+        auto lesson = std::make_unique<StagedLesson>(&keyMemory);
+        lesson->number = number;
+        lesson->existing = handler.getLesson(uint32_t(number));
+        lesson->pairs.reserve(expected);
+        lesson->held.reserve(expected + (lesson->existing != nullptr ? lesson->existing->slotCount() : 0));
+        if (lesson->existing != nullptr)
+            for (uint32_t slot = 0; slot < lesson->existing->slotCount(); ++slot)
+                if (const TWordPear* held = lesson->existing->getPair(slot))
+                    lesson->held.insert({held->word1, held->word2});
+        staged.push_back(std::move(lesson));
+        return staged.back().get();
+    };
+    StagedLesson* single = options.intoLesson > 0 ? stage(options.intoLesson, total) : nullptr;
+
+    for (const ImportedLesson& imported : list.lessons) {
+        StagedLesson* target = single;
+        if (target == nullptr) {
+            if (nextNumber > kMaxSlotNumber) {
+                summary.refused.push_back(list.fileName + ", lesson \"" + imported.name +
+                                          "\": no lesson number is left (the highest is " +
+                                          std::to_string(kMaxSlotNumber) + ")");
+                summary.lessons.emplace_back(imported.name, 0);
+                done += imported.pairs.size();
+                continue;
+            }
+            target = stage(nextNumber, imported.pairs.size());
+        }
+        const size_t addedBefore = target->pairs.size();
+        for (const ImportedPair& importedPair : imported.pairs) {
+            if (progress && ++done % kProgressStep == 0 && !progress(done, total)) {
+                return cancelledSummary();
+            }
+            PairView pair = viewOf(importedPair, options);
+            if (std::string problem = lineProblem(pair); !problem.empty()) {
+                summary.refused.push_back(rowPrefix(list, importedPair) + problem);
+                continue;
+            }
+            if (target->held.contains({pair.word1, pair.word2})) {
+                ++summary.duplicates;
+                continue;
+            }
+            const uint32_t firstSlot = target->existing != nullptr ? target->existing->slotCount() : 0;
+            if (firstSlot + target->pairs.size() > uint32_t(kMaxSlotNumber)) {
+                summary.refused.push_back(rowPrefix(list, importedPair) + "lesson " +
+                                          std::to_string(target->number) + " is full");
+                continue;
+            }
+            target->held.insert({pair.word1, pair.word2});
+            target->pairs.push_back(std::move(pair));
+        }
+        const bool received = target->pairs.size() > addedBefore;
+        summary.added += int(target->pairs.size() - addedBefore);
+        summary.lessons.emplace_back(imported.name, received ? target->number : 0);
+        if (single == nullptr && received)
+            ++nextNumber;
+    }
+    if (progress && !progress(total, total)) {
+        return cancelledSummary();
+    }
+
+    if (commitTo == nullptr)
+        return summary;
+
+    // Nothing can fail from here on: the staged pairs go into the handler.
+    for (const std::unique_ptr<StagedLesson>& lesson : staged) {
+        if (lesson->pairs.empty())
+            continue;
+        TLesson* target = lesson->existing;
+        if (target == nullptr) {
+            auto fresh = std::make_shared<TLesson>();
+            fresh->number = lesson->number;
+            target = fresh.get();
+            commitTo->putLesson(std::move(fresh));
+        }
+        uint32_t slot = target->slotCount();
+        for (PairView& pair : lesson->pairs) {
+            TWordPear* stored = target->newPair(int32_t(slot++));
+            stored->word1 = pair.word1;
+            stored->word2 = pair.word2;
+            stored->wave1 = std::move(pair.wave1);
+            stored->wave2 = std::move(pair.wave2);
+            stored->use = true;
+        }
+    }
+    return summary;
+}
+
+} // namespace
+
+ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
+                          const ImportProgress& progress) {
+    return runImport(handler, list, options, progress, &handler);
+}
+
+ImportSummary summarizeImport(const TLangFHandler& handler, const ImportedList& list,
+                              const ApplyOptions& options) {
+    return runImport(handler, list, options, {}, nullptr);
+}

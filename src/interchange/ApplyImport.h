@@ -1,0 +1,65 @@
+#pragma once
+// Puts an imported list into a language file's handler, as one edit that either happens whole
+// or not at all.
+//
+// Each pair goes into its target lesson unless that lesson already holds the same two words
+// (skipped as duplicate; pairs added earlier in the same import count as held). A pair whose
+// text its line in a language file could not carry exactly is refused with the row and the
+// character, never changed. Everything is staged first and put into the handler only at the
+// end, so a cancelled import leaves the handler untouched.
+
+#include "ImportedList.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TLangFHandler;
+
+struct ApplyOptions {
+    // The file's first column becomes language 2 and its second language 1.
+    bool swap = false;
+    // 0: one new lesson per imported lesson, numbered on from the highest lesson the handler
+    // holds. Above 0: every pair appended to this lesson (made when the handler lacks it).
+    int32_t intoLesson = 0;
+    // The program folder: sound files below it are stored as references relative to it.
+    std::string appDir;
+};
+
+// Told how many of the list's pairs have been gone through; false cancels the import.
+using ImportProgress = std::function<bool(size_t done, size_t total)>;
+
+struct ImportSummary {
+    int added = 0;
+    int duplicates = 0;
+    int skippedEmpty = 0;
+    // The reader's refusals, then those of the pairs: file, row and reason.
+    std::vector<std::string> refused;
+    bool cancelled = false;
+    // Each imported lesson's name and the number of the lesson that received its pairs (0 when
+    // none was added).
+    std::vector<std::pair<std::string, int32_t>> lessons;
+};
+
+// A row of the import as it will go in: the words after the swap, the sound references as they
+// will be stored, and why the row will be refused (empty when it will not).
+struct ImportRow {
+    std::string lesson;
+    std::string word1;
+    std::string word2;
+    std::string wave1;
+    std::string wave2;
+    std::string problem;
+};
+
+// The first `maxRows` rows of the list as applyImport would take them.
+std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions& options, size_t maxRows);
+
+ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
+                          const ImportProgress& progress = {});
+
+// The summary applyImport would give, the handler left as it is: for showing what an import
+// will add, skip and refuse before it is made.
+ImportSummary summarizeImport(const TLangFHandler& handler, const ImportedList& list,
+                              const ApplyOptions& options);

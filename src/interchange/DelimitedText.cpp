@@ -1,0 +1,250 @@
+#include "DelimitedText.h"
+
+#include "LangFHandler.h"
+#include "StrUtil.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+
+DelimitedParser::DelimitedParser(std::string_view text, char separator) : text(text), separator(separator) {
+    for (const char c : {separator, '\n', '\r'})
+        endsRun[static_cast<unsigned char>(c)] = true;
+}
+
+bool DelimitedParser::next(std::vector<std::string>& fields, int& row) {
+    unclosedQuote = false;
+    while (pos < text.size()) {
+        row = line;
+        size_t count = 0;
+        const auto field = [&]() -> std::string& {
+            if (count == fields.size())
+                fields.emplace_back();
+            std::string& f = fields[count++];
+            f.clear();
+            return f;
+        };
+        std::string* current = &field();
+        bool atFieldStart = true;
+        bool recordEnded = false;
+        while (pos < text.size() && !recordEnded) {
+            const char c = text[pos];
+            if (atFieldStart && c == '"') {
+                // A quoted field: everything up to the lone closing quote, doubled quotes as one.
+                ++pos;
+                bool closed = false;
+                while (pos < text.size()) {
+                    const size_t quote = text.find('"', pos);
+                    const size_t end = quote == std::string_view::npos ? text.size() : quote;
+                    const std::string_view part = text.substr(pos, end - pos);
+                    line += int(std::count(part.begin(), part.end(), '\n'));
+                    current->append(part);
+                    pos = end;
+                    if (quote == std::string_view::npos)
+                        break;
+                    if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                        current->push_back('"');
+                        pos += 2;
+                    } else {
+                        ++pos;
+                        closed = true;
+                        break;
+                    }
+                }
+                unclosedQuote = !closed;
+                atFieldStart = false;
+                continue;
+            }
+            atFieldStart = false;
+            if (c == separator) {
+                current = &field();
+                atFieldStart = true;
+                ++pos;
+            } else if (c == '\n' || c == '\r') {
+                pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+                ++line;
+                recordEnded = true;
+            } else {
+                // A run of plain characters in one append.
+                size_t end = pos;
+                while (end < text.size() && !endsRun[static_cast<unsigned char>(text[end])])
+                    ++end;
+                current->append(text.substr(pos, end - pos));
+                pos = end;
+            }
+        }
+        fields.resize(count);
+        if (count == 1 && fields[0].empty() && !unclosedQuote)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+constexpr std::array<char, 3> kSeparators = {'\t', ';', ','};
+constexpr size_t kGuessRecords = 50;
+
+bool blank(std::string_view text) {
+    return trimmedText(text).empty();
+}
+
+// Headings that word lists put above their columns.
+bool isCommonHeading(std::string_view cell) {
+    static const std::array<std::string_view, 22> headings = {
+        "lesson", "lektion",    "front",       "back",     "question", "answer", "word",    "words",
+        "term",   "definition", "translation", "meaning",  "english",  "german", "deutsch", "englisch",
+        "french", "spanish",    "russian",     "language", "sprache",  "wort"};
+    return std::any_of(headings.begin(), headings.end(),
+                       [&](std::string_view h) { return sameAsciiName(cell, h); });
+}
+
+int lessonColumnOf(const std::vector<std::string>& header) {
+    for (size_t i = 2; i < header.size(); ++i)
+        if (sameAsciiName(header[i], kLessonColumnName))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+char guessSeparator(std::string_view text) {
+    char best = ',';
+    size_t bestScore = 0;
+    for (const char separator : kSeparators) {
+        // The score is the number of records that have as many fields as the most common count,
+        // when that count is two or more: a real separator splits every record alike. On a tie
+        // the earlier separator wins: tab and semicolon occur in words less often than comma.
+        DelimitedParser parser(text, separator);
+        std::vector<std::string> fields;
+        int row = 0;
+        std::map<size_t, size_t> counts;
+        for (size_t n = 0; n < kGuessRecords && parser.next(fields, row); ++n)
+            ++counts[fields.size()];
+        size_t score = 0;
+        for (const auto& [fieldCount, records] : counts)
+            if (fieldCount >= 2)
+                score = std::max(score, records);
+        if (score > bestScore) {
+            bestScore = score;
+            best = separator;
+        }
+    }
+    return best;
+}
+
+bool guessHeaderRow(std::string_view text, char separator) {
+    DelimitedParser parser(text, separator);
+    std::vector<std::string> first;
+    int row = 0;
+    if (!parser.next(first, row) || first.size() < 2)
+        return false;
+    if (lessonColumnOf(first) >= 0)
+        return true;
+    return isCommonHeading(first[0]) && isCommonHeading(first[1]);
+}
+
+DelimitedOptions guessDelimitedOptions(std::string_view text, const std::string& path) {
+    DelimitedOptions options;
+    const std::string name = fileNameOf(path);
+    const bool tsv = name.size() > 4 && sameAsciiName(std::string_view(name).substr(name.size() - 4), ".tsv");
+    options.separator = tsv && text.find('\t') != std::string_view::npos ? '\t' : guessSeparator(text);
+    options.headerRow = guessHeaderRow(text, options.separator);
+    return options;
+}
+
+std::vector<std::vector<std::string>> delimitedRows(std::string_view text, char separator, size_t maxRows) {
+    std::vector<std::vector<std::string>> rows;
+    DelimitedParser parser(text, separator);
+    std::vector<std::string> fields;
+    int row = 0;
+    while (rows.size() < maxRows && parser.next(fields, row))
+        rows.push_back(fields);
+    return rows;
+}
+
+ImportedList readDelimited(const std::string& path, std::string_view text, const DelimitedOptions& options) {
+    ImportedList list;
+    const std::string name = fileNameOf(path);
+    DelimitedParser parser(text, options.separator);
+    std::vector<std::string> fields;
+    int row = 0;
+    int lessonColumn = -1;
+    if (options.headerRow && parser.next(fields, row)) {
+        if (fields.size() >= 1)
+            list.lang1 = fields[0];
+        if (fields.size() >= 2)
+            list.lang2 = fields[1];
+        lessonColumn = lessonColumnOf(fields);
+    }
+    std::unordered_map<std::string, size_t> lessonIndex;
+    const auto lessonFor = [&](const std::string& lessonName) -> ImportedLesson& {
+        const auto [it, added] = lessonIndex.try_emplace(lessonName, list.lessons.size());
+        if (added)
+            list.lessons.push_back({lessonName, {}});
+        return list.lessons[it->second];
+    };
+    ImportedLesson* lastLesson = nullptr;
+    while (parser.next(fields, row)) {
+        const auto where = [&] { return name + ", row " + std::to_string(row) + ": "; };
+        if (parser.unclosedQuote) {
+            list.refused.push_back(where() + "a quoted field is not closed before the end of the file");
+            continue;
+        }
+        if (fields.size() < 2) {
+            list.refused.push_back(where() + "only one column; the separator " +
+                                   describeCharacter(std::string_view(&options.separator, 1), 0) +
+                                   " does not occur in it");
+            continue;
+        }
+        if (blank(fields[0]) || blank(fields[1])) {
+            ++list.skippedEmpty;
+            continue;
+        }
+        const std::string_view lessonName =
+            lessonColumn >= 0 && size_t(lessonColumn) < fields.size() && !blank(fields[size_t(lessonColumn)])
+                ? std::string_view(fields[size_t(lessonColumn)])
+                : std::string_view(name);
+        // Rows of one lesson mostly follow one another; the map is asked only when it changes.
+        if (lastLesson == nullptr || lastLesson->name != lessonName)
+            lastLesson = &lessonFor(std::string(lessonName));
+        lastLesson->pairs.push_back({std::move(fields[0]), std::move(fields[1]), {}, {}, row});
+    }
+    return list;
+}
+
+std::string quoteField(std::string_view field, char separator) {
+    if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos)
+        return std::string(field);
+    std::string quoted = "\"";
+    for (const char c : field) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                           char separator) {
+    std::string out = "\xEF\xBB\xBF";
+    const auto row = [&](std::string_view a, std::string_view b, std::string_view c) {
+        out += quoteField(a, separator);
+        out += separator;
+        out += quoteField(b, separator);
+        out += separator;
+        out += quoteField(c, separator);
+        out += "\r\n";
+    };
+    row(handler.getLang1(), handler.getLang2(), kLessonColumnName);
+    for (const TLesson* lesson : exportedLessons(handler, lessonNumbers)) {
+        const std::string number = std::to_string(lesson->number);
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+            if (const TWordPear* pair = lesson->getPair(slot))
+                row(pair->word1, pair->word2, number);
+    }
+    return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Delimited text (comma, semicolon or tab separated values, quoted as RFC 4180 quotes them):
+// the record splitter, the guesses the import dialog starts from, the reader and the writer.
+//
+// Reading: the first two columns are the two words. With a header row, its first two cells name
+// the languages and a later column headed "Lesson" names each row's lesson; rows without one go
+// into a lesson named after the file. Other columns are not read.
+// Writing: UTF-8 with a byte-order mark (spreadsheet programs take unmarked text for their own
+// code page), CR LF line ends, a header row "language 1, language 2, Lesson", then one row per
+// pair: word 1, word 2, the lesson's number.
+
+#include "ImportedList.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TLangFHandler;
+
+// The heading of the lesson column, in files this program writes and reads.
+inline constexpr std::string_view kLessonColumnName = "Lesson";
+
+struct DelimitedOptions {
+    char separator = ',';
+    bool headerRow = false;
+};
+
+// One record after another out of the text. Line breaks inside quotes belong to the field;
+// records of one empty field (blank lines) are passed over.
+class DelimitedParser {
+public:
+    DelimitedParser(std::string_view text, char separator);
+    // The next record's fields and its first line; false at the end. A quoted field left open
+    // at the end of the text gives the record with `unclosedQuote` set.
+    bool next(std::vector<std::string>& fields, int& row);
+    bool unclosedQuote = false;
+
+private:
+    std::string_view text;
+    char separator;
+    // The bytes that end a run of plain characters: the separator and the line ends.
+    std::array<bool, 256> endsRun{};
+    size_t pos = 0;
+    int line = 1;
+};
+
+// The separator among tab, semicolon and comma that splits the first lines most evenly.
+char guessSeparator(std::string_view text);
+// Whether the first record looks like column headings rather than words.
+bool guessHeaderRow(std::string_view text, char separator);
+// The separator guessed from the text (a .tsv file prefers tab) and the header-row guess.
+DelimitedOptions guessDelimitedOptions(std::string_view text, const std::string& path);
+
+// The first `maxRows` records as the parser splits them, for showing the file's columns.
+std::vector<std::vector<std::string>> delimitedRows(std::string_view text, char separator, size_t maxRows);
+
+// Reads the decoded text of the file at `path` (the path names the file in messages and the
+// default lesson).
+ImportedList readDelimited(const std::string& path, std::string_view text, const DelimitedOptions& options);
+
+// The lessons with these numbers (all when empty), in ascending order, as delimited text.
+std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                           char separator);
+
+// One field as the writer quotes it.
+std::string quoteField(std::string_view field, char separator);

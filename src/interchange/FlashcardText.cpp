@@ -1,0 +1,265 @@
+#include "FlashcardText.h"
+
+#include "DelimitedText.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kHeaderKeys = {
+    "separator",   "html",        "columns",         "deck",       "notetype", "tags",
+    "tags column", "guid column", "notetype column", "deck column"};
+
+struct HeaderLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+// "#key:value" at the start of the text; nothing when the line is no such header.
+std::optional<HeaderLine> headerLineAt(std::string_view text, size_t pos, size_t& next) {
+    if (pos >= text.size() || text[pos] != '#')
+        return std::nullopt;
+    size_t end = text.find('\n', pos);
+    next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos)
+        end = text.size();
+    if (end > pos && text[end - 1] == '\r')
+        --end;
+    const std::string_view line = text.substr(pos + 1, end - pos - 1);
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    return HeaderLine{line.substr(0, colon), line.substr(colon + 1)};
+}
+
+std::optional<char> separatorNamed(std::string_view value) {
+    static const std::array<std::pair<std::string_view, char>, 7> names = {{{"tab", '\t'},
+                                                                            {"comma", ','},
+                                                                            {"semicolon", ';'},
+                                                                            {"pipe", '|'},
+                                                                            {"space", ' '},
+                                                                            {"colon", ':'},
+                                                                            {"\t", '\t'}}};
+    for (const auto& [name, separator] : names)
+        if (value == name)
+            return separator;
+    if (value.size() == 1)
+        return value[0];
+    return std::nullopt;
+}
+
+// A column number counted from 1, as a 0-based index; -1 when the value is no such number.
+int columnIndex(std::string_view value) {
+    int n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    return error == std::errc() && end == value.data() + value.size() && n >= 1 ? n - 1 : -1;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+void appendEntity(std::string& out, std::string_view name) {
+    static const std::unordered_map<std::string_view, char32_t> named = {
+        {"amp", U'&'},         {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},
+        {"apos", U'\''},       {"nbsp", U' '},        {"ndash", U'\u2013'},  {"mdash", U'\u2014'},
+        {"hellip", U'\u2026'}, {"laquo", U'\u00AB'},  {"raquo", U'\u00BB'},  {"lsquo", U'\u2018'},
+        {"rsquo", U'\u2019'},  {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},  {"bdquo", U'\u201E'},
+        {"euro", U'\u20AC'},   {"auml", U'\u00E4'},   {"ouml", U'\u00F6'},   {"uuml", U'\u00FC'},
+        {"Auml", U'\u00C4'},   {"Ouml", U'\u00D6'},   {"Uuml", U'\u00DC'},   {"szlig", U'\u00DF'},
+        {"eacute", U'\u00E9'}, {"egrave", U'\u00E8'}, {"agrave", U'\u00E0'}, {"ccedil", U'\u00E7'},
+        {"ntilde", U'\u00F1'}, {"deg", U'\u00B0'},    {"shy", U'\u00AD'}};
+    if (name.size() > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        uint32_t cp = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+        if (error == std::errc() && end == digits.data() + digits.size() && cp > 0 && cp <= 0x10FFFF &&
+            (cp < 0xD800 || cp > 0xDFFF)) {
+            Utf8::append(out, cp == 0xA0 ? U' ' : char32_t(cp));
+            return;
+        }
+    } else if (const auto it = named.find(name); it != named.end()) {
+        Utf8::append(out, it->second);
+        return;
+    }
+    // An unknown entity stays as it was written.
+    out += '&';
+    out += name;
+    out += ';';
+}
+
+bool breaksLine(std::string_view tag) {
+    size_t i = tag.starts_with('/') ? 1 : 0;
+    size_t end = i;
+    while (end < tag.size() && std::isalnum(static_cast<unsigned char>(tag[end])))
+        ++end;
+    std::string name(tag.substr(i, end - i));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    static const std::array<std::string_view, 8> blocks = {"br", "div", "p", "li", "tr", "td", "hr", "h1"};
+    return std::find(blocks.begin(), blocks.end(), name) != blocks.end();
+}
+
+// Takes "[sound:file]" out of the text; the first file named is returned.
+std::string takeSounds(std::string& text) {
+    std::string first;
+    size_t at = 0;
+    while ((at = text.find("[sound:", at)) != std::string::npos) {
+        const size_t end = text.find(']', at);
+        if (end == std::string::npos)
+            break;
+        if (first.empty())
+            first = text.substr(at + 7, end - at - 7);
+        text.erase(at, end + 1 - at);
+    }
+    if (!first.empty())
+        text = std::string(trimmedText(text));
+    return first;
+}
+
+} // namespace
+
+std::string plainTextOfHtml(std::string_view html) {
+    std::string text;
+    text.reserve(html.size());
+    bool pendingSpace = false;
+    const auto put = [&](std::string_view part) {
+        if (pendingSpace && !text.empty())
+            text += ' ';
+        pendingSpace = false;
+        text += part;
+    };
+    size_t i = 0;
+    while (i < html.size()) {
+        const char c = html[i];
+        if (c == '<') {
+            const size_t end = html.find('>', i);
+            if (end == std::string_view::npos) {
+                put(html.substr(i, 1));
+                ++i;
+                continue;
+            }
+            if (breaksLine(html.substr(i + 1, end - i - 1)))
+                pendingSpace = true;
+            i = end + 1;
+        } else if (isSpace(c)) {
+            pendingSpace = true;
+            ++i;
+        } else if (c == '&') {
+            const size_t end = html.find(';', i);
+            if (end == std::string_view::npos || end - i > 10) {
+                put("&");
+                ++i;
+                continue;
+            }
+            std::string decoded;
+            appendEntity(decoded, html.substr(i + 1, end - i - 1));
+            if (decoded == " ")
+                pendingSpace = true;
+            else
+                put(decoded);
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < html.size() && html[end] != '<' && html[end] != '&' && !isSpace(html[end]))
+                ++end;
+            put(html.substr(i, end - i));
+            i = end;
+        }
+    }
+    return text;
+}
+
+bool looksLikeFlashcardExport(std::string_view text) {
+    size_t next = 0;
+    const std::optional<HeaderLine> header = headerLineAt(text, 0, next);
+    return header && std::find(kHeaderKeys.begin(), kHeaderKeys.end(), header->key) != kHeaderKeys.end();
+}
+
+ImportedList readFlashcardText(const std::string& path, std::string_view text) {
+    ImportedList list;
+    const std::string name = fileNameOf(path);
+    const std::string folder = folderOf(path);
+    std::optional<char> separator;
+    bool html = false;
+    std::string deck;
+    int deckColumn = -1;
+    std::vector<int> notWords;
+    size_t pos = 0;
+    int line = 1;
+    size_t next = 0;
+    while (const std::optional<HeaderLine> header = headerLineAt(text, pos, next)) {
+        const std::string where = name + ", line " + std::to_string(line) + ": ";
+        if (header->key == "separator") {
+            separator = separatorNamed(header->value);
+            if (!separator) {
+                list.error = where + "unknown separator \"" + std::string(header->value) + "\"";
+                return list;
+            }
+        } else if (header->key == "html") {
+            html = header->value == "true";
+        } else if (header->key == "deck") {
+            deck = header->value;
+        } else if (header->key.ends_with(" column")) {
+            const int column = columnIndex(header->value);
+            if (column < 0) {
+                list.error = where + "\"" + std::string(header->value) + "\" is no column number";
+                return list;
+            }
+            notWords.push_back(column);
+            if (header->key == "deck column")
+                deckColumn = column;
+        }
+        pos = next;
+        ++line;
+    }
+    const std::string_view body = text.substr(pos);
+    DelimitedParser parser(body, separator.value_or(guessSeparator(body)));
+    std::vector<std::string> fields;
+    std::vector<std::string> words;
+    int row = 0;
+    std::unordered_map<std::string, size_t> lessonIndex;
+    const std::string defaultLesson = deck.empty() ? name : deck;
+    while (parser.next(fields, row)) {
+        row += line - 1;
+        const auto where = [&] { return name + ", row " + std::to_string(row) + ": "; };
+        if (parser.unclosedQuote) {
+            list.refused.push_back(where() + "a quoted field is not closed before the end of the file");
+            continue;
+        }
+        words.clear();
+        for (size_t i = 0; i < fields.size() && words.size() < 2; ++i)
+            if (std::find(notWords.begin(), notWords.end(), int(i)) == notWords.end())
+                words.push_back(html ? plainTextOfHtml(fields[i]) : fields[i]);
+        if (words.size() < 2) {
+            list.refused.push_back(where() + "fewer than two columns of words");
+            continue;
+        }
+        ImportedPair pair;
+        pair.row = row;
+        pair.sound1 = existingSoundFile(folder, takeSounds(words[0]));
+        pair.sound2 = existingSoundFile(folder, takeSounds(words[1]));
+        if (trimmedText(words[0]).empty() || trimmedText(words[1]).empty()) {
+            ++list.skippedEmpty;
+            continue;
+        }
+        pair.word1 = std::move(words[0]);
+        pair.word2 = std::move(words[1]);
+        std::string lessonName = defaultLesson;
+        if (deckColumn >= 0 && size_t(deckColumn) < fields.size() &&
+            !trimmedText(fields[size_t(deckColumn)]).empty())
+            lessonName = fields[size_t(deckColumn)];
+        const auto [it, added] = lessonIndex.try_emplace(lessonName, list.lessons.size());
+        if (added)
+            list.lessons.push_back({lessonName, {}});
+        list.lessons[it->second].pairs.push_back(std::move(pair));
+    }
+    return list;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What a reader makes of another program's word list: named lessons of word pairs, each pair
+// with the row (or line) it came from and the sound files found for its sides. The list is
+// plain data; nothing is stored in a language file until ApplyImport puts it there.
+
+#include "Vector.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ImportedPair {
+    std::string word1;
+    std::string word2;
+    // The path of an existing sound file for the side, or empty.
+    std::string sound1;
+    std::string sound2;
+    // The row of a delimited file (its first line, counted from 1), or the entry's id in a KVTML
+    // file; messages name it.
+    int row = 0;
+};
+
+struct ImportedLesson {
+    std::string name;
+    std::vector<ImportedPair> pairs;
+};
+
+struct ImportedList {
+    // The file's name, for messages.
+    std::string fileName;
+    // Empty when the file names no language.
+    std::string lang1;
+    std::string lang2;
+    std::vector<ImportedLesson> lessons;
+    // Rows or translations without a word on one side: nothing to learn there.
+    int skippedEmpty = 0;
+    // Rows the reader could not take, each with the file, the row and the reason.
+    std::vector<std::string> refused;
+    // What the messages call one pair's place in the file: its row, or its entry.
+    std::string itemName = "row";
+    // Set when the whole file is refused (then nothing else is filled in).
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+    size_t pairCount() const;
+};
+
+// The file's text as UTF-8: UTF-8 with or without a byte-order mark, UTF-16 little or big
+// endian behind its mark, else Windows-1252 when the bytes are no UTF-8. False, with `problem`
+// naming the file, for an empty file, a binary one (a zero byte in the text) and broken UTF-16.
+bool decodeImportText(const std::string& path, const byteArray& bytes, std::string& text,
+                      std::string& problem);
+
+// The file's bytes; false with a message naming the file when it is missing or unreadable.
+bool readImportBytes(const std::string& path, byteArray& bytes, std::string& problem);
+
+// A character of the text shown in a message: itself in quotes when it is visible, else U+XXXX.
+std::string describeCharacter(std::string_view text, size_t at);
+
+// The file name part of a path, for messages and default lesson names.
+std::string fileNameOf(const std::string& path);
+// The folder of a path without its last separator ("." for a bare name).
+std::string folderOf(const std::string& path);
+// The path of a sound file named by a reference relative to `folder` (or absolute) when that
+// file exists; empty otherwise.
+std::string existingSoundFile(const std::string& folder, const std::string& reference);
+
+class TLangFHandler;
+class TLesson;
+// The handler's lessons with these numbers (all when the list is empty), in ascending order.
+std::vector<const TLesson*> exportedLessons(const TLangFHandler& handler,
+                                            const std::vector<int32_t>& numbers);
+
+// The text without spaces, tabs and line breaks around it.
+std::string_view trimmedText(std::string_view text);

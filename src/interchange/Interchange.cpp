@@ -1,0 +1,128 @@
+#include "Interchange.h"
+
+#include "FileUtil.h"
+#include "FlashcardText.h"
+#include "Kvtml.h"
+#include "LangFHandler.h"
+#include "StrUtil.h"
+
+#include <array>
+
+namespace {
+
+bool hasExtension(const std::string& path, std::string_view extension) {
+    const std::string name = fileNameOf(path);
+    return name.size() > extension.size() &&
+           sameAsciiName(std::string_view(name).substr(name.size() - extension.size()), extension);
+}
+
+} // namespace
+
+std::string_view importFormatName(ImportFormat format) {
+    switch (format) {
+    case ImportFormat::Flashcard:
+        return "flashcard";
+    case ImportFormat::Kvtml:
+        return "kvtml";
+    case ImportFormat::Delimited:
+        break;
+    }
+    return "delimited";
+}
+
+std::optional<ImportFormat> importFormatNamed(std::string_view name) {
+    static const std::array<std::pair<std::string_view, ImportFormat>, 6> names = {
+        {{"delimited", ImportFormat::Delimited},
+         {"csv", ImportFormat::Delimited},
+         {"tsv", ImportFormat::Delimited},
+         {"text", ImportFormat::Delimited},
+         {"flashcard", ImportFormat::Flashcard},
+         {"kvtml", ImportFormat::Kvtml}}};
+    for (const auto& [n, format] : names)
+        if (sameAsciiName(n, name))
+            return format;
+    return std::nullopt;
+}
+
+bool ImportSource::open(const std::string& path) {
+    filePath = path;
+    problem.clear();
+    kvtmlNames.clear();
+    if (!readImportBytes(path, bytes, problem) || !decodeImportText(path, bytes, text, problem))
+        return false;
+    if (hasExtension(path, ".kvtml") || looksLikeXml(text)) {
+        guess = guessFor(ImportFormat::Kvtml);
+        return kvtmlLanguages(path, bytes, kvtmlNames, problem);
+    }
+    guess = guessFor(looksLikeFlashcardExport(text) ? ImportFormat::Flashcard : ImportFormat::Delimited);
+    return true;
+}
+
+ImportSettings ImportSource::guessFor(ImportFormat format) const {
+    ImportSettings settings;
+    settings.format = format;
+    if (format == ImportFormat::Delimited)
+        settings.delimited = guessDelimitedOptions(text, filePath);
+    return settings;
+}
+
+std::vector<std::vector<std::string>> ImportSource::rawRows(char separator, size_t maxRows) const {
+    return delimitedRows(text, separator, maxRows);
+}
+
+ImportedList ImportSource::read(const ImportSettings& settings) const {
+    ImportedList list;
+    if (!problem.empty() && settings.format == ImportFormat::Kvtml) {
+        list.error = problem;
+        return list;
+    }
+    switch (settings.format) {
+    case ImportFormat::Delimited:
+        list = readDelimited(filePath, text, settings.delimited);
+        break;
+    case ImportFormat::Flashcard:
+        list = readFlashcardText(filePath, text);
+        break;
+    case ImportFormat::Kvtml:
+        list = readKvtml(filePath, bytes, settings.language1, settings.language2);
+        break;
+    }
+    list.fileName = fileNameOf(filePath);
+    return list;
+}
+
+ExportSettings exportSettingsFor(const std::string& outPath) {
+    if (hasExtension(outPath, ".kvtml"))
+        return {ExportFormat::Kvtml, ','};
+    if (hasExtension(outPath, ".tsv") || hasExtension(outPath, ".txt"))
+        return {ExportFormat::Delimited, '\t'};
+    return {ExportFormat::Delimited, ','};
+}
+
+std::optional<ExportSettings> exportSettingsNamed(std::string_view name) {
+    if (sameAsciiName(name, "kvtml"))
+        return ExportSettings{ExportFormat::Kvtml, ','};
+    if (sameAsciiName(name, "tsv"))
+        return ExportSettings{ExportFormat::Delimited, '\t'};
+    if (sameAsciiName(name, "csv") || sameAsciiName(name, "delimited"))
+        return ExportSettings{ExportFormat::Delimited, ','};
+    return std::nullopt;
+}
+
+bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                   const std::string& outPath, const ExportSettings& settings, const std::string& appDir,
+                   std::string& problem) {
+    for (const int32_t number : lessonNumbers)
+        if (number < 0 || handler.getLesson(uint32_t(number)) == nullptr) {
+            problem = "there is no lesson " + std::to_string(number);
+            return false;
+        }
+    const std::string content = settings.format == ExportFormat::Kvtml
+                                    ? writeKvtml(handler, lessonNumbers, outPath, appDir)
+                                    : writeDelimited(handler, lessonNumbers, settings.separator);
+    if (!WriteFileBytes(outPath, byteArray(content.begin(), content.end()), true)) {
+        problem = outPath + ": cannot write the file";
+        return false;
+    }
+    return true;
+}

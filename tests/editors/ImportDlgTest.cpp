@@ -1,0 +1,147 @@
+// The import dialog on the offscreen platform: the guessed format and its preview, the swap,
+// the target lesson with pairs already there, a KVTML file with three languages, and a long
+// import cancelled, which adds nothing.
+#include "EditorTestSupport.h"
+#include "ImportDlg.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace editortest;
+
+class ImportDlgTest : public EditorEnv {
+protected:
+    void SetUp() override {
+        EditorEnv::SetUp();
+        target.setLanguages("English", "German");
+        auto lesson = std::make_shared<TLesson>();
+        lesson->number = 1;
+        TWordPear* pair = lesson->newPair(0);
+        pair->word1 = "cheese";
+        pair->word2 = "Käse";
+        pair->use = true;
+        target.putLesson(lesson);
+    }
+    void TearDown() override {
+        ImportDlgTesting::SetProgressHook({});
+        EditorEnv::TearDown();
+    }
+    // Opens the list written to a file of the program folder and shows the dialog on it.
+    TImportDlg& open(const std::string& name, const std::string& content) {
+        writeFile(path(name), content);
+        EXPECT_TRUE(source.open(path(name))) << source.error();
+        dlg = std::make_unique<TImportDlg>(nullptr, &texts, ini.get(), &target, &source);
+        dlg->show();
+        return *dlg;
+    }
+    QStringList row(int index) const {
+        QStringList cells;
+        const QTreeWidgetItem* item = dlg->preview->topLevelItem(index);
+        for (int c = 0; item != nullptr && c < dlg->preview->columnCount(); ++c)
+            cells << item->text(c);
+        return cells;
+    }
+    QPushButton* importButton() const { return dlg->findChild<QPushButton*>("btnImport"); }
+
+    TLangFHandler target;
+    ImportSource source;
+    std::unique_ptr<TImportDlg> dlg;
+};
+
+// A semicolon export of a spreadsheet: the format, separator and header row are guessed, and
+// the preview shows the rows as they will go in, swapped when the columns are.
+TEST_F(ImportDlgTest, ThePreviewShowsTheRowsAsTheyWillGoIn) {
+    auto& d = open("words.csv", "English;German\r\ncheese;Käse\r\nstreet;Straße\r\n\"bread; roll\";Brötchen\r\n");
+    EXPECT_EQ(d.cbFormat->currentData().toInt(), int(ImportFormat::Delimited));
+    EXPECT_EQ(d.cbSeparator->currentData().toInt(), int(';'));
+    EXPECT_TRUE(d.cbHeaderRow->isChecked());
+    EXPECT_TRUE(d.cbSeparator->isVisibleTo(&d));
+    EXPECT_FALSE(d.cbLanguage1->isVisibleTo(&d));
+    ASSERT_EQ(d.preview->topLevelItemCount(), 3);
+    EXPECT_EQ(row(2).mid(1, 2), QStringList({"bread; roll", "Brötchen"}));
+    EXPECT_EQ(d.preview->headerItem()->text(1), "English");
+    EXPECT_EQ(d.labelSummary->text(), "3 pairs will be added, 0 are already in their lesson, 0 are refused.");
+
+    d.cbSwap->setChecked(true);
+    EXPECT_EQ(row(0).mid(1, 2), QStringList({"Käse", "cheese"}));
+    EXPECT_EQ(d.preview->headerItem()->text(1), "German");
+    d.cbSwap->setChecked(false);
+
+    // All into lesson 1, which holds cheese already.
+    d.rbIntoLesson->setChecked(true);
+    EXPECT_TRUE(d.spinLesson->isEnabled());
+    d.spinLesson->setValue(1);
+    EXPECT_EQ(d.labelSummary->text(), "2 pairs will be added, 1 are already in their lesson, 0 are refused.");
+
+    // Another separator reads the file otherwise: nothing sensible to add.
+    d.cbSeparator->setCurrentIndex(d.cbSeparator->findData(int(',')));
+    EXPECT_NE(row(0).value(1), "cheese");
+
+    d.cbSeparator->setCurrentIndex(d.cbSeparator->findData(int(';')));
+    QTest::mouseClick(importButton(), Qt::LeftButton);
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    EXPECT_EQ(d.importSummary().added, 2);
+    EXPECT_EQ(d.importSummary().duplicates, 1);
+    EXPECT_EQ(target.getLesson(1)->pairCount(), 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "2 pairs added.\r\n1 pairs skipped: they are already in their lesson.");
+}
+
+// Rows a pair line cannot hold are shown with their reason and listed after the import.
+TEST_F(ImportDlgTest, RefusedRowsAreNamedBeforeAndAfter) {
+    auto& d = open("quotes.tsv", "bird\tVogel\nsay \"hi\"\tsag hallo\n");
+    ASSERT_EQ(d.preview->topLevelItemCount(), 2);
+    EXPECT_TRUE(row(0).value(5).isEmpty());
+    EXPECT_FALSE(row(1).value(5).isEmpty()) << "the double quote is not named";
+    EXPECT_EQ(d.labelSummary->text(), "1 pairs will be added, 0 are already in their lesson, 1 are refused.");
+    QTest::mouseClick(importButton(), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("1 pairs refused:"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find("row 2"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(target.getLesson(2)->pairCount(), 1) << "the new lesson comes after the highest";
+}
+
+// A KVTML file with three languages offers the choice of two; the format can be changed.
+TEST_F(ImportDlgTest, AKvtmlFileWithThreeLanguagesOffersTheChoice) {
+    auto& d = open("three.kvtml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvtml version=\"2.0\">\n<identifiers>\n"
+                   "<identifier id=\"0\"><name>English</name></identifier>\n"
+                   "<identifier id=\"1\"><name>German</name></identifier>\n"
+                   "<identifier id=\"2\"><name>French</name></identifier>\n</identifiers>\n<entries>\n"
+                   "<entry id=\"0\"><translation id=\"0\"><text>dog</text></translation>"
+                   "<translation id=\"1\"><text>Hund</text></translation>"
+                   "<translation id=\"2\"><text>chien</text></translation></entry>\n"
+                   "</entries>\n</kvtml>\n");
+    EXPECT_EQ(d.cbFormat->currentData().toInt(), int(ImportFormat::Kvtml));
+    EXPECT_TRUE(d.cbLanguage1->isVisibleTo(&d));
+    EXPECT_FALSE(d.cbSeparator->isVisibleTo(&d));
+    EXPECT_EQ(row(0).mid(1, 2), QStringList({"dog", "Hund"}));
+    d.cbLanguage2->setCurrentIndex(2);
+    EXPECT_EQ(row(0).mid(1, 2), QStringList({"dog", "chien"}));
+    EXPECT_EQ(d.listLanguage(2), "French");
+}
+
+// A long import shows its progress; Cancel there adds nothing and keeps the dialog open.
+TEST_F(ImportDlgTest, ACancelledImportAddsNothing) {
+    std::string rows;
+    for (int i = 0; i < 9000; ++i)
+        rows += "word" + std::to_string(i) + ",Wort" + std::to_string(i) + "\n";
+    auto& d = open("long.csv", rows);
+    ImportDlgTesting::SetProgressHook([](size_t) { return true; });
+    QTest::mouseClick(importButton(), Qt::LeftButton);
+    EXPECT_TRUE(d.importSummary().cancelled);
+    EXPECT_TRUE(d.isVisible()) << "the dialog closed after a cancel";
+    EXPECT_EQ(target.getLesson(2), nullptr);
+    EXPECT_EQ(target.getLesson(1)->pairCount(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "The import was cancelled; nothing was added.");
+
+    ImportDlgTesting::SetProgressHook({});
+    QTest::mouseClick(importButton(), Qt::LeftButton);
+    EXPECT_EQ(d.importSummary().added, 9000);
+    EXPECT_EQ(target.getLesson(2)->pairCount(), 9000);
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The readers on small files written for each rule: quoting, encodings, ragged rows, files that
+// are refused whole, KVTML identifiers and containers, and flashcard header lines.
+
+#include "FlashcardText.h"
+#include "InterchangeTestSupport.h"
+#include "Kvtml.h"
+
+#include <gmock/gmock.h>
+
+using namespace interchangetest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct DelimitedCase {
+    const char* file;
+    char separator;
+    bool headerRow;
+    std::vector<std::string> pairs;
+    int skippedEmpty;
+    std::vector<std::string> refused;
+};
+
+const DelimitedCase kDelimitedCases[] = {
+    {"quoted.csv",
+     ',',
+     true,
+     {"1: to go, went|gehen, ging", "1: say \"hi\"|sag \"hallo\"", "2: two\r\nlines|zwei", "2: house|Haus"},
+     0,
+     {}},
+    {"semicolon_bom.csv",
+     ';',
+     false,
+     {"semicolon_bom.csv: Haus|house", "semicolon_bom.csv: Straße|street",
+      "semicolon_bom.csv: Ärger|trouble"},
+     0,
+     {}},
+    {"utf16le.txt", '\t', false, {"utf16le.txt: мир|peace", "utf16le.txt: κόσμος|world"}, 0, {}},
+    {"utf16be.txt", '\t', false, {"utf16be.txt: 世界|world", "utf16be.txt: 🙂|smile"}, 0, {}},
+    {"cp1252.csv",
+     ';',
+     false,
+     {"cp1252.csv: Käse|cheese", "cp1252.csv: Grüße|greetings", "cp1252.csv: €uro|euro"},
+     0,
+     {}},
+    {"ragged.csv",
+     ',',
+     false,
+     {"ragged.csv: one|eins", "ragged.csv: three|drei", "ragged.csv: four|vier"},
+     1,
+     {"ragged.csv, row 2: only one column; the separator \",\" does not occur in it"}},
+};
+
+} // namespace
+
+TEST(DelimitedReader, ReadsEachFileWithTheGuessedSettings) {
+    for (const DelimitedCase& c : kDelimitedCases) {
+        SCOPED_TRACE(c.file);
+        ImportSettings settings;
+        const ImportedList list = readGuessed(fixture(c.file), &settings);
+        EXPECT_EQ(settings.format, ImportFormat::Delimited);
+        EXPECT_EQ(settings.delimited.separator, c.separator);
+        EXPECT_EQ(settings.delimited.headerRow, c.headerRow);
+        EXPECT_TRUE(list.ok()) << list.error;
+        EXPECT_EQ(pairsOf(list), c.pairs);
+        EXPECT_EQ(list.skippedEmpty, c.skippedEmpty);
+        EXPECT_EQ(list.refused, c.refused);
+    }
+}
+
+TEST(DelimitedReader, HeaderRowNamesTheLanguagesAndRowsCountLinesInsideQuotes) {
+    const ImportedList list = readGuessed(fixture("quoted.csv"));
+    EXPECT_EQ(list.lang1, "English");
+    EXPECT_EQ(list.lang2, "German");
+    ASSERT_EQ(list.lessons.size(), 2u);
+    EXPECT_EQ(list.lessons[1].pairs[0].row, 4);
+    EXPECT_EQ(list.lessons[1].pairs[1].row, 6);
+}
+
+TEST(DelimitedReader, SeparatorAndHeaderRowCanBeChanged) {
+    ImportSource source;
+    ASSERT_TRUE(source.open(fixture("quoted.csv")));
+    ImportSettings settings = source.guessed();
+    settings.delimited.headerRow = false;
+    const ImportedList withHeaderAsWords = source.read(settings);
+    EXPECT_EQ(pairsOf(withHeaderAsWords).front(), "quoted.csv: English|German");
+    EXPECT_TRUE(withHeaderAsWords.lang1.empty());
+
+    settings.delimited.separator = ';';
+    const ImportedList oneColumn = source.read(settings);
+    EXPECT_TRUE(oneColumn.lessons.empty());
+    EXPECT_EQ(oneColumn.refused.size(), 5u);
+}
+
+TEST(DelimitedReader, QuoteLeftOpenRefusesItsRow) {
+    const ImportedList list = readDelimited("open.csv", "a,b\n\"c,d\n", {',', false});
+    EXPECT_THAT(pairsOf(list), ElementsAre("open.csv: a|b"));
+    EXPECT_THAT(list.refused,
+                ElementsAre("open.csv, row 2: a quoted field is not closed before the end of the file"));
+}
+
+TEST(ImportSource, RefusesWholeFilesNamingTheFileAndWhere) {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"empty.csv", "empty.csv: the file is empty"},
+        {"binary.bin", "binary.bin: a binary file, not text"},
+        {"not_kvtml.xml", "not_kvtml.xml: not a KVTML file (its root element is <note>)"},
+        {"broken.kvtml", "broken.kvtml, line 5"},
+        {"no_such_file.csv", "no_such_file.csv: no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImportSource source;
+        EXPECT_FALSE(source.open(fixture(c.file)));
+        EXPECT_THAT(source.error(), HasSubstr(c.message));
+    }
+}
+
+TEST(KvtmlReader, NamesEveryIdentifierAndReadsTheFirstTwoByDefault) {
+    ImportSource source;
+    ASSERT_TRUE(source.open(fixture("three_ids.kvtml"))) << source.error();
+    EXPECT_EQ(source.guessed().format, ImportFormat::Kvtml);
+    EXPECT_THAT(source.languages(), ElementsAre("English", "German", "fr"));
+
+    const ImportedList list = source.read(source.guessed());
+    EXPECT_EQ(list.lang1, "English");
+    EXPECT_EQ(list.lang2, "German");
+    // The nested containers are flattened by their paths; the entry in no container goes into a
+    // lesson of its own; the entry without German is skipped and counted.
+    EXPECT_THAT(pairsOf(list), ElementsAre("Home: house|Haus", "Home / Garden / Pets: cat|Katze",
+                                           "three_ids.kvtml: dog|Hund"));
+    EXPECT_EQ(list.skippedEmpty, 1);
+    EXPECT_EQ(list.lessons[0].pairs[0].sound1,
+              std::filesystem::path(fixture("sounds/house.wav")).lexically_normal().string());
+    EXPECT_TRUE(list.lessons[0].pairs[0].sound2.empty());
+}
+
+TEST(KvtmlReader, ReadsTheTwoLanguagesChosen) {
+    ImportSource source;
+    ASSERT_TRUE(source.open(fixture("three_ids.kvtml")));
+    ImportSettings settings = source.guessed();
+    settings.language1 = 2;
+    settings.language2 = 0;
+    const ImportedList list = source.read(settings);
+    EXPECT_EQ(list.lang1, "fr");
+    EXPECT_EQ(list.lang2, "English");
+    EXPECT_THAT(pairsOf(list), ElementsAre("Home: maison|house", "Home / Garden: arbre|tree",
+                                           "Home / Garden / Pets: chat|cat", "three_ids.kvtml: chien|dog"));
+    // maison's sound file is missing: no sound rather than a reference to nothing.
+    EXPECT_TRUE(list.lessons[0].pairs[0].sound1.empty());
+    EXPECT_FALSE(list.lessons[0].pairs[0].sound2.empty());
+
+    settings.language2 = 2;
+    EXPECT_THAT(source.read(settings).error, HasSubstr("choose two different languages"));
+}
+
+TEST(KvtmlReader, RefusesOtherVersionsAndMissingIdentifiers) {
+    const struct {
+        const char* xml;
+        const char* message;
+    } cases[] = {
+        {"<kvtml><lesson/></kvtml>", "x.kvtml: KVTML version 1; only version 2 is read"},
+        {"<kvtml version=\"2.0\"><identifiers><identifier "
+         "id=\"0\"><name>A</name></identifier></identifiers></kvtml>",
+         "x.kvtml: the <identifiers> element names fewer than two languages"},
+        {"<kvtml version=\"2.0\">\n<entries><entry id=\"x\"/></entries></kvtml>", "x.kvtml, line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const std::string xml = c.xml;
+        EXPECT_THAT(readKvtml("dir/x.kvtml", byteArray(xml.begin(), xml.end())).error, HasSubstr(c.message));
+    }
+}
+
+TEST(KvtmlReader, EntryNamedByALessonButMissingIsRefused) {
+    const std::string xml =
+        "<kvtml version=\"2\"><identifiers><identifier id=\"0\"><name>A</name></identifier>"
+        "<identifier id=\"1\"><name>B</name></identifier></identifiers><entries/>"
+        "<lessons><container><name>L</name><entry id=\"7\"/></container></lessons></kvtml>";
+    const ImportedList list = readKvtml("x.kvtml", byteArray(xml.begin(), xml.end()));
+    EXPECT_TRUE(list.ok());
+    EXPECT_THAT(list.refused, ElementsAre("x.kvtml, lesson \"L\": entry 7 does not exist"));
+}
+
+TEST(FlashcardReader, HonoursHeaderLinesHtmlAndSounds) {
+    ImportSettings settings;
+    const ImportedList list = readGuessed(fixture("flashcard.txt"), &settings);
+    EXPECT_EQ(settings.format, ImportFormat::Flashcard);
+    // The guid, note type, deck and tags columns hold no words; the deck column names the lesson.
+    EXPECT_THAT(pairsOf(list),
+                ElementsAre("German::Food: bread|das Brot (n.)", "German::Food: fish & chips|Fisch <m>",
+                            "German::Verbs: to \"go\"|gehen"));
+    const ImportedPair& bread = list.lessons[0].pairs[0];
+    EXPECT_EQ(bread.sound1, std::filesystem::path(fixture("bread.wav")).lexically_normal().string());
+    EXPECT_TRUE(bread.sound2.empty());
+    // A sound reference to a file that is not there is taken out of the text all the same.
+    EXPECT_TRUE(list.lessons[0].pairs[1].sound2.empty());
+    EXPECT_EQ(bread.row, 7);
+}
+
+TEST(FlashcardReader, WithoutHtmlTheTextStaysAsWrittenAndTheDeckNamesTheLesson) {
+    const ImportedList list = readGuessed(fixture("flashcard_plain.txt"));
+    EXPECT_THAT(pairsOf(list), ElementsAre("Colours: red|rot", "Colours: <b>blue</b>|blau"));
+}
+
+TEST(FlashcardReader, HtmlToPlainText) {
+    const struct {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<div>a</div><div>b</div>", "a b"},
+        {"x&amp;y &lt;z&gt; &quot;q&quot;", "x&y <z> \"q\""},
+        {"&#252;ber &#x263A; &unknown; 5 &lt 6", "über ☺ &unknown; 5 &lt 6"},
+        {"  many   spaces\n", "many spaces"},
+        {"a<b", "a<b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plainTextOfHtml(c.html), c.text) << c.html;
+}
+
+TEST(FlashcardReader, UnknownSeparatorRefusesTheFile) {
+    const ImportedList list = readFlashcardText("deck.txt", "#separator:dollar\na$b\n");
+    EXPECT_EQ(list.error, "deck.txt, line 1: unknown separator \"dollar\"");
+}

@@ -1,0 +1,202 @@
+// The verbs that bring word lists in and take them out: import and export.
+
+#include "DataPlaces.h"
+#include "ToolVerbs.h"
+
+#include "ApplyImport.h"
+#include "Errors.h"
+#include "Interchange.h"
+#include "LangFHandler.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kImportHelp[] =
+    "Usage: lexarium-tool import FILE --into X.lang [--format F] [--lesson N] [--swap]\n"
+    "\n"
+    "Reads a word list and adds its pairs to the language file X.lang, which is\n"
+    "made when it does not exist (its languages then taken from the list where it\n"
+    "names them). F is delimited (csv, tsv), flashcard or kvtml; without --format\n"
+    "the format, separator and header row are guessed from the content and the\n"
+    "extension. Each lesson of the list becomes a new lesson numbered after the\n"
+    "highest one, or with --lesson N every pair is appended to lesson N. --swap\n"
+    "makes the list's first language the file's second. Pairs the lesson already\n"
+    "holds are skipped; rows whose text a language file cannot hold exactly are\n"
+    "refused and listed on standard error, and the other pairs are saved.\n"
+    "Prints the lesson that received each lesson of the list, then the counts.\n"
+    "\n"
+    "Exit status: 0 imported, 1 the list or the language file is refused, a row\n"
+    "was refused, or the file cannot be saved, 2 wrong usage.\n";
+
+const char kExportHelp[] = "Usage: lexarium-tool export X.lang OUT [--format F] [--lessons 1,3]\n"
+                           "\n"
+                           "Writes the lessons of X.lang (all, or those listed) to OUT, replacing it.\n"
+                           "F is csv (comma-separated, the default), tsv (tab-separated) or kvtml;\n"
+                           "without --format the extension decides: .kvtml KVTML, .tsv and .txt tab-\n"
+                           "separated, anything else comma-separated. Delimited text is UTF-8 with a\n"
+                           "header row of the two languages and \"Lesson\", one row per pair.\n"
+                           "\n"
+                           "Exit status: 0 written, 1 the language file does not load, a lesson is\n"
+                           "missing or OUT cannot be written, 2 wrong usage.\n";
+
+// The operands and the options of a verb; false on an unknown option or one without its value.
+bool splitArgs(const ToolArgs& args, const std::vector<std::string>& valued,
+               const std::vector<std::string>& flags, std::vector<std::string>& operands,
+               std::map<std::string, std::string>& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+        } else if (std::find(valued.begin(), valued.end(), arg) != valued.end() && i + 1 < args.size()) {
+            options[arg] = args[++i];
+        } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            options[arg] = {};
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int32_t> lessonNumber(const std::string& text) {
+    int32_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > kMaxSlotNumber)
+        return std::nullopt;
+    return n;
+}
+
+std::string toolFolder() {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : exe.parent_path().string();
+}
+
+// Loads the language file; a message when it does not load.
+std::optional<std::string> loadLangFile(TLangFHandler& handler, const std::string& path) {
+    try {
+        if (!handler.load(path))
+            return path + ": the file does not load";
+    } catch (const std::exception& e) {
+        return path + ": " + e.what();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int runImport(const ToolArgs& args) {
+    if (wantsHelp(args)) {
+        std::cout << kImportHelp;
+        return 0;
+    }
+    std::vector<std::string> operands;
+    std::map<std::string, std::string> options;
+    if (!splitArgs(args, {"--into", "--format", "--lesson"}, {"--swap"}, operands, options) ||
+        operands.size() != 1 || !options.contains("--into")) {
+        std::cerr << kImportHelp;
+        return 2;
+    }
+    std::optional<ImportFormat> format;
+    if (options.contains("--format") && !(format = importFormatNamed(options["--format"])))
+        return toolError("import", "unknown format '" + options["--format"] + "'", 2);
+    ApplyOptions apply;
+    apply.swap = options.contains("--swap");
+    apply.appDir = PlacesForProgram(toolFolder()).userFolder;
+    if (options.contains("--lesson")) {
+        const std::optional<int32_t> n = lessonNumber(options["--lesson"]);
+        if (!n)
+            return toolError("import", "'" + options["--lesson"] + "' is no lesson number", 2);
+        apply.intoLesson = *n;
+    }
+
+    const std::string& path = operands[0];
+    ImportSource source;
+    if (!source.open(path))
+        return toolError("import", source.error());
+    ImportSettings settings = source.guessed();
+    if (format && *format != settings.format)
+        settings = source.guessFor(*format);
+    ImportedList list = source.read(settings);
+    if (!list.ok())
+        return toolError("import", list.error);
+
+    const std::string& target = options["--into"];
+    TLangFHandler handler;
+    std::error_code error;
+    const bool exists = fs::exists(target, error);
+    if (exists) {
+        if (const std::optional<std::string> problem = loadLangFile(handler, target))
+            return toolError("import", *problem);
+    } else {
+        handler.setLanguages(apply.swap ? list.lang2 : list.lang1, apply.swap ? list.lang1 : list.lang2);
+    }
+    const ImportSummary summary = applyImport(handler, list, apply);
+    for (const std::string& refused : summary.refused)
+        toolError("import", refused);
+    for (const auto& [name, number] : summary.lessons)
+        if (number > 0)
+            std::cout << "lesson " << number << ": " << name << '\n';
+    std::cout << "added " << summary.added << ", duplicates skipped " << summary.duplicates
+              << ", empty skipped " << summary.skippedEmpty << ", refused " << summary.refused.size() << '\n';
+    if (summary.added > 0 || !exists) {
+        try {
+            if (!handler.save(target))
+                return toolError("import",
+                                 target + ": not saved (no pair to save, or the file cannot be written)");
+        } catch (const std::exception& e) {
+            return toolError("import", e.what());
+        }
+    }
+    return summary.refused.empty() ? 0 : 1;
+}
+
+int runExport(const ToolArgs& args) {
+    if (wantsHelp(args)) {
+        std::cout << kExportHelp;
+        return 0;
+    }
+    std::vector<std::string> operands;
+    std::map<std::string, std::string> options;
+    if (!splitArgs(args, {"--format", "--lessons"}, {}, operands, options) || operands.size() != 2) {
+        std::cerr << kExportHelp;
+        return 2;
+    }
+    const std::string& langFile = operands[0];
+    const std::string& out = operands[1];
+    ExportSettings settings = exportSettingsFor(out);
+    if (options.contains("--format")) {
+        const std::optional<ExportSettings> named = exportSettingsNamed(options["--format"]);
+        if (!named)
+            return toolError("export", "unknown format '" + options["--format"] + "'", 2);
+        settings = *named;
+    }
+    std::vector<int32_t> lessons;
+    if (options.contains("--lessons")) {
+        const std::string& list = options["--lessons"];
+        size_t from = 0;
+        while (from <= list.size()) {
+            const size_t comma = std::min(list.find(',', from), list.size());
+            const std::optional<int32_t> n = lessonNumber(list.substr(from, comma - from));
+            if (!n)
+                return toolError("export", "'" + list + "' is no list of lesson numbers", 2);
+            lessons.push_back(*n);
+            from = comma + 1;
+        }
+    }
+    TLangFHandler handler;
+    if (const std::optional<std::string> problem = loadLangFile(handler, langFile))
+        return toolError("export", *problem);
+    std::string problem;
+    if (!exportLessons(handler, lessons, out, settings, PlacesForProgram(toolFolder()).userFolder, problem))
+        return toolError("export", problem);
+    return 0;
+}
