@@ -19,7 +19,7 @@
 namespace {
 
 // The program asks for the texts 0 to 117.
-constexpr int kLastTextNumber = 159;
+constexpr int kLastTextNumber = 175;
 
 const char* const kUsage = "Usage: lexarium-tool textdb SOURCE OUTFILE\n"
                            "Builds the interface text database OUTFILE (Text.Db) from the UTF-8 source file\n"

@@ -157,6 +157,9 @@ void tMainWindow::buildForm() {
     panelColumn.setSpacing(scaled(4));
     panelColumn.addWidget(&panelLangFile);
     panelColumn.addWidget(&panelUnits);
+    labelDays.setObjectName(QStringLiteral("labelDays"));
+    labelDays.hide();
+    panelColumn.addWidget(&labelDays);
 
     for (QFrame* bevel : {&bevel1, &bevel2}) {
         bevel->setFrameStyle(QFrame::VLine | QFrame::Raised);
@@ -397,6 +400,7 @@ bool tMainWindow::ApplyAppLanguage() {
     // The lessons' caption and the hint of its panel are worded anew, as everything else is.
     panelUnits.setToolTip(text(8));
     labelSelUnits.setText(toQ(lessonCaption()));
+    showDayCounts();
 
     SetHelpLanguage(appLanguage);
     applyQtTranslation();
@@ -468,6 +472,35 @@ void tMainWindow::ShowExerciseSettings() {
     firstShowPending = false;
     labelSelUnits.setText(toQ(lessonCaption()));
     UpdateControlStates();
+    UpdateDayCounts();
+}
+
+DaySchedule::TDayPractice tMainWindow::prepareDay(const TLangFHandler& langFile) const {
+    const DaySchedule::TOptions options{appIniFile->desiredRetention / 100.0, appIniFile->newPairsADay,
+                                        appIniFile->maxWords};
+    return DaySchedule::Prepare(langFile, appIniFile->LangFilePath(), appIniFile->availableUnits,
+                                FirstLangPresented() ? 1 : 2, DayClock::Now(), options);
+}
+
+void tMainWindow::UpdateDayCounts() {
+    dayCounts.reset();
+    if (appIniFile->scheduleByDays && exerciseReady) {
+        // Counted on a copy of the file: the exercise's own copy is the classic composer's. A
+        // file or log that does not read shows no counts here; starting the exercise reports it.
+        try {
+            TLangFHandler langFile;
+            if (langFile.load(appIniFile->LangFilePath()))
+                dayCounts = prepareDay(langFile).counts;
+        } catch (const std::exception&) {
+        }
+    }
+    showDayCounts();
+}
+
+void tMainWindow::showDayCounts() {
+    labelDays.setVisible(dayCounts.has_value());
+    if (dayCounts)
+        labelDays.setText(text(171).arg(dayCounts->due).arg(dayCounts->newToday).arg(dayCounts->newWaiting));
 }
 
 std::string tMainWindow::lessonCaption() const {
@@ -522,19 +555,41 @@ void tMainWindow::btnExerciseRunClick() {
         return;
     }
     guarded([this] {
+        if (appIniFile->scheduleByDays) {
+            startDayPractice();
+            return;
+        }
         composer->PrepareExercise(cbNewLoad.isChecked(), cbResetPrio.isChecked());
         if (appIniFile->exerciseWords.empty()) {
             ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(112), MB_ICONINFORMATION,
                            MB_OK, this, true);
             return;
         }
-        showExerciseWindow();
+        startExercise(std::nullopt);
     });
+}
+
+// The day's list is made afresh at every start and handed to the exercise window; the settings'
+// lists of the classic exercise are neither read nor changed.
+void tMainWindow::startDayPractice() {
+    langFileHandler->clear();
+    DaySchedule::TDayPractice practice;
+    if (langFileHandler->load(appIniFile->LangFilePath()))
+        practice = prepareDay(*langFileHandler);
+    dayCounts = practice.counts;
+    showDayCounts();
+    if (practice.words.empty()) {
+        ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(172), MB_ICONINFORMATION, MB_OK,
+                       this, true);
+        return;
+    }
+    startExercise(std::move(practice));
 }
 
 void tMainWindow::btnGeneralPropertyClick() {
     guarded([this] { runGeneralSettingsDialog(); });
     saveSettings();
+    UpdateDayCounts();
 }
 
 void tMainWindow::btnEditExerciseClick() {
@@ -545,6 +600,7 @@ void tMainWindow::btnEditExerciseClick() {
         composer->AfterEditor(outcome.changeKind);
     });
     saveSettings();
+    UpdateDayCounts();
 }
 
 void tMainWindow::cbNewLoadClick() {
@@ -559,6 +615,7 @@ void tMainWindow::cbNewLoadClick() {
 void tMainWindow::rbtnFirstLangClick() {
     appIniFile->firstLang = rbtnFirstLang.isChecked();
     saveSettings();
+    UpdateDayCounts();
 }
 
 void tMainWindow::btnHelpClick() {
@@ -634,7 +691,7 @@ bool tMainWindow::exerciseWindowVisible() const {
     return exerciseDlg && exerciseDlg->isVisible();
 }
 
-void tMainWindow::showExerciseWindow() {
+void tMainWindow::createExerciseWindow() {
     // Owned here but not parented: the exercise window is a window of its own that does not stay
     // on top of the main window.
     if (!exerciseDlg) {
@@ -643,6 +700,16 @@ void tMainWindow::showExerciseWindow() {
             [this] { return FirstLangPresented(); }, [this] { SplitExerciseWords(); });
         exerciseDlg->installEventFilter(this);
     }
+}
+
+void tMainWindow::startExercise(std::optional<DaySchedule::TDayPractice> practice) {
+    createExerciseWindow();
+    exerciseDlg->SetDayPractice(std::move(practice));
+    showExerciseWindow();
+}
+
+void tMainWindow::showExerciseWindow() {
+    createExerciseWindow();
     exerciseDlg->show();
     exerciseDlg->raise();
     exerciseDlg->activateWindow();
@@ -652,8 +719,10 @@ void tMainWindow::showExerciseWindow() {
 bool tMainWindow::eventFilter(QObject* watched, QEvent* event) {
     // An exercise that ends keeps the priorities chosen in it even when nothing was withdrawn
     // and the program is killed before it closes.
-    if (watched == exerciseDlg.get() && event->type() == QEvent::Hide)
+    if (watched == exerciseDlg.get() && event->type() == QEvent::Hide) {
         saveSettings();
+        UpdateDayCounts();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

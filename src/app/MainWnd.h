@@ -6,6 +6,7 @@
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
+#include "DaySchedule.h"
 #include "ExerciseComposer.h"
 #include "LangFHandler.h"
 
@@ -86,6 +87,9 @@ public:
 
     void ShowExerciseSettings();
     void UpdateControlStates();
+    // Practising by days: counts what is due today and the new pairs waiting in the ticked
+    // lessons, for the label under them.
+    void UpdateDayCounts();
 
 protected:
     bool event(QEvent* event) override;
@@ -116,7 +120,14 @@ private:
     template <typename Action> void guarded(Action action);
 
     // The exercise window, created at the first start and kept.
+    void createExerciseWindow();
+    // A new run: by days on the practice's list, or the classic one on the settings' list.
+    void startExercise(std::optional<DaySchedule::TDayPractice> practice);
     void showExerciseWindow();
+    // The day's practice of the loaded language file in the presented direction.
+    DaySchedule::TDayPractice prepareDay(const TLangFHandler& langFile) const;
+    void startDayPractice();
+    void showDayCounts();
     void closeExerciseWindow();
     bool exerciseWindowVisible() const;
     void refreshExerciseWindowTexts();
@@ -147,6 +158,8 @@ private:
     bool failed = false;
     bool closed = false;
     bool cutToScreen = false;
+    // What the day label shows; none while the exercise is not practised by days.
+    std::optional<DaySchedule::TCounts> dayCounts;
     QAction* languageChecked = nullptr;
 
     // The form. Parents are declared before their children, so children go first.
@@ -164,6 +177,7 @@ private:
     QHBoxLayout panelUnitsLayout;
     QLabel imageUnits;
     TElidingLabel labelSelUnits;
+    QLabel labelDays;
     QFrame bevel1;
     QGroupBox selectLangBox;
     QVBoxLayout selectLangLayout;

@@ -67,6 +67,11 @@ void TAppIniFile::LoadGeneralProperties() {
     voicePresent = iniFile->ReadInteger("GeneralProperty", "VoicePresent", 0);
     showTable = iniFile->ReadBoolText("GeneralProperty", "ShowTable", true);
     speakWithoutRecording = iniFile->ReadBoolText("GeneralProperty", "SpeakWithoutRecording", true);
+    scheduleByDays = iniFile->ReadBoolText("GeneralProperty", "ScheduleByDays", false);
+    desiredRetention = std::clamp(iniFile->ReadInteger("GeneralProperty", "DesiredRetention", 90),
+                                  kLeastRetention, kMostRetention);
+    newPairsADay =
+        std::clamp(iniFile->ReadInteger("GeneralProperty", "NewPairsADay", 20), 0, kMostNewPairsADay);
     generalLoaded = true;
 }
 
@@ -81,6 +86,14 @@ void TAppIniFile::SaveGeneralProperties() {
     iniFile->WriteInteger("GeneralProperty", "VoicePresent", voicePresent);
     iniFile->WriteBoolText("GeneralProperty", "ShowTable", showTable);
     iniFile->WriteBoolText("GeneralProperty", "SpeakWithoutRecording", speakWithoutRecording);
+    // The settings of learning by days enter the file once they leave their defaults, so that the
+    // file of a classic learner stays as it was.
+    if (scheduleByDays || HasKey("GeneralProperty", "ScheduleByDays"))
+        iniFile->WriteBoolText("GeneralProperty", "ScheduleByDays", scheduleByDays);
+    if (desiredRetention != 90 || HasKey("GeneralProperty", "DesiredRetention"))
+        iniFile->WriteInteger("GeneralProperty", "DesiredRetention", desiredRetention);
+    if (newPairsADay != 20 || HasKey("GeneralProperty", "NewPairsADay"))
+        iniFile->WriteInteger("GeneralProperty", "NewPairsADay", newPairsADay);
     iniFile->UpdateFile();
 }
 
@@ -126,6 +139,12 @@ std::string TAppIniFile::LangFilePath() const {
     if (!langFileName.empty() && langFileName[0] == '\\')
         return ResolveBelowAppDir(appDir, langFileName);
     return langFileName;
+}
+
+bool TAppIniFile::HasKey(const std::string& section, const std::string& key) const {
+    // No value is written with a line break, so this one stands for a missing key.
+    const std::string missing = "\n";
+    return iniFile->ReadString(section, key, missing) != missing;
 }
 
 bool TAppIniFile::ParseExerciseWord(size_t index, const std::string& text) {

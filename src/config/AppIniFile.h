@@ -56,6 +56,11 @@ public:
     bool showTable = true;
     // A side without a recording is spoken by speech synthesis.
     bool speakWithoutRecording = true;
+    // Learning by days instead of by priorities: the desired retention in percent (80 to 97)
+    // and how many pairs never practised come in a day.
+    bool scheduleByDays = false;
+    int32_t desiredRetention = 90;
+    int32_t newPairsADay = 20;
     ArrayWordData heldWords;
 
     // Not stored.
@@ -73,8 +78,13 @@ public:
     bool exerciseLoaded = false;
     bool generalLoaded = false;
 
+    static constexpr int32_t kLeastRetention = 80;
+    static constexpr int32_t kMostRetention = 97;
+    static constexpr int32_t kMostNewPairsADay = 999;
+
 private:
     bool ParseExerciseWord(size_t index, const std::string& text);
+    bool HasKey(const std::string& section, const std::string& key) const;
 };
 
 // The text form of an exercise entry: lesson "-" pair "-" priority.

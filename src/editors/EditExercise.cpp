@@ -1,6 +1,7 @@
 #include "EditExercise.h"
 
 #include "ArrayUtil.h"
+#include "DaySchedule.h"
 #include "EditLesson.h"
 #include "ImportDlg.h"
 #include "EditorCommon.h"
@@ -403,6 +404,8 @@ void TEditExerciseDlg::sortList() {
 void TEditExerciseDlg::clearList() {
     const QSignalBlocker quiet(lessonList);
     lessonList->clear();
+    // Renames not saved belong to the lessons that leave.
+    pendingRenames.clear();
 }
 
 TLesson* TEditExerciseDlg::lessonAt(int row) const {
@@ -593,7 +596,25 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
                        true);
         return false;
     }
+    writeRenames(target);
     return true;
+}
+
+// The history of a pair whose words changed follows it in the file's review log, when the file
+// has one: only learning by days writes a log.
+void TEditExerciseDlg::writeRenames(const std::string& target) {
+    const std::string log = ReviewLog::PathFor(target);
+    if (!pendingRenames.empty() && QFileInfo::exists(nativeQ(log))) {
+        bool written = true;
+        for (TLogLine& rename : pendingRenames) {
+            rename.time = ReviewLog::TimeText((long long)DayClock::Now());
+            written = ReviewLog::Append(log, rename) && written;
+        }
+        if (!written)
+            ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(175) + "\r\n" + log, MB_ICONWARNING,
+                           MB_OK, this, true);
+    }
+    pendingRenames.clear();
 }
 
 // Another program (or a second window) may have written the file since it was loaded here;
@@ -893,6 +914,8 @@ void TEditExerciseDlg::editLesson(bool isNew) {
             sortList();
         }
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
+        pendingRenames.insert(pendingRenames.end(), editor.renamedPairs().begin(),
+                              editor.renamedPairs().end());
         if (editor.lessonChanged()) {
             state = Modified;
             changedLessons->setAt(uint32_t(lesson->number), true);

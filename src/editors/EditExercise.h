@@ -10,6 +10,7 @@
 #include "AppLangHandl.h"
 #include "LangFHandler.h"
 #include "Lesson.h"
+#include "ReviewLog.h"
 #include "Vector.h"
 
 #include <QComboBox>
@@ -155,6 +156,7 @@ private:
     void updateButtons();
     void editLesson(bool isNew);
     bool writeLangFile(const std::string& target);
+    void writeRenames(const std::string& target);
     bool keepOtherVersion(const std::string& target);
     bool saveLangFile();
     bool saveLangFileAs();
@@ -181,6 +183,8 @@ private:
     TAppLangHandler* appLangHandler;
     TLangFHandler* mainLangFile;
     std::unique_ptr<TLangFHandler> langFileHandler;
+    // Pairs whose words the lesson editor changed, for the review log once the file is saved.
+    std::vector<TLogLine> pendingRenames;
     std::string curLangFileName;
     bool newLangFile = false;
     ModifiedState state = Fresh;

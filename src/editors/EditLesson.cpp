@@ -377,6 +377,7 @@ void TeditLessonDlg::setup(const std::string& lang1, const std::string& lang2, c
             // The slot is what names the pair in the lesson; a saved language file renumbers
             // its pairs, so the slot, not the stored number, is the row's id.
             wordPearList->addTopLevelItem(makeRow(*pair, int(slot)));
+            originalWords[int(slot)] = {pair->word1, pair->word2};
             showRowCount();
         }
     }
@@ -675,6 +676,7 @@ void TeditLessonDlg::btnDeleteEntryClick() {
     const int row = selectedRow();
     if (row < 0)
         return;
+    originalWords.erase(rowId(row));
     std::unique_ptr<QTreeWidgetItem> removed(wordPearList->takeTopLevelItem(row));
     removed.reset();
     const int rows = wordPearList->topLevelItemCount();
@@ -986,6 +988,7 @@ void TeditLessonDlg::btnSafeClick() {
     wordPearList->setFocus();
 
     changed = detectChange();
+    renames.clear();
     lesson->number = int32_t(lessonNbrSpin->currentValue());
     lesson->clearPairs();
     for (int r = 0; r < wordPearList->topLevelItemCount(); ++r) {
@@ -994,6 +997,16 @@ void TeditLessonDlg::btnSafeClick() {
         const std::string word2 = cellText(item, ColWord2);
         if (word1.empty() || word2.empty())
             continue;
+        const auto original = originalWords.find(rowId(r));
+        if (original != originalWords.end() && original->second != std::pair(word1, word2)) {
+            TLogLine rename;
+            rename.kind = TLogLine::Rename;
+            rename.word1 = original->second.first;
+            rename.word2 = original->second.second;
+            rename.newWord1 = word1;
+            rename.newWord2 = word2;
+            renames.push_back(rename);
+        }
         TWordPear* pair = lesson->newPair(rowId(r));
         if (pair == nullptr)
             continue;

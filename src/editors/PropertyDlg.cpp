@@ -4,6 +4,7 @@
 #include "GeneralUtil.h"
 #include "QtText.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -115,7 +116,32 @@ void TDlgProperty::buildForm() {
     generalLayout->addWidget(cbShowTable);
     generalLayout->addWidget(cbSpeakWithoutRecording);
 
-    for (QGroupBox* box : {presentBox, answerBox, generalBox})
+    daysBox = new QGroupBox(" Learning by days ", this);
+    daysBox->setObjectName("daysBox");
+    cbScheduleByDays = new QCheckBox("Schedule by days, grade each answer", daysBox);
+    cbScheduleByDays->setObjectName("cbScheduleByDays");
+    labelRetention = new QLabel("Desired retention", daysBox);
+    labelRetention->setObjectName("labelRetention");
+    spinRetention = new QSpinBox(daysBox);
+    spinRetention->setObjectName("spinRetention");
+    spinRetention->setRange(TAppIniFile::kLeastRetention, TAppIniFile::kMostRetention);
+    spinRetention->setSuffix(" %");
+    labelRetention->setBuddy(spinRetention);
+    labelNewPairs = new QLabel("New pairs a day", daysBox);
+    labelNewPairs->setObjectName("labelNewPairs");
+    spinNewPairs = new QSpinBox(daysBox);
+    spinNewPairs->setObjectName("spinNewPairs");
+    spinNewPairs->setRange(0, TAppIniFile::kMostNewPairsADay);
+    labelNewPairs->setBuddy(spinNewPairs);
+    auto* daysLayout = new QGridLayout(daysBox);
+    daysLayout->addWidget(cbScheduleByDays, 0, 0, 1, 4);
+    daysLayout->addWidget(labelRetention, 1, 0);
+    daysLayout->addWidget(spinRetention, 1, 1);
+    daysLayout->addWidget(labelNewPairs, 1, 2);
+    daysLayout->addWidget(spinNewPairs, 1, 3);
+    daysLayout->setColumnStretch(4, 1);
+
+    for (QGroupBox* box : {presentBox, answerBox, generalBox, daysBox})
         SetHelpContext(box, 2);
 
     auto* boxes = new QHBoxLayout;
@@ -125,6 +151,7 @@ void TDlgProperty::buildForm() {
     layout->addWidget(btnPanel);
     layout->addLayout(boxes);
     layout->addWidget(generalBox);
+    layout->addWidget(daysBox);
 
     connect(btnSave, &QToolButton::clicked, this, &TDlgProperty::btnSaveClick);
     connect(btnClose, &QToolButton::clicked, this, &TDlgProperty::btnCloseClick);
@@ -133,6 +160,7 @@ void TDlgProperty::buildForm() {
     connect(rbManualPresent, &QRadioButton::clicked, this, &TDlgProperty::rbManualPresentClick);
     connect(trbDelayPresent, &QSlider::valueChanged, this, &TDlgProperty::trbDelayPresentChange);
     connect(trbDelayAnswer, &QSlider::valueChanged, this, &TDlgProperty::trbDelayAnswerChange);
+    connect(cbScheduleByDays, &QCheckBox::clicked, this, &TDlgProperty::cbScheduleByDaysClick);
 }
 
 void TDlgProperty::applyTexts() {
@@ -159,6 +187,12 @@ void TDlgProperty::applyTexts() {
     cbShowTable->setToolTip(text(43));
     cbSpeakWithoutRecording->setText(text(118));
     cbSpeakWithoutRecording->setToolTip(text(119));
+    daysBox->setTitle(Framed(appLangHandler->GetText(162)));
+    cbScheduleByDays->setText(text(160));
+    cbScheduleByDays->setToolTip(text(161));
+    labelRetention->setText(text(163));
+    spinRetention->setToolTip(text(174));
+    labelNewPairs->setText(text(164));
     btnSave->setToolTip(text(45));
     btnClose->setToolTip(text(44));
     btnHelp->setToolTip(text(12));
@@ -182,6 +216,10 @@ void TDlgProperty::loadSettings() {
     setVoicePresentIndex(appIniFile->voicePresent);
     cbShowTable->setChecked(appIniFile->showTable);
     cbSpeakWithoutRecording->setChecked(appIniFile->speakWithoutRecording);
+    cbScheduleByDays->setChecked(appIniFile->scheduleByDays);
+    // The spin boxes keep themselves within their ranges.
+    spinRetention->setValue(appIniFile->desiredRetention);
+    spinNewPairs->setValue(appIniFile->newPairsADay);
     updateEnabling();
 }
 
@@ -206,6 +244,14 @@ void TDlgProperty::updateEnabling() {
     for (QWidget* w : {static_cast<QWidget*>(trbDelayPresent), static_cast<QWidget*>(trbDelayAnswer),
                        static_cast<QWidget*>(labelPresentDelay), static_cast<QWidget*>(labelAnswerDelay)})
         w->setEnabled(automatic);
+    const bool byDays = cbScheduleByDays->isChecked();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{labelRetention, spinRetention, labelNewPairs, spinNewPairs})
+        w->setEnabled(byDays);
+}
+
+void TDlgProperty::cbScheduleByDaysClick() {
+    updateEnabling();
 }
 
 void TDlgProperty::rbAutoPresentClick() {
@@ -233,6 +279,9 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->voicePresent = voicePresentIndex();
     appIniFile->showTable = cbShowTable->isChecked();
     appIniFile->speakWithoutRecording = cbSpeakWithoutRecording->isChecked();
+    appIniFile->scheduleByDays = cbScheduleByDays->isChecked();
+    appIniFile->desiredRetention = spinRetention->value();
+    appIniFile->newPairsADay = spinNewPairs->value();
     accept();
 }
 

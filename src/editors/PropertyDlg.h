@@ -2,7 +2,9 @@
 // The general settings of the exercise: manual or automatic presentation and its delay, how the
 // presented word is given, whether the solution is spoken and written letter by letter and after
 // what delay, whether the exercise table is shown and whether words without a recording are
-// spoken by speech synthesis. Saving writes the values into the
+// spoken by speech synthesis, and whether the exercise is practised by days (each answer graded,
+// every pair scheduled by a memory model) with the desired retention and the new pairs a day.
+// Saving writes the values into the
 // settings object in memory; the exercise reads them from there at its next start.
 
 #include "AppIniFile.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QWidget>
 #include <string>
@@ -47,6 +50,12 @@ public:
     QGroupBox* generalBox;
     QCheckBox* cbShowTable;
     QCheckBox* cbSpeakWithoutRecording;
+    QGroupBox* daysBox;
+    QCheckBox* cbScheduleByDays;
+    QLabel* labelRetention;
+    QSpinBox* spinRetention;
+    QLabel* labelNewPairs;
+    QSpinBox* spinNewPairs;
 
 public slots:
     void btnSaveClick();
@@ -56,6 +65,7 @@ public slots:
     void rbManualPresentClick();
     void trbDelayPresentChange();
     void trbDelayAnswerChange();
+    void cbScheduleByDaysClick();
 
 private:
     void buildForm();

@@ -1,10 +1,11 @@
 #include "ExerciseWnd.h"
 
 #include "CardMetrics.h"
-#include "QtText.h"
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "QtText.h"
+#include "ReviewLog.h"
 #include "VoiceChoice.h"
 
 #include <QCloseEvent>
@@ -17,11 +18,14 @@
 #include <QPixmap>
 #include <QShowEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kPriorityCount = 10;
 constexpr int kWithdrawn = 9;
+// A pair graded Again comes back after this many other cards (or at the end of a shorter rest).
+constexpr int kAgainGap = 3;
 // Graphic timer intervals: the flight, the wipe, and the writing of a word letter by letter
 // (slowly for an answer when the settings ask for it).
 constexpr int kFlightStepMs = 80;
@@ -213,6 +217,20 @@ void TExerciseDlg::BuildForm() {
     formLayout.addWidget(graphic.groundImage(), 1, 0, Qt::AlignLeft | Qt::AlignTop);
     formLayout.addWidget(&btnBox, 2, 0);
     formLayout.addWidget(&prioBox, 0, 1, 3, 1);
+    // The grades below the commands, shown only while practising by days.
+    gradeBox.setObjectName(QStringLiteral("gradeBox"));
+    gradeBox.setLayout(&gradeLayout);
+    for (int g = 0; g < int(btnGrade.size()); ++g) {
+        QPushButton& button = btnGrade[size_t(g)];
+        button.setObjectName(QStringLiteral("btnGrade%1").arg(g + 1));
+        // The keys 1 to 4 grade; Space and Enter stay the window's commands.
+        button.setFocusPolicy(Qt::NoFocus);
+        gradeLayout.addWidget(&button);
+        connect(&button, &QPushButton::clicked, this, [this, g] { btnGradeClick(g + 1); });
+    }
+    gradeBox.setEnabled(false);
+    gradeBox.hide();
+    formLayout.addWidget(&gradeBox, 3, 0, 1, 2);
     // A window made larger than its contents (fitted to a high resolution) keeps them together.
     formLayout.setAlignment(Qt::AlignCenter);
 
@@ -247,6 +265,8 @@ void TExerciseDlg::ApplyTexts() {
     btnRun.setToolTip(Text(66));
     btnStop.setToolTip(Text(66));
     btnNext.setToolTip(Text(67));
+    gradeBox.setToolTip(Text(170));
+    ShowGradeCaptions();
     // The values the run shows speak the new language at once too.
     ShowModeLabel();
     ShowStateLabels(currentIndex);
@@ -314,6 +334,12 @@ void TExerciseDlg::formShow() {
     letterWriting = false;
     runState = Stopped;
     firstCard = true;
+    logFailureShown = false;
+    gradeBox.setVisible(dayPractice.has_value());
+    // By days the grades schedule the pairs; of the priorities only retiring a pair (and taking
+    // that back) has a meaning.
+    for (int p = 1; p < kWithdrawn; ++p)
+        rbPrio[size_t(p)].setEnabled(!dayPractice);
     ResetExercise();
 }
 
@@ -340,7 +366,7 @@ void TExerciseDlg::formActivate() {
 void TExerciseDlg::SaveWithdrawals() {
     const std::string path = appIniFile->LangFilePath();
     if (langFileHandler->changedOnDisk(path) && TakeUpFileOnDisk(path)) {
-        for (const rWordData& entry : appIniFile->exerciseWords) {
+        for (const rWordData& entry : Words()) {
             if (entry.prio != kWithdrawn)
                 continue;
             if (TWordPear* pair = FindEntryPair(*langFileHandler, entry)) {
@@ -374,7 +400,8 @@ void TExerciseDlg::formCloseQuery() {
     if (langFileChanged) {
         // A failed save leaves the file on disk as it was; the close goes on.
         SaveWithdrawals();
-        if (splitExerciseWords)
+        // The day's list is no list of the settings: their lists stay as they are.
+        if (splitExerciseWords && !dayPractice)
             splitExerciseWords();
         langFileChanged = false;
     }
@@ -403,7 +430,14 @@ bool TExerciseDlg::formKeyDown(int key) {
         btnNextClick();
         return true;
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9 && prioBox.isEnabled()) {
+    if (dayPractice && key >= Qt::Key_1 && key <= Qt::Key_4) {
+        if (!gradeBox.isEnabled())
+            return false;
+        btnGrade[size_t(key - Qt::Key_1)].click();
+        return true;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && prioBox.isEnabled() &&
+        rbPrio[size_t(key - Qt::Key_0)].isEnabled()) {
         QRadioButton& button = rbPrio[size_t(key - Qt::Key_0)];
         // The focus goes where a click would put it; the table keeps it while it is shown.
         if (!TableVisible())
@@ -437,7 +471,10 @@ void TExerciseDlg::btnStopClick() {
 }
 
 void TExerciseDlg::btnNextClick() {
-    if (exerciseStep == AnswerShown && appIniFile->letterAnswer)
+    if (exerciseStep == AwaitGrade)
+        // Only a retired pair goes on without a grade.
+        GoOnAfterGrade();
+    else if (exerciseStep == AnswerShown && appIniFile->letterAnswer)
         timerGraphic.setInterval(kLetterMs);
     else
         Advance();
@@ -475,8 +512,89 @@ void TExerciseDlg::rbPrioClick(int priority) {
         }
         langFileChanged = true;
     }
+    if (dayPractice)
+        UpdateButtons();
     if (TableVisible())
         exerciseList.setFocus();
+}
+
+void TExerciseDlg::btnGradeClick(int grade) {
+    if (!dayPractice || exerciseStep != AwaitGrade)
+        return;
+    const uint64_t generation = runGeneration;
+    if (const rWordData* entry = CurrentEntry()) {
+        const rWordData graded = *entry;
+        if (grade == MemoryModel::Again) {
+            ArrayWordData& words = Words();
+            const size_t at = std::min(words.size(), size_t(currentIndex) + 1 + kAgainGap);
+            words.insert(words.begin() + std::ptrdiff_t(at), rWordData{graded.unitNbr, graded.wordNbr, 0, 0});
+        }
+        RecordGrade(graded, grade);
+    }
+    // A message about the log let window events run; the run may have ended meanwhile.
+    if (generation == runGeneration)
+        GoOnAfterGrade();
+}
+
+void TExerciseDlg::RecordGrade(const rWordData& entry, int grade) {
+    const TWordPear* pair = FindEntryPair(*langFileHandler, entry);
+    if (pair == nullptr)
+        return;
+    const double now = DayClock::Now();
+    TLogLine line;
+    line.time = ReviewLog::TimeText((long long)std::floor(now));
+    line.lesson = entry.unitNbr;
+    line.direction = dayPractice->direction;
+    line.word1 = pair->word1;
+    line.word2 = pair->word2;
+    line.grade = grade;
+    line.seconds = std::max(0.0, now - presentedAt);
+    dayPractice->histories[DaySchedule::KeyOf(*pair, line.direction)].push_back(
+        {DaySchedule::DayOf(now), grade, line.seconds, line.lesson});
+    if (!ReviewLog::Append(dayPractice->logPath, line) && !logFailureShown) {
+        logFailureShown = true;
+        ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(173) + "\r\n" + dayPractice->logPath,
+                       MB_ICONWARNING, MB_OK, this, true);
+    }
+}
+
+void TExerciseDlg::GoOnAfterGrade() {
+    exerciseStep = currentIndex >= int32_t(Words().size()) - 1 ? ExerciseEnd : NextPair;
+    ShowGradeCaptions();
+    UpdateButtons();
+    // A stopped automatic run goes on with Start.
+    if (autoMode == 0 || runState == Running)
+        Advance();
+}
+
+void TExerciseDlg::ShowGradeCaptions() {
+    if (exerciseStep != AwaitGrade || !dayPractice) {
+        for (int g = 0; g < int(btnGrade.size()); ++g)
+            btnGrade[size_t(g)].setText(Text(165 + g));
+        return;
+    }
+    const TWordPear* pair = nullptr;
+    if (const rWordData* entry = CurrentEntry())
+        pair = FindEntryPair(*langFileHandler, *entry);
+    std::vector<TPairReview> none;
+    const std::vector<TPairReview>* reviews = &none;
+    if (pair != nullptr) {
+        const auto found = dayPractice->histories.find(DaySchedule::KeyOf(*pair, dayPractice->direction));
+        if (found != dayPractice->histories.end())
+            reviews = &found->second;
+    }
+    const std::array<int, 4> days =
+        DaySchedule::GradeIntervals(*reviews, DaySchedule::DayOf(DayClock::Now()), dayPractice->retention);
+    for (int g = 0; g < int(btnGrade.size()); ++g)
+        btnGrade[size_t(g)].setText(Text(165 + g) + QStringLiteral(" · ") + Text(169).arg(days[size_t(g)]));
+}
+
+void TExerciseDlg::SetDayPractice(std::optional<DaySchedule::TDayPractice> practice) {
+    dayPractice = std::move(practice);
+}
+
+ArrayWordData& TExerciseDlg::Words() {
+    return dayPractice ? dayPractice->words : appIniFile->exerciseWords;
 }
 
 void TExerciseDlg::exerciseListSelectItem() {
@@ -527,6 +645,7 @@ void TExerciseDlg::Advance() {
         exerciseStep = AskQuestion;
         break;
     case AskQuestion:
+        presentedAt = DayClock::Now();
         ShowPriority();
         SpeakPresented();
         if (!undisturbed())
@@ -545,7 +664,16 @@ void TExerciseDlg::Advance() {
         break;
     case AnswerShown:
         // Set before the voice plays, so that a Next pressed meanwhile goes on from here.
-        exerciseStep = currentIndex >= int32_t(appIniFile->exerciseWords.size()) - 1 ? ExerciseEnd : NextPair;
+        if (dayPractice) {
+            // The grade moves the run on; the answer's voice may play meanwhile.
+            exerciseStep = AwaitGrade;
+            ShowGradeCaptions();
+            UpdateButtons();
+            if (appIniFile->voiceAnswer)
+                PlayVoice(2);
+            break;
+        }
+        exerciseStep = currentIndex >= int32_t(Words().size()) - 1 ? ExerciseEnd : NextPair;
         if (appIniFile->voiceAnswer) {
             PlayVoice(2);
             if (!undisturbed())
@@ -553,6 +681,9 @@ void TExerciseDlg::Advance() {
         }
         if (appIniFile->autoPresent)
             StartDelay(timerPresentDelay, presentDelayMs, presentTimerWasOn);
+        break;
+    case AwaitGrade:
+        // Only a grade (or Next after a retirement) moves the run on.
         break;
     case ExerciseEnd:
         EndOfExercise();
@@ -565,6 +696,18 @@ void TExerciseDlg::EndOfExercise() {
     PauseTimers();
     runState = Finished;
     ShowStateLabels(currentIndex);
+    if (dayPractice) {
+        // The day's practice is done: repeating it would grade every pair twice on one day.
+        ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(68), MB_ICONINFORMATION, MB_OK, this,
+                       true);
+        if (generation != runGeneration)
+            return;
+        if (appIniFile->showTable)
+            ShowTable();
+        else
+            close();
+        return;
+    }
     const int answer = ShowMessageBox(fromQ(windowTitle()),
                                       appLangHandler->GetText(68) + "\r\n" + appLangHandler->GetText(69),
                                       MB_ICONINFORMATION, MB_YESNO, this, true);
@@ -603,7 +746,7 @@ void TExerciseDlg::ResetExercise() {
 }
 
 rWordData* TExerciseDlg::CurrentEntry() {
-    ArrayWordData& words = appIniFile->exerciseWords;
+    ArrayWordData& words = Words();
     if (currentIndex < 0 || size_t(currentIndex) >= words.size())
         return nullptr;
     return &words[size_t(currentIndex)];
@@ -625,7 +768,9 @@ void TExerciseDlg::LoadCurrentPair() {
     const TWordPear* pair = entry != nullptr ? FindEntryPair(*langFileHandler, *entry) : nullptr;
     if (pair == nullptr)
         return;
-    if (!firstLangPresented || firstLangPresented()) {
+    const bool firstPresented =
+        dayPractice ? dayPractice->direction == 1 : !firstLangPresented || firstLangPresented();
+    if (firstPresented) {
         currentPair.word1 = pair->word1;
         currentPair.word2 = pair->word2;
         currentPair.wave1 = pair->wave1;
@@ -700,7 +845,7 @@ void TExerciseDlg::ShowStateLabels(int32_t index) {
         stateValue.setText(Text(runState == Running ? 71 : runState == Stopped ? 72 : 70));
     else
         stateValue.setText(runState == Finished ? Text(70) : QStringLiteral(" - "));
-    wNbrValue.setText(QStringLiteral("%1/%2").arg(index + 1).arg(appIniFile->exerciseWords.size()));
+    wNbrValue.setText(QStringLiteral("%1/%2").arg(index + 1).arg(Words().size()));
 }
 
 void TExerciseDlg::PauseTimers() {
@@ -824,7 +969,11 @@ void TExerciseDlg::UpdateButtons() {
     const bool free = !cardFlying && !cardWiping && !TableVisible();
     btnRun.setEnabled(autoMode == 1 && runState != Running && free);
     btnStop.setEnabled(autoMode == 1 && runState == Running && free);
-    btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped));
+    const rWordData* entry = CurrentEntry();
+    const bool retired = entry != nullptr && entry->prio == kWithdrawn;
+    btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped) &&
+                       (exerciseStep != AwaitGrade || retired));
+    gradeBox.setEnabled(free && exerciseStep == AwaitGrade);
     UpdatePriorityButtons();
 }
 

@@ -6,9 +6,14 @@
 //
 // The window is created once and shown without waiting at every start of an exercise; closing
 // only hides it. Each show begins a new run through the list, each close ends it.
+//
+// Practising by days, the run goes through the day's list instead of the settings' one: once the
+// answer is shown it waits for a grade (Again, Hard, Good, Easy; keys 1 to 4), writes it to the
+// review log and brings a pair graded Again back a few cards later.
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
+#include "DaySchedule.h"
 #include "GraphicOutput.h"
 #include "LangFHandler.h"
 #include "MMediaManager.h"
@@ -19,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TExerciseDlg : public QWidget {
@@ -41,6 +48,12 @@ public:
 
     // Sets every caption from the interface texts of the current language.
     void ApplyTexts();
+    // The next run practises by days on this list, or, with none, the classic exercise on the
+    // settings' list. Set before the window shows.
+    void SetDayPractice(std::optional<DaySchedule::TDayPractice> practice);
+    const std::optional<DaySchedule::TDayPractice>& DayPractice() const { return dayPractice; }
+    // The list the run goes through.
+    ArrayWordData& Words();
 
     enum RunState : int32_t { Running = 1, Stopped = 2, Finished = 3 };
     enum ExerciseStep : int32_t {
@@ -50,6 +63,8 @@ public:
         AskQuestion,
         RevealAnswer,
         AnswerShown,
+        // Practising by days: the answer is shown and the run waits for its grade.
+        AwaitGrade,
         ExerciseEnd
     };
 
@@ -67,6 +82,8 @@ public:
     void timerAnswerDelayTimer();
     void timerGraphicTimer();
     void rbPrioClick(int priority);
+    // grade is 1 (Again) to 4 (Easy).
+    void btnGradeClick(int grade);
     void exerciseListSelectItem();
 
     // The state of the run, read by the tests.
@@ -128,6 +145,13 @@ private:
     void UpdateButtons();
     void ShowTable();
     void EndOfExercise();
+    // The grade buttons' captions; while they wait for the grade, with the interval each would
+    // give the pair on the card.
+    void ShowGradeCaptions();
+    // After the grade (or a retirement): the next pair, or the end.
+    void GoOnAfterGrade();
+    // Writes the grade to the log and to the pair's reviews.
+    void RecordGrade(const rWordData& entry, int grade);
 
     rWordData* CurrentEntry();
     const std::string& LineText(int line) const;
@@ -141,6 +165,11 @@ private:
     std::string fileVoices[2];
     std::function<bool()> firstLangPresented;
     std::function<void()> splitExerciseWords;
+    std::optional<DaySchedule::TDayPractice> dayPractice;
+    // When the card on the ground was presented, by the day clock.
+    double presentedAt = 0;
+    // A log that refused a grade is reported once a run.
+    bool logFailureShown = false;
 
     // Counts the shows and closes: an operation that let window events run checks it to find
     // out whether the run it belongs to ended in the meantime.
@@ -180,6 +209,9 @@ private:
     QGroupBox prioBox;
     QVBoxLayout prioLayout;
     std::array<QRadioButton, 10> rbPrio;
+    QGroupBox gradeBox;
+    QHBoxLayout gradeLayout;
+    std::array<QPushButton, 4> btnGrade;
     QTimer timerPresentDelay;
     QTimer timerAnswerDelay;
     QTimer timerGraphic;

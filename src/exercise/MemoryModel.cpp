@@ -16,10 +16,18 @@ double ClampDifficulty(double d) {
     return std::clamp(d, 1.0, 10.0);
 }
 
+// Parts of the formulas that depend on the weights alone, worked out once rather than at every
+// review of a replay.
+const double kRecallGrowth = std::exp(w[8]);
+const double kEasyStartDifficulty = w[4] - std::exp(3 * w[5]) + 1;
+
 } // namespace
 
 double Retrievability(double elapsedDays, double stability) {
-    return std::pow(1 + kFactor * std::max(elapsedDays, 0.0) / stability, kDecay);
+    // The power kDecay = -0.5 as a square root: replaying a long log computes it for every
+    // review, and the root costs a fraction of a general power.
+    static_assert(kDecay == -0.5);
+    return 1 / std::sqrt(1 + kFactor * std::max(elapsedDays, 0.0) / stability);
 }
 
 double Interval(double retention, double stability) {
@@ -44,14 +52,13 @@ double NextDifficulty(double difficulty, int grade) {
     const double damped = difficulty + delta * (10 - difficulty) / 9;
     // A little of the way back to the difficulty of a pair first graded Easy, so that no pair
     // stays at the top for good.
-    const double easyStart = w[4] - std::exp(3 * w[5]) + 1;
-    return ClampDifficulty(w[7] * easyStart + (1 - w[7]) * damped);
+    return ClampDifficulty(w[7] * kEasyStartDifficulty + (1 - w[7]) * damped);
 }
 
 double StabilityAfterRecall(double stability, double difficulty, double retrievability, int grade) {
     const double hard = grade == Hard ? w[15] : 1;
     const double easy = grade == Easy ? w[16] : 1;
-    return stability * (std::exp(w[8]) * (11 - difficulty) * std::pow(stability, -w[9]) *
+    return stability * (kRecallGrowth * (11 - difficulty) * std::pow(stability, -w[9]) *
                             (std::exp(w[10] * (1 - retrievability)) - 1) * hard * easy +
                         1);
 }

@@ -1,14 +1,19 @@
 #include "ReviewLog.h"
 
+#include "Errors.h"
 #include "FileUtil.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace ReviewLog {
 
@@ -31,35 +36,48 @@ std::string Escaped(const std::string& word) {
     return out;
 }
 
-std::optional<std::string> Unescaped(std::string_view field) {
-    std::string out;
-    out.reserve(field.size());
+// The word a field holds, into out (whose room is reused); false for a broken escape.
+bool UnescapeInto(std::string_view field, std::string& out) {
+    out.clear();
     for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\') {
-            out += field[i];
-            continue;
-        }
-        if (++i == field.size())
-            return std::nullopt;
+        const size_t plain = field.find('\\', i);
+        out.append(field.substr(i, plain - i));
+        if (plain == std::string_view::npos)
+            return true;
+        i = plain + 1;
+        if (i == field.size())
+            return false;
         switch (field[i]) {
         case '\\': out += '\\'; break;
         case 't': out += '\t'; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
-        default: return std::nullopt;
+        default:
+            return false;
         }
     }
-    return out;
+    return true;
 }
 
-std::vector<std::string_view> Fields(std::string_view text) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = text.find('\t', start)) != std::string_view::npos; start = tab + 1)
-        fields.push_back(text.substr(start, tab - start));
-    fields.push_back(text.substr(start));
-    return fields;
-}
+// The fields of a line; a line has at most seven, and one with more is counted but not kept.
+struct Fields {
+    explicit Fields(std::string_view text) {
+        size_t start = 0;
+        for (size_t tab; (tab = text.find('\t', start)) != std::string_view::npos; start = tab + 1)
+            add(text.substr(start, tab - start));
+        add(text.substr(start));
+    }
+    void add(std::string_view field) {
+        if (count < at.size())
+            at[count] = field;
+        ++count;
+    }
+    std::string_view operator[](size_t i) const { return at[i]; }
+    size_t size() const { return count; }
+
+    std::array<std::string_view, 7> at;
+    size_t count = 0;
+};
 
 template <typename T> std::optional<T> Number(std::string_view field) {
     T value{};
@@ -80,7 +98,7 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 }
 
 // The complete lines of a content: a last piece without its line end is left out.
-template <typename Visit> void ForEachCompleteLine(const std::string& content, Visit visit) {
+template <typename Visit> void ForEachCompleteLine(std::string_view content, Visit visit) {
     size_t start = 0;
     for (size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string_view line(content.data() + start, end - start);
@@ -93,6 +111,154 @@ template <typename Visit> void ForEachCompleteLine(const std::string& content, V
 std::string_view TimeField(std::string_view line) {
     return line.substr(0, line.find('\t'));
 }
+
+// The seconds since 1970-01-01 of a time as the log writes it ("YYYY-MM-DDTHH:MM:SSZ"); nullopt
+// when it does not read.
+std::optional<long long> UtcSeconds(std::string_view time) {
+    if (time.size() != 20 || time[4] != '-' || time[7] != '-' || time[10] != 'T' || time[13] != ':' ||
+        time[16] != ':' || time[19] != 'Z')
+        return std::nullopt;
+    const auto number = [&](size_t at, size_t length) {
+        int value = 0;
+        for (size_t i = at; i < at + length; ++i) {
+            if (time[i] < '0' || time[i] > '9')
+                return -1;
+            value = value * 10 + (time[i] - '0');
+        }
+        return value;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+    const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+        s > 60)
+        return std::nullopt;
+    return DaysFromCivil(y, unsigned(mo), unsigned(d)) * 86400 + h * 3600 + mi * 60 + s;
+}
+
+// The local day of a moment: whole days since 1970-01-01 in the local calendar, the time of day
+// as the fraction.
+std::optional<double> LocalDayOf(long long utc, long long& offsetSlot, long& offset) {
+    // The zone's offset changes at most at a quarter hour; a log in time order asks the system
+    // once per quarter hour it spans.
+    const long long slot = utc / 900;
+    if (slot != offsetSlot) {
+        const std::time_t t = std::time_t(utc);
+        std::tm local{};
+        if (::localtime_r(&t, &local) == nullptr)
+            return std::nullopt;
+        offsetSlot = slot;
+        offset = local.tm_gmtoff;
+    }
+    return double(utc + offset) / 86400;
+}
+
+// Reads a line into line, reusing the room of its strings; false when it is no review or rename
+// line.
+bool ParseInto(std::string_view text, TLogLine& line) {
+    const Fields f(text);
+    if (!UtcSeconds(f[0]))
+        return false;
+    line.time.assign(f[0]);
+    if (f.size() == 6 && f[1] == kRename) {
+        line.kind = TLogLine::Rename;
+        line.lesson = 0;
+        line.direction = 1;
+        line.grade = 0;
+        line.seconds = 0;
+        std::string* words[] = {&line.word1, &line.word2, &line.newWord1, &line.newWord2};
+        for (size_t i = 0; i < 4; ++i)
+            if (!UnescapeInto(f[i + 2], *words[i]))
+                return false;
+        return true;
+    }
+    if (f.size() != 7)
+        return false;
+    const auto lesson = Number<int>(f[1]);
+    const auto direction = Number<int>(f[2]);
+    const auto grade = Number<int>(f[5]);
+    const auto seconds = Number<double>(f[6]);
+    if (!lesson || !direction || (*direction != 1 && *direction != 2) || !grade ||
+        *grade < MemoryModel::Again || *grade > MemoryModel::Easy || !seconds || !(*seconds >= 0) ||
+        !UnescapeInto(f[3], line.word1) || !UnescapeInto(f[4], line.word2))
+        return false;
+    line.kind = TLogLine::Review;
+    line.lesson = *lesson;
+    line.direction = *direction;
+    line.newWord1.clear();
+    line.newWord2.clear();
+    line.grade = *grade;
+    line.seconds = *seconds;
+    return true;
+}
+
+std::vector<TLogLine> ReadLines(std::string_view content) {
+    std::vector<TLogLine> lines;
+    ForEachCompleteLine(content, [&](std::string_view text) {
+        if (text.empty() || text.front() == '#')
+            return;
+        TLogLine line;
+        if (ParseInto(text, line))
+            lines.push_back(std::move(line));
+    });
+    return lines;
+}
+
+struct PairKeyHash {
+    size_t operator()(const TPairKey& key) const {
+        const std::hash<std::string> text;
+        return text(key.word1) * 31 + text(key.word2) * 7 + size_t(key.direction);
+    }
+};
+
+// Follows the lines of a log in time order into every pair's reviews.
+class Replayer {
+public:
+    void Add(const TLogLine& line) {
+        if (line.kind == TLogLine::Review) {
+            const std::optional<long long> utc = UtcSeconds(line.time);
+            const std::optional<double> day = utc ? LocalDayOf(*utc, offsetSlot, offset) : std::nullopt;
+            if (day)
+                ReviewsOf(line.word1, line.word2, line.direction)
+                    .push_back({*day, line.grade, line.seconds, line.lesson});
+            return;
+        }
+        for (int direction : {1, 2}) {
+            const auto old = gathered.find({line.word1, line.word2, direction});
+            if (old == gathered.end())
+                continue;
+            std::vector<TPairReview> carried = std::move(old->second);
+            gathered.erase(old);
+            std::vector<TPairReview>& target = ReviewsOf(line.newWord1, line.newWord2, direction);
+            target.insert(target.begin(), carried.begin(), carried.end());
+            std::stable_sort(target.begin(), target.end(),
+                             [](const TPairReview& a, const TPairReview& b) { return a.day < b.day; });
+        }
+    }
+
+    TPairHistories Finish() {
+        TPairHistories histories;
+        for (auto& [key, reviews] : gathered)
+            histories.emplace(key, std::move(reviews));
+        gathered.clear();
+        return histories;
+    }
+
+private:
+    std::vector<TPairReview>& ReviewsOf(const std::string& word1, const std::string& word2, int direction) {
+        // The key is looked up in a reused probe: most lines name a pair seen before.
+        probe.word1 = word1;
+        probe.word2 = word2;
+        probe.direction = direction;
+        const auto found = gathered.find(probe);
+        return found != gathered.end() ? found->second : gathered[probe];
+    }
+
+    // Gathered by hash first: a log names each pair many times, the ordered map once.
+    std::unordered_map<TPairKey, std::vector<TPairReview>, PairKeyHash> gathered;
+    TPairKey probe;
+    long long offsetSlot = -1;
+    long offset = 0;
+};
 
 } // namespace
 
@@ -119,56 +285,19 @@ std::string Format(const TLogLine& line) {
 }
 
 std::optional<TLogLine> Parse(const std::string& text) {
-    const std::vector<std::string_view> f = Fields(text);
     TLogLine line;
-    line.time = std::string(f[0]);
-    if (!LocalDay(line.time))
+    if (!ParseInto(text, line))
         return std::nullopt;
-    if (f.size() == 6 && f[1] == kRename) {
-        line.kind = TLogLine::Rename;
-        std::string* words[] = {&line.word1, &line.word2, &line.newWord1, &line.newWord2};
-        for (size_t i = 0; i < 4; ++i) {
-            const std::optional<std::string> word = Unescaped(f[i + 2]);
-            if (!word)
-                return std::nullopt;
-            *words[i] = *word;
-        }
-        return line;
-    }
-    if (f.size() != 7)
-        return std::nullopt;
-    const auto lesson = Number<int>(f[1]);
-    const auto direction = Number<int>(f[2]);
-    const auto word1 = Unescaped(f[3]);
-    const auto word2 = Unescaped(f[4]);
-    const auto grade = Number<int>(f[5]);
-    const auto seconds = Number<double>(f[6]);
-    if (!lesson || !direction || (*direction != 1 && *direction != 2) || !word1 || !word2 || !grade ||
-        *grade < MemoryModel::Again || *grade > MemoryModel::Easy || !seconds || !(*seconds >= 0))
-        return std::nullopt;
-    line.lesson = *lesson;
-    line.direction = *direction;
-    line.word1 = *word1;
-    line.word2 = *word2;
-    line.grade = *grade;
-    line.seconds = *seconds;
     return line;
 }
 
 std::vector<TLogLine> ReadContent(const std::string& content) {
-    std::vector<TLogLine> lines;
-    ForEachCompleteLine(content, [&](std::string_view text) {
-        if (text.empty() || text.front() == '#')
-            return;
-        if (std::optional<TLogLine> line = Parse(std::string(text)))
-            lines.push_back(std::move(*line));
-    });
-    return lines;
+    return ReadLines(content);
 }
 
 std::vector<TLogLine> Read(const std::string& path) {
     const byteArray bytes = ReadFileBytes(path);
-    return ReadContent(std::string(bytes.begin(), bytes.end()));
+    return ReadLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool Append(const std::string& path, const TLogLine& line) {
@@ -210,18 +339,12 @@ std::string Merge(const std::string& content1, const std::string& content2) {
 }
 
 std::optional<double> LocalDay(const std::string& time) {
-    int y, mo, d, h, mi, s;
-    char tail = 0;
-    if (time.size() != 20 ||
-        std::sscanf(time.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 7 || tail != 'Z' ||
-        mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || y < 1970)
+    const std::optional<long long> utc = UtcSeconds(time);
+    if (!utc)
         return std::nullopt;
-    const std::time_t utc = std::time_t(DaysFromCivil(y, unsigned(mo), unsigned(d)) * 86400 + h * 3600 + mi * 60 + s);
-    std::tm local{};
-    if (::localtime_r(&utc, &local) == nullptr)
-        return std::nullopt;
-    const long long day = DaysFromCivil(local.tm_year + 1900LL, unsigned(local.tm_mon + 1), unsigned(local.tm_mday));
-    return double(day) + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+    long long slot = -1;
+    long offset = 0;
+    return LocalDayOf(*utc, slot, offset);
 }
 
 std::string TimeText(long long secondsSinceEpoch) {
@@ -238,28 +361,59 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
     ordered.reserve(lines.size());
     for (const TLogLine& line : lines)
         ordered.push_back(&line);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const TLogLine* a, const TLogLine* b) { return a->time < b->time; });
+    // A log is written in time order; only merged or hand-made ones need the sort.
+    const auto earlier = [](const TLogLine* a, const TLogLine* b) { return a->time < b->time; };
+    if (!std::is_sorted(ordered.begin(), ordered.end(), earlier))
+        std::stable_sort(ordered.begin(), ordered.end(), earlier);
+    Replayer replayer;
+    for (const TLogLine* line : ordered)
+        replayer.Add(*line);
+    return replayer.Finish();
+}
 
-    TPairHistories histories;
-    for (const TLogLine* line : ordered) {
-        if (line->kind == TLogLine::Review) {
-            histories[{line->word1, line->word2, line->direction}].push_back(
-                {*LocalDay(line->time), line->grade, line->seconds, line->lesson});
-            continue;
+TPairHistories ReplayFile(const std::string& path) {
+    if (!FileExistsMsg(path))
+        return {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        throw EInOutError("Cannot open " + path + ": " + std::strerror(errno));
+    // Read a block at a time, so that a long log never stands in memory whole; the piece of a
+    // line at a block's end waits for the next block.
+    constexpr size_t kBlock = 1 << 20;
+    std::string buffer;
+    Replayer replayer;
+    TLogLine line;
+    std::string previousTime;
+    bool inOrder = true;
+    const auto take = [&](std::string_view text) {
+        if (!inOrder || text.empty() || text.front() == '#' || !ParseInto(text, line))
+            return;
+        if (line.time < previousTime) {
+            inOrder = false;
+            return;
         }
-        for (int direction : {1, 2}) {
-            const auto old = histories.find({line->word1, line->word2, direction});
-            if (old == histories.end())
-                continue;
-            std::vector<TPairReview> carried = std::move(old->second);
-            histories.erase(old);
-            std::vector<TPairReview>& target = histories[{line->newWord1, line->newWord2, direction}];
-            target.insert(target.begin(), carried.begin(), carried.end());
-            std::stable_sort(target.begin(), target.end(),
-                             [](const TPairReview& a, const TPairReview& b) { return a.day < b.day; });
+        previousTime = line.time;
+        replayer.Add(line);
+    };
+    for (;;) {
+        const size_t kept = buffer.size();
+        buffer.resize(kept + kBlock);
+        const size_t got = std::fread(buffer.data() + kept, 1, kBlock, file);
+        buffer.resize(kept + got);
+        const size_t complete = buffer.rfind('\n');
+        if (complete != std::string::npos) {
+            ForEachCompleteLine(std::string_view(buffer.data(), complete + 1), take);
+            buffer.erase(0, complete + 1);
         }
+        if (got == 0)
+            break;
     }
-    return histories;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        throw EInOutError("Cannot read " + path + ": " + std::strerror(errno));
+    // Lines out of time order (a merged or hand-made log) are sorted first, as Replay does.
+    return inOrder ? replayer.Finish() : Replay(Read(path));
 }
 
 std::optional<MemoryModel::State> StateAfter(const std::vector<TPairReview>& reviews) {

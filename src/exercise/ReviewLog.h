@@ -81,6 +81,8 @@ std::string TimeText(long long secondsSinceEpoch);
 
 // Every pair's reviews in time order, renames followed.
 TPairHistories Replay(const std::vector<TLogLine>& lines);
+// The same as Replay(Read(path)), without keeping the lines: a long log replays in one pass.
+TPairHistories ReplayFile(const std::string& path);
 // The memory state after a pair's reviews; nullopt for a pair without any.
 std::optional<MemoryModel::State> StateAfter(const std::vector<TPairReview>& reviews);
 

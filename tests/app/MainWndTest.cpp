@@ -3,7 +3,6 @@
 
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
-#include "QtText.h"
 #include "EditExercise.h"
 #include "ExerciseWnd.h"
 #include "FileUtil.h"
@@ -11,6 +10,8 @@
 #include "IniFileHandler.h"
 #include "LangFHandler.h"
 #include "PropertyDlg.h"
+#include "QtText.h"
+#include "ReviewLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -755,6 +756,90 @@ TEST_F(MainWndTest, EditorResultOkShowsTheNewSettingsCancelDoesNot) {
         EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 4"));
         EXPECT_TRUE(child<QToolButton>("btnExerciseRun")->isEnabled());
     }
+}
+
+// ---------------------------------------------------------------- practising by days
+
+class MainWndDays : public MainWndTest {
+protected:
+    void SetUp() override {
+        MainWndTest::SetUp();
+        DayClock::Set([] { return kNow; });
+        completeFolder();
+        // The classic list holds a pair held back for three runs.
+        std::string ini = iniText(kLangFile, kUnits147, "EN", "True", "NbrWords=2\n0=1-0-3\n1=4-0-0\n");
+        ini.replace(ini.find("[Application]"), 0, "ScheduleByDays=True\n\n");
+        program.writeIni(ini);
+        // house was graded Good ten days ago with English presented: it is due.
+        TLogLine line;
+        line.time = ReviewLog::TimeText(kNow - 10 * 86400);
+        line.lesson = 1;
+        line.word1 = "house";
+        line.word2 = "Haus";
+        line.grade = 3;
+        ASSERT_TRUE(ReviewLog::Append(program.file("LangFiles/Eng_Ger/english_german.lexlog"), line));
+    }
+    void TearDown() override {
+        MainWndTest::TearDown();
+        DayClock::Set({});
+    }
+    QString dayText(int due, int newToday, int waiting) const {
+        return toQ(texts("EN").GetText(171)).arg(due).arg(newToday).arg(waiting);
+    }
+    static constexpr long long kNow = 1800000000;
+};
+
+TEST_F(MainWndDays, TheDayListRunsAndTheClassicListStaysAsItWas) {
+    open();
+    EXPECT_FALSE(child<QLabel>("labelDays")->isHidden());
+    EXPECT_EQ(labelText("labelDays"), dayText(1, 4, 4));
+
+    window->btnExerciseRunClick();
+    TExerciseDlg* exercise = window->ExerciseWindow();
+    ASSERT_NE(exercise, nullptr);
+    ASSERT_TRUE(exercise->DayPractice().has_value());
+    ASSERT_EQ(exercise->Words().size(), 5u);
+    EXPECT_EQ(exercise->Words()[0].unitNbr, 1);
+    EXPECT_EQ(exercise->Words()[0].wordNbr, 0) << "the due pair comes first";
+    // Manual mode: the first card flies in at once; the answer is asked for, then graded.
+    while (exercise->cardFlying)
+        exercise->timerGraphicTimer();
+    exercise->btnNextClick();
+    while (exercise->letterWriting)
+        exercise->timerGraphicTimer();
+    ASSERT_EQ(exercise->exerciseStep, TExerciseDlg::AwaitGrade);
+    exercise->btnGradeClick(3);
+    exercise->close();
+    EXPECT_EQ(labelText("labelDays"), dayText(0, 4, 4)) << "counted anew after the exercise";
+
+    // The classic list and its priorities are as they were, in memory and in the file.
+    const ArrayWordData& classic = window->AppIniFile()->exerciseWords;
+    ASSERT_EQ(classic.size(), 2u);
+    EXPECT_EQ(ExerciseWordText(classic[0]), "1-0-3");
+    EXPECT_EQ(ExerciseWordText(classic[1]), "4-0-0");
+    EXPECT_NE(program.readIni().find("[ExerciseWords]\n0=1-0-3\n1=4-0-0\nNbrWords=2\n"), std::string::npos);
+    EXPECT_EQ(ReviewLog::Read(program.file("LangFiles/Eng_Ger/english_german.lexlog")).size(), 2u);
+
+    // Back to the classic way: the label goes and the classic list is continued as before.
+    window->AppIniFile()->scheduleByDays = false;
+    window->UpdateDayCounts();
+    EXPECT_TRUE(child<QLabel>("labelDays")->isHidden());
+    window->btnExerciseRunClick();
+    EXPECT_FALSE(window->ExerciseWindow()->DayPractice().has_value());
+    EXPECT_EQ(&window->ExerciseWindow()->Words(), &window->AppIniFile()->exerciseWords);
+}
+
+TEST_F(MainWndDays, TheCountsFollowThePresentedLanguageAndNothingToDoIsSaid) {
+    open();
+    child<QRadioButton>("rbtnSecondLang")->click();
+    EXPECT_EQ(labelText("labelDays"), dayText(0, 5, 5));
+    // Nothing new a day and nothing due in this direction: the start says so and opens nothing.
+    window->AppIniFile()->newPairsADay = 0;
+    window->btnExerciseRunClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, texts("EN").GetText(172));
+    EXPECT_EQ(window->ExerciseWindow(), nullptr);
+    EXPECT_EQ(labelText("labelDays"), dayText(0, 0, 5));
 }
 
 // ---------------------------------------------------------------- help and close

@@ -357,3 +357,32 @@ TEST_F(AppIni, InstalledProgramStartsWithTheShippedSettingsInTheUsersFolders) {
 }
 
 } // namespace
+
+TEST_F(AppIni, LearningByDaysEntersTheFileOnlyOnceItLeavesItsDefaults) {
+    auto ini = open("[GeneralProperty]\r\nShowTable=False\r\n");
+    ini->LoadGeneralProperties();
+    EXPECT_FALSE(ini->scheduleByDays);
+    EXPECT_EQ(ini->desiredRetention, 90);
+    EXPECT_EQ(ini->newPairsADay, 20);
+    ini->SaveGeneralProperties();
+    EXPECT_EQ(readText(iniPath()).find("ScheduleByDays"), std::string::npos);
+
+    ini->scheduleByDays = true;
+    ini->desiredRetention = 85;
+    ini->SaveGeneralProperties();
+    EXPECT_NE(readText(iniPath()).find("ScheduleByDays=True\r\nDesiredRetention=85\r\n"), std::string::npos);
+    EXPECT_EQ(readText(iniPath()).find("NewPairsADay"), std::string::npos);
+
+    // Back at the defaults, the keys once written keep the choice.
+    ini->scheduleByDays = false;
+    ini->desiredRetention = 90;
+    ini->SaveGeneralProperties();
+    EXPECT_NE(readText(iniPath()).find("ScheduleByDays=False\r\nDesiredRetention=90\r\n"), std::string::npos);
+
+    auto damaged =
+        open("[GeneralProperty]\r\nScheduleByDays=True\r\nDesiredRetention=99\r\nNewPairsADay=-3\r\n");
+    damaged->LoadGeneralProperties();
+    EXPECT_TRUE(damaged->scheduleByDays);
+    EXPECT_EQ(damaged->desiredRetention, 97);
+    EXPECT_EQ(damaged->newPairsADay, 0);
+}

@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "ExerciseComposer.h"
 #include "MMediaManager.h"
+#include "ReviewLog.h"
 #include "SpeechSynth.h"
 #include "StrUtil.h"
 #include "VoiceChoice.h"
@@ -356,6 +357,65 @@ TEST_F(EditExerciseTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_TRUE(messages[0].beep);
     EXPECT_EQ(editortest::readFile(file), before);
     EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified) << "the changes are still to be saved";
+}
+
+// Pairs whose words the lesson editor changed keep their reviews in the file's log once the file
+// is saved. A deleted pair's row id given to a new row is no rename, and a file without a log
+// gets none.
+TEST_F(EditExerciseTest, ChangedWordsCarryTheirReviewsOnceTheFileIsSaved) {
+    for (const bool withLog : {true, false}) {
+        SCOPED_TRACE(withLog);
+        useSettingsFile({1}, {1});
+        const std::string log = langDir + "/words.lexlog";
+        QFile::remove(QString::fromStdString(log));
+        if (withLog) {
+            for (const char* word : {"w1_0", "w1_1"}) {
+                TLogLine review;
+                review.time = "2026-01-02T10:00:00Z";
+                review.lesson = 1;
+                review.word1 = word;
+                review.word2 = "W" + std::string(word + 1);
+                review.grade = 3;
+                ASSERT_TRUE(ReviewLog::Append(log, review));
+            }
+        }
+        auto& d = open();
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            const auto select = [&e](int row) {
+                e.wordPearList->clearSelection();
+                e.wordPearList->topLevelItem(row)->setSelected(true);
+            };
+            select(0);
+            e.editWord1->setText("house");
+            e.editWord1Exit();
+            select(1);
+            e.btnDeleteEntryClick();
+            e.btnAddEntryClick();
+            e.editWord1->setText("new");
+            e.editWord2->setText("NEW");
+            e.editWord2Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+        if (withLog)
+            EXPECT_EQ(ReviewLog::Read(log).size(), 2u) << "nothing is renamed before the file is saved";
+        d.btnSaveLangFileClick();
+        EXPECT_TRUE(messages.empty());
+        if (!withLog) {
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(log)));
+            continue;
+        }
+        const TPairHistories histories = ReviewLog::Replay(ReviewLog::Read(log));
+        EXPECT_EQ(histories.count({"house", "W1_0", 1}), 1u);
+        EXPECT_EQ(histories.count({"w1_0", "W1_0", 1}), 0u);
+        EXPECT_EQ(histories.count({"w1_1", "W1_1", 1}), 1u);
+        EXPECT_EQ(histories.count({"new", "NEW", 1}), 0u);
+        // Saved once, renamed once.
+        d.btnSaveLangFileClick();
+        EXPECT_EQ(ReviewLog::Read(log).size(), 3u);
+    }
 }
 
 TEST_F(EditExerciseTest, AMaximumOutside1To500IsRefused) {

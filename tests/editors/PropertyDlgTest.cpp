@@ -173,3 +173,43 @@ TEST_F(PropertyDlgTest, F1OpensTheHelpAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// Learning by days: the check box and its two values show the settings, the values are greyed
+// while the classic way is chosen, out-of-range values come into range, and only saving stores.
+TEST_F(PropertyDlgTest, LearningByDaysIsShownGreyedAndStoredBySavingOnly) {
+    ini->scheduleByDays = false;
+    ini->desiredRetention = 99;
+    ini->newPairsADay = 12;
+    auto dlg = open();
+    EXPECT_EQ(dlg->cbScheduleByDays->text(), toQ(text(160)));
+    EXPECT_EQ(dlg->daysBox->title(), " " + toQ(text(162)) + " ");
+    EXPECT_EQ(HelpContextOf(dlg->daysBox), 2);
+    EXPECT_FALSE(dlg->cbScheduleByDays->isChecked());
+    EXPECT_EQ(dlg->spinRetention->value(), 97);
+    EXPECT_EQ(dlg->spinRetention->minimum(), 80);
+    EXPECT_EQ(dlg->spinNewPairs->value(), 12);
+    EXPECT_FALSE(dlg->spinRetention->isEnabled());
+    EXPECT_FALSE(dlg->spinNewPairs->isEnabled());
+
+    dlg->cbScheduleByDays->click();
+    EXPECT_TRUE(dlg->spinRetention->isEnabled());
+    EXPECT_TRUE(dlg->spinNewPairs->isEnabled());
+    dlg->spinRetention->setValue(85);
+    dlg->spinNewPairs->setValue(30);
+    dlg->btnCloseClick();
+    EXPECT_FALSE(ini->scheduleByDays);
+    EXPECT_EQ(ini->newPairsADay, 12);
+
+    dlg = open();
+    dlg->cbScheduleByDays->click();
+    dlg->spinRetention->setValue(85);
+    dlg->spinNewPairs->setValue(30);
+    dlg->btnSaveClick();
+    EXPECT_TRUE(ini->scheduleByDays);
+    EXPECT_EQ(ini->desiredRetention, 85);
+    EXPECT_EQ(ini->newPairsADay, 30);
+}
+
+} // namespace

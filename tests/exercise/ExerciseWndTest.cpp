@@ -13,6 +13,7 @@
 #include "LangFHandler.h"
 #include "MMediaManager.h"
 #include "NullSinkServer.h"
+#include "ReviewLog.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -80,8 +81,9 @@ protected:
         TStrVector lines;
         for (const std::string code : {"EN", "DE"}) {
             lines.add("[" + code + "]");
-            for (int n = 0; n <= 112; ++n)
-                lines.add(std::to_string(n) + "=" + code + std::to_string(n));
+            // The interval of a grade button carries its number of days.
+            for (int n = 0; n <= 175; ++n)
+                lines.add(std::to_string(n) + "=" + (n == 169 ? "%1 " : "") + code + std::to_string(n));
             lines.add("[##]");
         }
         const byteArray db = BuildTextDb(lines);
@@ -146,6 +148,7 @@ protected:
         SetMessageBoxHandler({});
         MediaManagerTesting::SetExternalStarter({});
         SetPixelsPerInchOverride(0);
+        DayClock::Set({});
     }
 
     void CopyPictures() {
@@ -1063,6 +1066,200 @@ TEST_F(ExerciseWndTest, WithoutAVoiceForTheLanguageAMissingRecordingStillSilence
     DriveFlight();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(starts.empty());
+}
+
+// ---- Practising by days ---------------------------------------------------------------------
+
+// The entries as the settings file writes them, the filler mark after them.
+std::vector<std::string> EntryTexts(const ArrayWordData& words) {
+    std::vector<std::string> texts;
+    for (const rWordData& entry : words)
+        texts.push_back(ExerciseWordText(entry) + (entry.filler != 0 ? "+" : ""));
+    return texts;
+}
+
+class ExerciseWndDays : public ExerciseWndTest {
+protected:
+    void SetUp() override {
+        ExerciseWndTest::SetUp();
+        DayClock::Set([this] { return now; });
+        logPath = appDir + "/LangFiles/test.lexlog";
+    }
+    // The day's practice of the entries in the direction, with the reviews the log holds.
+    void Practise(ArrayWordData words, int direction = 1) {
+        DaySchedule::TDayPractice practice;
+        practice.words = std::move(words);
+        practice.histories = ReviewLog::Replay(ReviewLog::Read(logPath));
+        practice.logPath = logPath;
+        practice.direction = direction;
+        if (!dlg)
+            Make();
+        dlg->SetDayPractice(std::move(practice));
+    }
+    QPushButton* Grade(int g) { return Child<QPushButton>(("btnGrade" + std::to_string(g)).c_str()); }
+    QStringList GradeCaptions() {
+        QStringList captions;
+        for (int g = 1; g <= 4; ++g)
+            captions << Grade(g)->text();
+        return captions;
+    }
+    // From a landed card in manual mode: the answer shown and written, the run waiting for the grade.
+    void RevealByHand() {
+        ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+        QTest::keyClick(dlg.get(), Qt::Key_Return);
+        DriveGraphics();
+        ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::AwaitGrade);
+    }
+    std::vector<TLogLine> Log() { return ReviewLog::Read(logPath); }
+
+    // 2027-01-15 08:00 UTC, far from midnight in every zone that matters here.
+    double now = 1800000000;
+    std::string logPath;
+};
+
+TEST_F(ExerciseWndDays, GradesByButtonsAndKeysGoToTheLogAndAgainComesBack) {
+    ini->autoPresent = false;
+    ini->showTable = false;
+    ini->heldWords = {{2, 0, 3, 0}};
+    const ArrayWordData classic = ini->exerciseWords;
+    Practise({{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}});
+    Show();
+    EXPECT_FALSE(Child<QGroupBox>("gradeBox")->isHidden());
+    EXPECT_FALSE(Child<QGroupBox>("gradeBox")->isEnabled());
+    EXPECT_EQ(GradeCaptions(), (QStringList{"EN165", "EN166", "EN167", "EN168"}));
+    QGroupBox* prioBox = Child<QGroupBox>("prioBox");
+    EXPECT_FALSE(Prio(3)->isEnabledTo(prioBox)) << "holding back by runs means nothing by days";
+    EXPECT_TRUE(Prio(9)->isEnabledTo(prioBox));
+    EXPECT_TRUE(Prio(0)->isEnabledTo(prioBox));
+    DriveFlight();
+    EXPECT_FALSE(dlg->formKeyDown(Qt::Key_3)) << "no grade before the answer";
+    RevealByHand();
+    EXPECT_TRUE(Child<QGroupBox>("gradeBox")->isEnabled());
+    EXPECT_FALSE(Next()->isEnabled()) << "the run waits for the grade";
+    // A new pair: Again and Hard bring it back tomorrow, Good in 3 days, Easy in 16.
+    EXPECT_EQ(GradeCaptions(),
+              (QStringList{"EN165 · 1 EN169", "EN166 · 1 EN169", "EN167 · 3 EN169", "EN168 · 16 EN169"}));
+    now += 4.5;
+    QTest::mouseClick(Grade(3), Qt::LeftButton);
+    EXPECT_EQ(GradeCaptions(), (QStringList{"EN165", "EN166", "EN167", "EN168"}));
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentPair.word1, "tree");
+    RevealByHand();
+    QTest::keyClick(dlg.get(), Qt::Key_1);
+    DriveGraphics();
+    EXPECT_EQ(LabelText("wNbrValue"), "3/4") << "the pair graded Again joined the run";
+    EXPECT_EQ(dlg->currentPair.word1, "garden");
+    RevealByHand();
+    QTest::keyClick(dlg.get(), Qt::Key_4);
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentPair.word1, "tree");
+    RevealByHand();
+    // Graded Again minutes ago: every grade now brings it back tomorrow at the earliest.
+    EXPECT_EQ(Grade(1)->text(), "EN165 · 1 EN169");
+    QTest::keyClick(dlg.get(), Qt::Key_3);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "EN68");
+    EXPECT_FALSE(dlg->isVisible());
+
+    const std::vector<TLogLine> log = Log();
+    ASSERT_EQ(log.size(), 4u);
+    const std::vector<std::pair<std::string, int>> graded = {
+        {"house", 3}, {"tree", 1}, {"garden", 4}, {"tree", 3}};
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].word1, graded[i].first);
+        EXPECT_EQ(log[i].grade, graded[i].second);
+        EXPECT_EQ(log[i].direction, 1);
+        EXPECT_EQ(log[i].lesson, 1);
+    }
+    EXPECT_EQ(log[0].word2, "Haus");
+    EXPECT_EQ(log[0].time, ReviewLog::TimeText(1800000004));
+    EXPECT_DOUBLE_EQ(log[0].seconds, 4.5);
+    // The settings' lists stay as they were.
+    EXPECT_EQ(EntryTexts(ini->exerciseWords), EntryTexts(classic));
+    EXPECT_EQ(EntryTexts(ini->heldWords), (std::vector<std::string>{"2-0-3"}));
+    EXPECT_EQ(splits, 0);
+}
+
+TEST_F(ExerciseWndDays, TheAutomaticRunWaitsForTheGradeAndARetiredPairGoesOnWithNext) {
+    Practise({{1, 0, 0, 0}, {1, 1, 0, 0}});
+    Show();
+    QTest::mouseClick(Run(), Qt::LeftButton);
+    DriveFlight();
+    AnswerAutomatically();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AwaitGrade);
+    EXPECT_FALSE(Timer("timerPresentDelay")->isActive());
+    EXPECT_FALSE(Next()->isEnabled());
+    QTest::keyClick(dlg.get(), Qt::Key_9);
+    EXPECT_TRUE(Next()->isEnabled()) << "a retired pair needs no grade";
+    QTest::mouseClick(Next(), Qt::LeftButton);
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentPair.word1, "tree");
+    AnswerAutomatically();
+    QTest::mouseClick(Grade(2), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(Table()->isHidden());
+    dlg->close();
+
+    const std::vector<TLogLine> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].word1, "tree");
+    EXPECT_EQ(log[0].grade, 2);
+    TLangFHandler onDisk;
+    ASSERT_TRUE(onDisk.load(langPath));
+    EXPECT_FALSE(onDisk.getLesson(1)->getPair(0)->use);
+    EXPECT_EQ(EntryTexts(ini->exerciseWords), (std::vector<std::string>{"1-0-0", "1-1-0", "1-2-0"}));
+    EXPECT_EQ(splits, 0);
+}
+
+TEST_F(ExerciseWndDays, TheIntervalsFollowThePairsReviewsInItsDirection) {
+    // house was graded Good three days ago, with the first language presented.
+    TLogLine earlier;
+    earlier.time = ReviewLog::TimeText(1800000000 - 3 * 86400);
+    earlier.lesson = 1;
+    earlier.word1 = "house";
+    earlier.word2 = "Haus";
+    earlier.grade = 3;
+    ASSERT_TRUE(ReviewLog::Append(logPath, earlier));
+    ini->autoPresent = false;
+    for (const int direction : {1, 2}) {
+        SCOPED_TRACE(direction);
+        Practise({{1, 0, 0, 0}}, direction);
+        Show();
+        DriveFlight();
+        EXPECT_EQ(dlg->currentPair.word1, direction == 1 ? "house" : "Haus");
+        RevealByHand();
+        EXPECT_EQ(
+            GradeCaptions(),
+            direction == 1
+                ? (QStringList{"EN165 · 1 EN169", "EN166 · 5 EN169", "EN167 · 11 EN169", "EN168 · 26 EN169"})
+                : (QStringList{"EN165 · 1 EN169", "EN166 · 1 EN169", "EN167 · 3 EN169", "EN168 · 16 EN169"}));
+        QTest::mouseClick(Grade(3), Qt::LeftButton);
+        dlg->close();
+    }
+    const std::vector<TLogLine> log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2].direction, 2);
+    EXPECT_EQ(log[2].word1, "house") << "the log keeps the file's order of the words";
+}
+
+TEST_F(ExerciseWndDays, ALogThatRefusesTheGradeIsReportedOnceAndTheRunGoesOn) {
+    ini->autoPresent = false;
+    Practise({{1, 0, 0, 0}, {1, 1, 0, 0}});
+    dlg->SetDayPractice([&] {
+        DaySchedule::TDayPractice practice = *dlg->DayPractice();
+        practice.logPath = appDir + "/no such folder/test.lexlog";
+        return practice;
+    }());
+    Show();
+    DriveFlight();
+    RevealByHand();
+    QTest::keyClick(dlg.get(), Qt::Key_3);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "EN173\r\n" + appDir + "/no such folder/test.lexlog");
+    DriveGraphics();
+    RevealByHand();
+    QTest::keyClick(dlg.get(), Qt::Key_3);
+    EXPECT_EQ(boxes.size(), 2u) << "only the end of the run speaks again";
 }
 
 // Runs through with-pulse.sh (see NullSinkServer.h): the voices really play in-process, holding

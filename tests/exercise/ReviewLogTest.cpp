@@ -194,4 +194,48 @@ TEST_F(ReviewLogTest, DaysAreLocalCalendarDays) {
     EXPECT_EQ(ReviewLog::PathFor("/data/Lang.Files/words"), "/data/Lang.Files/words.lexlog");
 }
 
+// Replaying the file in one pass gives what reading it whole and replaying gives: for a log in
+// time order (renames, remarks, a torn last line, longer than one block of reading) and for a
+// merged one out of order.
+TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
+    TLogLine rename;
+    rename.kind = TLogLine::Rename;
+    rename.time = "2026-12-03T08:00:00Z";
+    rename.word1 = "hous";
+    rename.word2 = "Haus";
+    rename.newWord1 = "house";
+    rename.newWord2 = "Haus";
+    std::string ordered = "# remark\n" +
+                          Lines({ReviewLine("2026-12-01T08:00:00Z", "hous", "Haus", 3),
+                                 ReviewLine("2026-12-01T08:00:10Z", "hous", "Haus", 2, 2)}) +
+                          ReviewLog::Format(rename) + "\n";
+    // Enough lines to span several blocks of the reading.
+    for (int i = 0; i < 30000; ++i)
+        ordered +=
+            ReviewLog::Format(ReviewLine(ReviewLog::TimeText(1796371200 + i), "w" + std::to_string(i % 300),
+                                         "long second word to fill the blocks", 1 + i % 4)) +
+            "\n";
+    const std::string torn =
+        ReviewLog::Format(ReviewLine("2027-12-01T08:00:00Z", "house", "Haus", 4)).substr(0, 30);
+    const std::string outOfOrder = Lines({ReviewLine("2026-12-05T08:00:00Z", "cat", "Katze", 3),
+                                          ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 1)});
+    for (const std::string& content : {ordered + torn, outOfOrder + ordered}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        const TPairHistories expected = ReviewLog::Replay(ReviewLog::ReadContent(content));
+        const TPairHistories replayed = ReviewLog::ReplayFile(path.string());
+        ASSERT_EQ(replayed.size(), expected.size());
+        for (const auto& [key, reviews] : expected) {
+            ASSERT_EQ(replayed.count(key), 1u) << key.word1;
+            const std::vector<TPairReview>& got = replayed.at(key);
+            ASSERT_EQ(got.size(), reviews.size()) << key.word1;
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].day, reviews[i].day);
+                EXPECT_EQ(got[i].grade, reviews[i].grade);
+            }
+        }
+        EXPECT_EQ(replayed.at({"house", "Haus", 1}).size(), 1u);
+    }
+    EXPECT_TRUE(ReviewLog::ReplayFile(path.string() + ".missing").empty());
+}
+
 } // namespace
