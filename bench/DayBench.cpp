@@ -200,10 +200,10 @@ void BM_SimulateYear(benchmark::State& state) {
                 const auto [entry, due] = run[i];
                 const TWordPear* pair =
                     langFile.getLesson(uint32_t(entry.unitNbr))->getPair(uint32_t(entry.wordNbr));
-                std::vector<TPairReview>& reviews = histories[DaySchedule::KeyOf(*pair, 1)];
+                TPairHistory& history = histories[DaySchedule::KeyOf(*pair, 1)];
                 // A minute a card.
                 const double now = evening + double(reviewsToday) / 1440;
-                const std::optional<MemoryModel::State> state = ReviewLog::StateAfter(reviews);
+                const std::optional<MemoryModel::State>& state = history.state;
                 const double recall =
                     state ? MemoryModel::Retrievability(now - state->lastReviewDay, state->stability) : 0;
                 const bool recalled = state && chance(random) < recall;
@@ -224,7 +224,7 @@ void BM_SimulateYear(benchmark::State& state) {
                     ++dueReviews;
                     dueRecalled += recalled ? 1 : 0;
                 }
-                reviews.push_back({now, grade, 5, entry.unitNbr});
+                ReviewLog::Add(history, {now, grade, 5, entry.unitNbr});
                 ++reviewsToday;
                 if (grade == MemoryModel::Again)
                     run.insert(run.begin() + std::ptrdiff_t(std::min(run.size(), i + 4)), {entry, false});

@@ -39,8 +39,7 @@ TPairKey KeyOf(const TWordPear& pair, int direction) {
     return {pair.word1, pair.word2, direction};
 }
 
-std::optional<double> DueDay(const std::vector<TPairReview>& reviews, double retention) {
-    const std::optional<MemoryModel::State> state = ReviewLog::StateAfter(reviews);
+std::optional<double> DueDay(const std::optional<MemoryModel::State>& state, double retention) {
     if (!state)
         return std::nullopt;
     return std::floor(state->lastReviewDay) + MemoryModel::ScheduledDays(retention, state->stability);
@@ -66,13 +65,13 @@ TDayList Compose(const TLangFHandler& langFile, const intArray& units, int direc
                 continue;
             const rWordData entry{lesson->number, pair->number, 0, 0};
             const auto history = histories.find(KeyOf(*pair, direction));
-            if (history == histories.end() || history->second.empty()) {
+            if (history == histories.end() || !history->second.state) {
                 fresh.push_back(entry);
                 continue;
             }
-            if (std::floor(history->second.front().day) == today)
+            if (std::floor(history->second.reviews.front().day) == today)
                 ++introducedToday;
-            const double dueDay = *DueDay(history->second, options.retention);
+            const double dueDay = *DueDay(history->second.state, options.retention);
             if (dueDay <= today)
                 due.push_back({dueDay, entry});
         }
@@ -103,8 +102,7 @@ TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFileP
     return practice;
 }
 
-std::array<int, 4> GradeIntervals(const std::vector<TPairReview>& reviews, double day, double retention) {
-    const std::optional<MemoryModel::State> state = ReviewLog::StateAfter(reviews);
+std::array<int, 4> GradeIntervals(const std::optional<MemoryModel::State>& state, double day, double retention) {
     std::array<int, 4> days{};
     for (int grade = MemoryModel::Again; grade <= MemoryModel::Easy; ++grade)
         days[size_t(grade - 1)] =

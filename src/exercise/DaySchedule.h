@@ -51,9 +51,9 @@ struct TDayList {
 // The words a pair is known by in the log for the direction (1: the first language presented).
 TPairKey KeyOf(const TWordPear& pair, int direction);
 
-// The day whose whole part is the first on which a pair with these reviews is due; none for a
+// The day whose whole part is the first on which a pair in this memory state is due; none for a
 // pair without reviews.
-std::optional<double> DueDay(const std::vector<TPairReview>& reviews, double retention);
+std::optional<double> DueDay(const std::optional<MemoryModel::State>& state, double retention);
 
 // The day's pairs of the lessons (pairs out of use never come) for the direction, on the day
 // (see DayOf).
@@ -77,7 +77,7 @@ TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFileP
                      int direction, double now, const TOptions& options);
 
 // The whole days until the next review that grades Again, Hard, Good and Easy would give a pair
-// with these reviews (none for a new pair) when graded on the day.
-std::array<int, 4> GradeIntervals(const std::vector<TPairReview>& reviews, double day, double retention);
+// in this memory state (none for a new pair) when graded on the day.
+std::array<int, 4> GradeIntervals(const std::optional<MemoryModel::State>& state, double day, double retention);
 
 } // namespace DaySchedule

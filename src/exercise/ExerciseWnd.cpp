@@ -549,8 +549,8 @@ void TExerciseDlg::RecordGrade(const rWordData& entry, int grade) {
     line.word2 = pair->word2;
     line.grade = grade;
     line.seconds = std::max(0.0, now - presentedAt);
-    dayPractice->histories[DaySchedule::KeyOf(*pair, line.direction)].push_back(
-        {DaySchedule::DayOf(now), grade, line.seconds, line.lesson});
+    ReviewLog::Add(dayPractice->histories[DaySchedule::KeyOf(*pair, line.direction)],
+                   {DaySchedule::DayOf(now), grade, line.seconds, line.lesson});
     if (!ReviewLog::Append(dayPractice->logPath, line) && !logFailureShown) {
         logFailureShown = true;
         ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(173) + "\r\n" + dayPractice->logPath,
@@ -576,15 +576,14 @@ void TExerciseDlg::ShowGradeCaptions() {
     const TWordPear* pair = nullptr;
     if (const rWordData* entry = CurrentEntry())
         pair = FindEntryPair(*langFileHandler, *entry);
-    std::vector<TPairReview> none;
-    const std::vector<TPairReview>* reviews = &none;
+    std::optional<MemoryModel::State> state;
     if (pair != nullptr) {
         const auto found = dayPractice->histories.find(DaySchedule::KeyOf(*pair, dayPractice->direction));
         if (found != dayPractice->histories.end())
-            reviews = &found->second;
+            state = found->second.state;
     }
     const std::array<int, 4> days =
-        DaySchedule::GradeIntervals(*reviews, DaySchedule::DayOf(DayClock::Now()), dayPractice->retention);
+        DaySchedule::GradeIntervals(state, DaySchedule::DayOf(DayClock::Now()), dayPractice->retention);
     for (int g = 0; g < int(btnGrade.size()); ++g)
         btnGrade[size_t(g)].setText(Text(165 + g) + QStringLiteral(" · ") + Text(169).arg(days[size_t(g)]));
 }

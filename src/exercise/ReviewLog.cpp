@@ -237,8 +237,10 @@ public:
 
     TPairHistories Finish() {
         TPairHistories histories;
-        for (auto& [key, reviews] : gathered)
-            histories.emplace(key, std::move(reviews));
+        for (auto& [key, reviews] : gathered) {
+            std::optional<MemoryModel::State> state = StateAfter(reviews);
+            histories.emplace(key, TPairHistory{std::move(reviews), state});
+        }
         gathered.clear();
         return histories;
     }
@@ -421,6 +423,11 @@ std::optional<MemoryModel::State> StateAfter(const std::vector<TPairReview>& rev
     for (const TPairReview& review : reviews)
         state = MemoryModel::Apply(state, review.day, review.grade).after;
     return state;
+}
+
+void Add(TPairHistory& history, const TPairReview& review) {
+    history.reviews.push_back(review);
+    history.state = MemoryModel::Apply(history.state, review.day, review.grade).after;
 }
 
 } // namespace ReviewLog

@@ -49,7 +49,13 @@ struct TPairReview {
     double seconds = 0;
     int lesson = 0;
 };
-using TPairHistories = std::map<TPairKey, std::vector<TPairReview>>;
+// A pair's reviews in time order and the memory state they leave, worked out as the reviews come
+// in, so that a day's list of many pairs needs no replay of each.
+struct TPairHistory {
+    std::vector<TPairReview> reviews;
+    std::optional<MemoryModel::State> state;
+};
+using TPairHistories = std::map<TPairKey, TPairHistory>;
 
 namespace ReviewLog {
 
@@ -85,5 +91,7 @@ TPairHistories Replay(const std::vector<TLogLine>& lines);
 TPairHistories ReplayFile(const std::string& path);
 // The memory state after a pair's reviews; nullopt for a pair without any.
 std::optional<MemoryModel::State> StateAfter(const std::vector<TPairReview>& reviews);
+// Adds a review, later than the history's others, and its effect on the state.
+void Add(TPairHistory& history, const TPairReview& review);
 
 } // namespace ReviewLog

@@ -125,8 +125,8 @@ TEST_P(DayScheduleCases, ListsTheDaysPairs) {
     const TLangFHandler file = MakeFile();
     TPairHistories histories;
     for (const Reviewed& r : c.reviews)
-        histories[{r.word1, std::string(1, char(std::toupper(r.word1[0]))), r.direction}].push_back(
-            {r.day, r.grade, 2, 1});
+        ReviewLog::Add(histories[{r.word1, std::string(1, char(std::toupper(r.word1[0]))), r.direction}],
+                       {r.day, r.grade, 2, 1});
     const DaySchedule::TDayList list =
         DaySchedule::Compose(file, c.units, c.direction, histories, c.day, c.options);
     std::vector<std::string> words;
@@ -146,9 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DayScheduleCases, ::testing::ValuesIn(kCases),
 TEST(DaySchedule, GradeIntervalsOfANewAndOfAReviewedPair) {
     EXPECT_EQ(DaySchedule::GradeIntervals({}, 100, 0.9), (std::array<int, 4>{1, 1, 3, 16}));
     // Good on day 100, graded again three days later (the figures of the model's own tests).
-    EXPECT_EQ(DaySchedule::GradeIntervals({{100, 3, 2, 1}}, 103, 0.9), (std::array<int, 4>{1, 5, 11, 26}));
+    const auto goodOnDay100 = ReviewLog::StateAfter({{100, 3, 2, 1}});
+    EXPECT_EQ(DaySchedule::GradeIntervals(goodOnDay100, 103, 0.9), (std::array<int, 4>{1, 5, 11, 26}));
     // A lower retention gives longer intervals.
-    EXPECT_GT(DaySchedule::GradeIntervals({{100, 3, 2, 1}}, 103, 0.8)[2], 11);
+    EXPECT_GT(DaySchedule::GradeIntervals(goodOnDay100, 103, 0.8)[2], 11);
 }
 
 TEST(DaySchedule, TheClockCanBeSetAndDaysAreLocal) {

@@ -78,8 +78,8 @@ TEST(ReviewLogKill, EveryKillLosesAtMostTheGradeInFlight) {
     // The whole log replays into the one pair's history, every grade in order.
     const TPairHistories histories = ReviewLog::Replay(ReviewLog::Read(path));
     ASSERT_EQ(histories.size(), 1u);
-    EXPECT_EQ(int(histories.begin()->second.size()), finished);
-    EXPECT_TRUE(ReviewLog::StateAfter(histories.begin()->second).has_value());
+    EXPECT_EQ(int(histories.begin()->second.reviews.size()), finished);
+    EXPECT_TRUE(histories.begin()->second.state.has_value());
     std::filesystem::remove(path);
 }
 

@@ -149,10 +149,10 @@ TEST_F(ReviewLogTest, TwoCopiesMergeIntoTheOrderedSingleLog) {
     const TPairHistories merged = ReviewLog::Replay(ReviewLog::ReadContent(ReviewLog::Merge(machine1, machine2)));
     const TPairHistories expected = ReviewLog::Replay(ReviewLog::ReadContent(single));
     ASSERT_EQ(merged.size(), 2u);
-    for (const auto& [key, reviews] : expected) {
-        ASSERT_EQ(merged.at(key).size(), reviews.size());
-        const auto a = ReviewLog::StateAfter(merged.at(key));
-        const auto b = ReviewLog::StateAfter(reviews);
+    for (const auto& [key, history] : expected) {
+        ASSERT_EQ(merged.at(key).reviews.size(), history.reviews.size());
+        const auto a = merged.at(key).state;
+        const auto b = ReviewLog::StateAfter(history.reviews);
         EXPECT_DOUBLE_EQ(a->stability, b->stability);
         EXPECT_DOUBLE_EQ(a->difficulty, b->difficulty);
     }
@@ -174,11 +174,11 @@ TEST_F(ReviewLogTest, ARenamedPairKeepsItsHistory) {
     const TPairHistories histories = ReviewLog::Replay(lines);
     EXPECT_EQ(histories.count({"hous", "Haus", 1}), 0u);
     EXPECT_EQ(histories.count({"hous", "Haus", 2}), 0u);
-    ASSERT_EQ(histories.at({"house", "Haus", 1}).size(), 2u);
-    ASSERT_EQ(histories.at({"house", "Haus", 2}).size(), 1u);
-    EXPECT_EQ(histories.at({"cat", "Katze", 1}).size(), 1u);
+    ASSERT_EQ(histories.at({"house", "Haus", 1}).reviews.size(), 2u);
+    ASSERT_EQ(histories.at({"house", "Haus", 2}).reviews.size(), 1u);
+    EXPECT_EQ(histories.at({"cat", "Katze", 1}).reviews.size(), 1u);
     // Good on the first day, Good three days later: the published figures.
-    const auto state = ReviewLog::StateAfter(histories.at({"house", "Haus", 1}));
+    const auto state = histories.at({"house", "Haus", 1}).state;
     EXPECT_NEAR(state->stability, 10.7389, 5e-4);
     EXPECT_NEAR(state->difficulty, 5.2730, 5e-4);
 }
@@ -224,16 +224,17 @@ TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
         const TPairHistories expected = ReviewLog::Replay(ReviewLog::ReadContent(content));
         const TPairHistories replayed = ReviewLog::ReplayFile(path.string());
         ASSERT_EQ(replayed.size(), expected.size());
-        for (const auto& [key, reviews] : expected) {
+        for (const auto& [key, history] : expected) {
+            const std::vector<TPairReview>& reviews = history.reviews;
             ASSERT_EQ(replayed.count(key), 1u) << key.word1;
-            const std::vector<TPairReview>& got = replayed.at(key);
+            const std::vector<TPairReview>& got = replayed.at(key).reviews;
             ASSERT_EQ(got.size(), reviews.size()) << key.word1;
             for (size_t i = 0; i < got.size(); ++i) {
                 EXPECT_EQ(got[i].day, reviews[i].day);
                 EXPECT_EQ(got[i].grade, reviews[i].grade);
             }
         }
-        EXPECT_EQ(replayed.at({"house", "Haus", 1}).size(), 1u);
+        EXPECT_EQ(replayed.at({"house", "Haus", 1}).reviews.size(), 1u);
     }
     EXPECT_TRUE(ReviewLog::ReplayFile(path.string() + ".missing").empty());
 }
