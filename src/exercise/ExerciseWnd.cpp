@@ -415,6 +415,11 @@ void TExerciseDlg::formCloseQuery() {
 }
 
 bool TExerciseDlg::formKeyDown(int key) {
+    // Escape leaves the window the way its close button does.
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     if (key == Qt::Key_Space) {
         if (autoMode == 1 && runState == Stopped && btnRun.isEnabled()) {
             btnRunClick();

@@ -1002,6 +1002,31 @@ TEST_F(ExerciseWndTest, DigitKeysChooseThePriorityOfThePairOnTheCard) {
     EXPECT_TRUE(Table()->topLevelItem(0)->isSelected()) << "the digit searched the table";
 }
 
+// Escape leaves the window as its close button does: during a card's flight, from a priority
+// button, and from the table at the end.
+TEST_F(ExerciseWndTest, EscapeClosesTheWindowWhereverTheFocusIs) {
+    ini->exerciseWords = {{1, 1, 0, 0}, {1, 2, 0, 0}};
+    for (const int where : {0, 1, 2}) {
+        Show();
+        dlg->btnRunClick();
+        QWidget* target = dlg.get();
+        if (where == 1) {
+            DriveFlight();
+            target = Prio(0);
+        } else if (where == 2) {
+            for (int i = 0; i < 2; ++i) {
+                DriveGraphics();
+                AnswerAutomatically();
+                dlg->timerPresentDelayTimer();
+            }
+            ASSERT_FALSE(Table()->isHidden());
+            target = Table();
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible()) << where;
+    }
+}
+
 // Sides without a recording are spoken by synthesis in their language's voice: the synthesized
 // sound is played like a recording, cached, and only when no voice fits does the old rule of a
 // missing recording hold.
