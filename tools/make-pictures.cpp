@@ -236,6 +236,15 @@ void motifHelpContents(QPainter& p, const Palette& c) {
     fillOnly(p, polygon({{16, 5.8}, {18.5, 5.3}, {18.5, 11}, {17.25, 9.8}, {16, 11}}), c.accent);
 }
 
+// A bar chart on its axes: three bars rising, the last one in the accent colour.
+void motifProgress(QPainter& p, const Palette& c) {
+    shape(p, rounded({4.5, 13.5, 4.5, 7}, 0.6), c.mainLight, c.main, 1);
+    shape(p, rounded({10, 9, 4.5, 11.5}, 0.6), c.main, c.mainDark, 1);
+    shape(p, rounded({15.5, 4, 4.5, 16.5}, 0.6), c.accent, c.accentDark, 1);
+    strokeLine(p, {2.5, 2.5}, {2.5, 21.5}, c.ink, 1.5);
+    strokeLine(p, {2.5, 21.5}, {21.5, 21.5}, c.ink, 1.5);
+}
+
 void motifUnits(QPainter& p, const Palette& c) {
     shape(p, rounded({8.5, 2.5, 13, 9}, 1.5), c.mainLight, c.main, 1);
     shape(p, rounded({5.5, 6, 13, 9}, 1.5), c.mainLight, c.main, 1);
@@ -578,12 +587,14 @@ int main(int argc, char* argv[]) {
     out.icon(QStringLiteral("run"), motifRun, toolbar, true);
     out.icon(QStringLiteral("settings"), motifSettings, toolbar, false);
     out.icon(QStringLiteral("edit"), motifEdit, toolbar, true);
+    out.icon(QStringLiteral("progress"), motifProgress, toolbar, true);
     out.icon(QStringLiteral("help"), motifHelp, toolbar, false);
 
     const QSize menu(16, 16);
     out.icon(QStringLiteral("menu_run"), motifRun, menu, false);
     out.icon(QStringLiteral("menu_settings"), motifSettings, menu, false);
     out.icon(QStringLiteral("menu_edit"), motifEdit, menu, false);
+    out.icon(QStringLiteral("menu_progress"), motifProgress, menu, false);
     out.icon(QStringLiteral("menu_exit"), motifExit, menu, false);
     out.icon(QStringLiteral("menu_help_general"), motifHelpGeneral, menu, false);
     out.icon(QStringLiteral("menu_help_contents"), motifHelpContents, menu, false);
