@@ -1,0 +1,766 @@
+#include "ProgressWnd.h"
+
+#include "DaySchedule.h"
+#include "Errors.h"
+#include "FileUtil.h"
+#include "GeneralUtil.h"
+#include "ProgressExport.h"
+#include "QtText.h"
+
+#include <QBuffer>
+#include <QCursor>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// Colours that colour-blind learners tell apart (Okabe and Ito).
+const QColor kOrange(0xE6, 0x9F, 0x00);
+const QColor kSkyBlue(0x56, 0xB4, 0xE9);
+const QColor kGreen(0x00, 0x9E, 0x73);
+const QColor kBlue(0x00, 0x72, 0xB2);
+const QColor kVermillion(0xD5, 0x5E, 0x00);
+const QColor kPurple(0xCC, 0x79, 0xA7);
+const QColor kBlack(0x00, 0x00, 0x00);
+
+// Again, Hard, Good, Easy: from the warm colour of a miss to the cool one of an easy answer.
+const std::array<QColor, 4> kGradeColours = {kVermillion, kOrange, kGreen, kBlue};
+// New, learning, known, retired.
+const std::array<QColor, 4> kStateColours = {kSkyBlue, kOrange, kGreen, kPurple};
+// In use, held back, retired.
+const std::array<QColor, 3> kPriorityColours = {kGreen, kOrange, kPurple};
+
+const char* const kChartKeys[] = {"reviews", "due", "retention", "lessons"};
+
+const QString kHelpTopic = QStringLiteral("Progress");
+
+// The texts of the window.
+enum : int {
+    tTitle = 176,
+    tLessons = 179,
+    tLast30Days = 180,
+    tLast12Months = 181,
+    tReviews = 182,
+    tComingReviews = 183,
+    tRetention = 184,
+    tPairsByLesson = 185,
+    tNew = 186,
+    tRetired = 189,
+    tInUse = 190,
+    tHeldBack = 191,
+    tTotals = 192,
+    tClassic = 193,
+    tExportPicture = 194,
+    tExportNumbers = 195,
+    tNothingToShow = 196,
+    tNext30Days = 197,
+    tNotWritten = 198,
+    tLogUnreadable = 199,
+    tLesson = 147,
+    tWordPairs = 79,
+    tDesiredRetention = 163,
+    tAgain = 165,
+};
+
+QDate dateOf(const std::string& label) {
+    const QString text = QString::fromStdString(label);
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    return day.isValid() ? day : QDate::fromString(text, QStringLiteral("yyyy-MM"));
+}
+
+void clearChart(QChart* chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+// Whole numbers of bars on a scale of 1, 2 or 5 times a power of ten, five or six steps high.
+QValueAxis* countAxis(int most) {
+    int step = 1;
+    for (int scale = 1; step == 1 && scale < 100000000; scale *= 10) {
+        for (const int base : {1, 2, 5}) {
+            if (most <= base * scale * 6) {
+                step = base * scale;
+                break;
+            }
+        }
+    }
+    auto* axis = new QValueAxis;
+    axis->setRange(0, std::max(step, (most + step - 1) / step * step));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    return axis;
+}
+
+// An axis under bars standing at 0, 1, 2 …: every step-th bar gets its label, counted from the
+// first bar or from the last one, so the bar that matters most (today, the newest) is labelled.
+QCategoryAxis* indexAxis(const QStringList& labels, int step, bool fromLast) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(-0.5);
+    const int count = int(labels.size());
+    for (int i = 0; i < count; ++i) {
+        if ((fromLast ? count - 1 - i : i) % step == 0)
+            axis->append(labels[i], i);
+    }
+    axis->setRange(-0.5, count - 0.5);
+    axis->setGridLineVisible(false);
+    return axis;
+}
+
+QString hoursAndMinutes(double seconds) {
+    const long long minutes = std::llround(seconds / 60);
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TProgressWnd::TProgressWnd(QWidget* owner, const TAppLangHandler* texts, const std::string& languageCode)
+    : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                         Qt::WindowCloseButtonHint),
+      appLangHandler(texts) {
+    setObjectName(QStringLiteral("ProgressWnd"));
+    setModal(false);
+    buildForm();
+    ApplyTexts(languageCode);
+    FitFormToScreen(this, true, true, false);
+}
+
+QString TProgressWnd::Text(int number) const {
+    return toQ(appLangHandler->GetText(number));
+}
+
+TProgressWnd::ChartPage TProgressWnd::makePage(QWidget* parent, const char* name) {
+    ChartPage page;
+    page.stack = new QStackedWidget(parent);
+    page.view = new QChartView(page.stack);
+    page.view->setObjectName(QString::fromLatin1(name));
+    page.view->setRenderHint(QPainter::Antialiasing);
+    page.view->setMinimumSize(560, 330);
+    QChart* chart = page.view->chart();
+    chart->setBackgroundRoundness(0);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    page.empty = new QLabel(page.stack);
+    page.empty->setObjectName(QString::fromLatin1(name) + QStringLiteral("Empty"));
+    page.empty->setAlignment(Qt::AlignCenter);
+    page.empty->setWordWrap(true);
+    page.stack->addWidget(page.view);
+    page.stack->addWidget(page.empty);
+    return page;
+}
+
+void TProgressWnd::buildForm() {
+    auto* layout = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    layout->addLayout(body, 1);
+
+    auto* choices = new QVBoxLayout;
+    labelLessons = new QLabel(this);
+    labelLessons->setObjectName(QStringLiteral("labelLessons"));
+    lbLessons = new QListWidget(this);
+    lbLessons->setObjectName(QStringLiteral("lbLessons"));
+    lbLessons->setMaximumWidth(fontMetrics().averageCharWidth() * 22);
+    labelLessons->setBuddy(lbLessons);
+    cbSpan = new QComboBox(this);
+    cbSpan->setObjectName(QStringLiteral("cbSpan"));
+    cbSpan->addItems({QString(), QString()});
+    choices->addWidget(labelLessons);
+    choices->addWidget(lbLessons, 1);
+    choices->addWidget(cbSpan);
+    body->addLayout(choices);
+
+    tabCharts = new QTabWidget(this);
+    tabCharts->setObjectName(QStringLiteral("tabCharts"));
+    const char* const names[] = {"chartReviews", "chartDueAhead", "chartRetention", "chartLessons"};
+    for (int chart = 0; chart < ChartCount; ++chart) {
+        if (chart == Lessons) {
+            auto* tab = new QWidget(tabCharts);
+            auto* tabLayout = new QVBoxLayout(tab);
+            cbClassic = new QCheckBox(tab);
+            cbClassic->setObjectName(QStringLiteral("cbClassic"));
+            pages[chart] = makePage(tab, names[chart]);
+            tabLayout->addWidget(cbClassic);
+            tabLayout->addWidget(pages[chart].stack, 1);
+            tabCharts->addTab(tab, QString());
+        } else {
+            pages[chart] = makePage(tabCharts, names[chart]);
+            tabCharts->addTab(pages[chart].stack, QString());
+        }
+    }
+    body->addWidget(tabCharts, 1);
+
+    labelTotals = new QLabel(this);
+    labelTotals->setObjectName(QStringLiteral("labelTotals"));
+    labelTotals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(labelTotals);
+
+    buttons = new QDialogButtonBox(this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    btnExportPicture = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    btnExportPicture->setObjectName(QStringLiteral("btnExportPicture"));
+    btnExportNumbers = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    btnExportNumbers->setObjectName(QStringLiteral("btnExportNumbers"));
+    buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
+    buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
+    // No button takes Enter: the window has nothing to accept.
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setAutoDefault(false);
+    layout->addWidget(buttons);
+
+    connect(lbLessons, &QListWidget::itemChanged, this, [this] {
+        if (!filling)
+            Recompute();
+    });
+    connect(cbSpan, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling)
+            Recompute();
+    });
+    connect(cbClassic, &QCheckBox::toggled, this, [this] { drawLessons(); });
+    connect(tabCharts, &QTabWidget::currentChanged, this, [this](int chart) {
+        const bool shown = pages[size_t(chart)].stack->currentWidget() == pages[size_t(chart)].view;
+        btnExportPicture->setEnabled(shown);
+        btnExportNumbers->setEnabled(shown);
+    });
+    connect(btnExportPicture, &QPushButton::clicked, this, &TProgressWnd::btnExportPictureClick);
+    connect(btnExportNumbers, &QPushButton::clicked, this, &TProgressWnd::btnExportNumbersClick);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { OpenHelpTopic(kHelpTopic); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+}
+
+void TProgressWnd::ApplyTexts(const std::string& languageCode) {
+    locale = QLocale(languageCode == "DE" ? QLocale::German : QLocale::English);
+    showCaption();
+    labelLessons->setText(Text(tLessons));
+    filling = true;
+    cbSpan->setItemText(0, Text(tLast30Days));
+    cbSpan->setItemText(1, Text(tLast12Months));
+    for (int row = 0; row < lbLessons->count(); ++row) {
+        QListWidgetItem* item = lbLessons->item(row);
+        item->setText(Text(tLesson) + QLatin1Char(' ') + QString::number(item->data(Qt::UserRole).toInt()));
+    }
+    filling = false;
+    tabCharts->setTabText(DueAhead, Text(tComingReviews));
+    tabCharts->setTabText(Retention, Text(tRetention));
+    tabCharts->setTabText(Lessons, Text(tPairsByLesson));
+    tabCharts->setTabText(Reviews, Text(tReviews));
+    cbClassic->setText(Text(tClassic));
+    btnExportPicture->setText(Text(tExportPicture));
+    btnExportNumbers->setText(Text(tExportNumbers));
+    drawCharts();
+}
+
+void TProgressWnd::Open(const TProgressSource& newSource) {
+    source = newSource;
+    langFile.clear();
+    histories.clear();
+    logProblem.clear();
+    const std::string caption = appLangHandler->GetText(tTitle);
+    try {
+        langFile.load(source.langFilePath);
+    } catch (const std::runtime_error& e) {
+        ShowMessageBox(caption, e.what(), MB_ICONWARNING, MB_OK, this, true);
+    }
+    try {
+        histories = ReviewLog::ReplayFile(ReviewLog::PathFor(source.langFilePath));
+    } catch (const EInOutError& e) {
+        logProblem = e.what();
+        ShowMessageBox(caption, appLangHandler->GetText(tLogUnreadable) + "\n" + logProblem, MB_ICONWARNING, MB_OK,
+                       this, true);
+    }
+
+    filling = true;
+    lbLessons->clear();
+    for (uint32_t number = 0; number < langFile.lessonSlotCount(); ++number) {
+        if (langFile.getLesson(number) == nullptr)
+            continue;
+        auto* item = new QListWidgetItem(Text(tLesson) + QLatin1Char(' ') + QString::number(number), lbLessons);
+        item->setData(Qt::UserRole, int(number));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        const bool ticked =
+            std::find(source.lessons.begin(), source.lessons.end(), int32_t(number)) != source.lessons.end();
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    // The classic chart comes first where the classic way is in use or nothing was graded yet.
+    cbClassic->setChecked(!source.byDays || histories.empty());
+    filling = false;
+    showCaption();
+    Recompute();
+}
+
+void TProgressWnd::showCaption() {
+    QString caption = Text(tTitle);
+    if (!langFile.getLang1().empty())
+        caption += QStringLiteral(" – ") + toQ(langFile.getLang1() + " - " + langFile.getLang2());
+    setWindowTitle(caption);
+}
+
+intArray TProgressWnd::TickedLessons() const {
+    intArray lessons;
+    for (int row = 0; row < lbLessons->count(); ++row) {
+        const QListWidgetItem* item = lbLessons->item(row);
+        if (item->checkState() == Qt::Checked)
+            lessons.push_back(item->data(Qt::UserRole).toInt());
+    }
+    return lessons;
+}
+
+Progress::Span TProgressWnd::span() const {
+    return cbSpan->currentIndex() == 1 ? Progress::Span::Months12 : Progress::Span::Days30;
+}
+
+void TProgressWnd::Recompute() {
+    today = DaySchedule::DayOf(DayClock::Now());
+    figures = {};
+    // No lesson ticked counts nothing: an empty request would count the whole file.
+    const intArray lessons = TickedLessons();
+    if (!lessons.empty()) {
+        Progress::TRequest request;
+        request.lessons = lessons;
+        request.span = span();
+        request.today = today;
+        request.retention = source.retention;
+        request.priorities = source.priorities;
+        figures = Progress::Compute(langFile, histories, request);
+    }
+    drawCharts();
+}
+
+// ---------------------------------------------------------------- drawing
+
+void TProgressWnd::drawCharts() {
+    drawReviews();
+    drawDueAhead();
+    drawRetention();
+    drawLessons();
+    showTotals();
+}
+
+QString TProgressWnd::emptyMessage() const {
+    if (!logProblem.empty())
+        return Text(tLogUnreadable) + QLatin1Char('\n') + toQ(logProblem);
+    return Text(tNothingToShow);
+}
+
+void TProgressWnd::showPage(Chart chart, bool hasData, const QString& message) {
+    ChartPage& page = pages[chart];
+    page.empty->setText(message);
+    page.stack->setCurrentWidget(hasData ? static_cast<QWidget*>(page.view) : page.empty);
+    if (tabCharts->currentIndex() == chart) {
+        btnExportPicture->setEnabled(hasData);
+        btnExportNumbers->setEnabled(hasData);
+    }
+}
+
+int TProgressWnd::labelStep(const QStringList& labels) const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    const int room = std::max(1, tabCharts->width() - metrics.averageCharWidth() * 12);
+    const int fitting = std::max(1, room / (widest + metrics.averageCharWidth() * 3));
+    const int count = int(labels.size());
+    for (int scale = 1;; scale *= 10) {
+        for (const int base : {1, 2, 5}) {
+            if ((count + base * scale - 1) / (base * scale) <= fitting)
+                return base * scale;
+        }
+    }
+}
+
+QString TProgressWnd::periodLabel(int index) const {
+    const std::string& label = figures.reviews[size_t(index)].label;
+    const QDate date = dateOf(label);
+    if (label.size() > 7)
+        return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
+                                                                           : QStringLiteral("d MMM"));
+    // Months by name; the first and every January with the year.
+    if (index == 0 || date.month() == 1)
+        return locale.toString(date, QStringLiteral("MMM yyyy"));
+    return locale.toString(date, QStringLiteral("MMM"));
+}
+
+QString TProgressWnd::dueLabel(int index) const {
+    const QDate date = dateOf(Progress::DayLabel(today + index));
+    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
+                                                                       : QStringLiteral("d MMM"));
+}
+
+QString TProgressWnd::weekLabel(int index) const {
+    const QDate date = dateOf(figures.retention[size_t(index)].label);
+    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
+                                                                       : QStringLiteral("d MMM"));
+}
+
+QString TProgressWnd::HoverText(Chart chart, int index) const {
+    const QString longDay = locale.language() == QLocale::German ? QStringLiteral("d. MMMM yyyy")
+                                                                  : QStringLiteral("d MMMM yyyy");
+    QStringList lines;
+    switch (chart) {
+    case Reviews: {
+        const Progress::TPeriodReviews& period = figures.reviews.at(size_t(index));
+        const QDate date = dateOf(period.label);
+        lines << QStringLiteral("<b>%1</b>").arg(period.label.size() > 7 ? locale.toString(date, longDay)
+                                                                         : locale.toString(date, "MMMM yyyy"));
+        for (int grade = 3; grade >= 0; --grade)
+            lines << QStringLiteral("%1: %2").arg(Text(tAgain + grade)).arg(period.byGrade[size_t(grade)]);
+        break;
+    }
+    case DueAhead:
+        lines << QStringLiteral("<b>%1</b>").arg(locale.toString(dateOf(Progress::DayLabel(today + index)), longDay))
+              << QStringLiteral("%1: %2").arg(Text(tReviews)).arg(figures.dueAhead.at(size_t(index)));
+        break;
+    case Retention: {
+        const Progress::TWeekRetention& week = figures.retention.at(size_t(index));
+        lines << QStringLiteral("<b>%1</b>").arg(locale.toString(dateOf(week.label), longDay));
+        if (week.dueReviews > 0)
+            lines << QStringLiteral("%1: %2 % (%3/%4)")
+                         .arg(Text(tRetention))
+                         .arg(std::lround(100.0 * week.recalled / week.dueReviews))
+                         .arg(week.recalled)
+                         .arg(week.dueReviews);
+        break;
+    }
+    case Lessons: {
+        const Progress::TLessonPairs& lesson = figures.lessons.at(size_t(index));
+        lines << QStringLiteral("<b>%1 %2</b>").arg(Text(tLesson)).arg(lesson.number);
+        const std::vector<std::pair<int, int>> counts =
+            cbClassic->isChecked()
+                ? std::vector<std::pair<int, int>>{{tInUse, lesson.inUse},
+                                                   {tHeldBack, lesson.heldBack},
+                                                   {tRetired, lesson.retiredByPriority}}
+                : std::vector<std::pair<int, int>>{{tNew, lesson.newPairs},
+                                                   {tNew + 1, lesson.learning},
+                                                   {tNew + 2, lesson.known},
+                                                   {tRetired, lesson.retired}};
+        // From the top of the bar down, as the stack shows them.
+        for (auto it = counts.rbegin(); it != counts.rend(); ++it)
+            lines << QStringLiteral("%1: %2").arg(Text(it->first)).arg(it->second);
+        lines << QStringLiteral("%1: %2").arg(Text(tWordPairs)).arg(lesson.pairs);
+        break;
+    }
+    case ChartCount:
+        break;
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+void TProgressWnd::drawReviews() {
+    QChart* chart = pages[Reviews].view->chart();
+    clearChart(chart);
+    int most = 0;
+    QStringList labels;
+    auto* series = new QStackedBarSeries;
+    std::array<QBarSet*, 4> sets{};
+    for (size_t grade = 0; grade < sets.size(); ++grade) {
+        sets[grade] = new QBarSet(Text(tAgain + int(grade)));
+        sets[grade]->setColor(kGradeColours[grade]);
+        sets[grade]->setBorderColor(Qt::white);
+    }
+    for (size_t i = 0; i < figures.reviews.size(); ++i) {
+        const auto& byGrade = figures.reviews[i].byGrade;
+        for (size_t grade = 0; grade < sets.size(); ++grade)
+            *sets[grade] << byGrade[grade];
+        most = std::max(most, std::accumulate(byGrade.begin(), byGrade.end(), 0));
+        labels << periodLabel(int(i));
+    }
+    for (QBarSet* set : sets)
+        series->append(set);
+    series->setBarWidth(0.8);
+    chart->addSeries(series);
+    connect(series, &QStackedBarSeries::hovered, this, [this](bool status, int index) {
+        if (status)
+            QToolTip::showText(QCursor::pos(), HoverText(Reviews, index), pages[Reviews].view);
+        else
+            QToolTip::hideText();
+    });
+
+    QCategoryAxis* x = indexAxis(labels, labelStep(labels), true);
+    x->setTitleText(Text(span() == Progress::Span::Days30 ? tLast30Days : tLast12Months));
+    QValueAxis* y = countAxis(most);
+    y->setTitleText(Text(tReviews));
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
+        axis->setLabelsFont(font());
+        QFont bold = font();
+        bold.setBold(true);
+        axis->setTitleFont(bold);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    chart->legend()->setFont(font());
+    chart->legend()->setVisible(true);
+    showPage(Reviews, most > 0 && logProblem.empty(), emptyMessage());
+}
+
+void TProgressWnd::drawDueAhead() {
+    QChart* chart = pages[DueAhead].view->chart();
+    clearChart(chart);
+    auto* series = new QStackedBarSeries;
+    auto* set = new QBarSet(Text(tComingReviews));
+    set->setColor(kBlue);
+    set->setBorderColor(Qt::white);
+    QStringList labels;
+    int most = 0;
+    const bool counted = !figures.lessons.empty();
+    for (int day = 0; day < Progress::kDaysAhead; ++day) {
+        const int due = figures.dueAhead[size_t(day)];
+        *set << due;
+        most = std::max(most, due);
+        labels << dueLabel(day);
+    }
+    series->append(set);
+    series->setBarWidth(0.8);
+    chart->addSeries(series);
+    connect(series, &QStackedBarSeries::hovered, this, [this](bool status, int index) {
+        if (status)
+            QToolTip::showText(QCursor::pos(), HoverText(DueAhead, index), pages[DueAhead].view);
+        else
+            QToolTip::hideText();
+    });
+    QCategoryAxis* x = indexAxis(labels, labelStep(labels), false);
+    x->setTitleText(Text(tNext30Days));
+    QValueAxis* y = countAxis(most);
+    y->setTitleText(Text(tReviews));
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
+        axis->setLabelsFont(font());
+        QFont bold = font();
+        bold.setBold(true);
+        axis->setTitleFont(bold);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    chart->legend()->setVisible(false);
+    showPage(DueAhead, counted && most > 0 && logProblem.empty(), emptyMessage());
+}
+
+void TProgressWnd::drawRetention() {
+    QChart* chart = pages[Retention].view->chart();
+    clearChart(chart);
+    auto* weeks = new QLineSeries;
+    weeks->setName(Text(tRetention));
+    weeks->setColor(kBlue);
+    QPen pen(kBlue, 2.5);
+    weeks->setPen(pen);
+    weeks->setPointsVisible(true);
+    weeks->setMarkerSize(7);
+    QStringList labels;
+    for (size_t i = 0; i < figures.retention.size(); ++i) {
+        const Progress::TWeekRetention& week = figures.retention[i];
+        if (week.dueReviews > 0)
+            weeks->append(double(i), 100.0 * week.recalled / week.dueReviews);
+        labels << weekLabel(int(i));
+    }
+    const bool hasData = weeks->count() > 0;
+    auto* desired = new QLineSeries;
+    desired->setName(Text(tDesiredRetention));
+    QPen dashed(kBlack, 1.5, Qt::DashLine);
+    desired->setPen(dashed);
+    const double last = std::max<double>(0, double(labels.size()) - 1);
+    desired->append(-0.5, source.retention * 100);
+    desired->append(last + 0.5, source.retention * 100);
+    chart->addSeries(desired);
+    chart->addSeries(weeks);
+    connect(weeks, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
+        if (state)
+            QToolTip::showText(QCursor::pos(), HoverText(Retention, int(std::lround(point.x()))),
+                               pages[Retention].view);
+        else
+            QToolTip::hideText();
+    });
+
+    QCategoryAxis* x = indexAxis(labels, labelStep(labels), true);
+    x->setRange(-0.5, last + 0.5);
+    x->setTitleText(Text(span() == Progress::Span::Days30 ? tLast30Days : tLast12Months));
+    auto* y = new QValueAxis;
+    y->setRange(0, 100);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(20);
+    y->setMinorTickCount(1);
+    y->setLabelFormat(QStringLiteral("%d"));
+    y->setTitleText(Text(tRetention) + QStringLiteral(" (%)"));
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
+        axis->setLabelsFont(font());
+        QFont bold = font();
+        bold.setBold(true);
+        axis->setTitleFont(bold);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries* series : {desired, weeks}) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    chart->legend()->setFont(font());
+    chart->legend()->setVisible(true);
+    showPage(Retention, hasData && logProblem.empty(), emptyMessage());
+}
+
+void TProgressWnd::drawLessons() {
+    QChart* chart = pages[Lessons].view->chart();
+    clearChart(chart);
+    const bool classic = cbClassic->isChecked();
+    auto* series = new QStackedBarSeries;
+    std::vector<QBarSet*> sets;
+    const size_t setCount = classic ? kPriorityColours.size() : kStateColours.size();
+    for (size_t state = 0; state < setCount; ++state) {
+        const int text = classic ? std::array<int, 3>{tInUse, tHeldBack, tRetired}[state] : tNew + int(state);
+        auto* set = new QBarSet(Text(text));
+        set->setColor(classic ? kPriorityColours[state] : kStateColours[state]);
+        set->setBorderColor(Qt::white);
+        sets.push_back(set);
+    }
+    QStringList labels;
+    int most = 0;
+    for (const Progress::TLessonPairs& lesson : figures.lessons) {
+        const std::array<int, 4> counts = classic ? std::array<int, 4>{lesson.inUse, lesson.heldBack,
+                                                                       lesson.retiredByPriority, 0}
+                                                  : std::array<int, 4>{lesson.newPairs, lesson.learning,
+                                                                       lesson.known, lesson.retired};
+        for (size_t state = 0; state < sets.size(); ++state)
+            *sets[state] << counts[state];
+        most = std::max(most, lesson.pairs);
+        labels << QString::number(lesson.number);
+    }
+    for (QBarSet* set : sets)
+        series->append(set);
+    series->setBarWidth(figures.lessons.size() < 4 ? 0.5 : 0.8);
+    chart->addSeries(series);
+    connect(series, &QStackedBarSeries::hovered, this, [this](bool status, int index) {
+        if (status)
+            QToolTip::showText(QCursor::pos(), HoverText(Lessons, index), pages[Lessons].view);
+        else
+            QToolTip::hideText();
+    });
+    QCategoryAxis* x = indexAxis(labels, labelStep(labels), false);
+    x->setTitleText(Text(tLesson));
+    QValueAxis* y = countAxis(most);
+    y->setTitleText(Text(tWordPairs));
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
+        axis->setLabelsFont(font());
+        QFont bold = font();
+        bold.setBold(true);
+        axis->setTitleFont(bold);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    chart->legend()->setFont(font());
+    chart->legend()->setVisible(true);
+    // Where the log cannot be read, only the classic figures still hold.
+    const bool shown = !figures.lessons.empty() && (classic || logProblem.empty());
+    showPage(Lessons, shown, figures.lessons.empty() ? Text(tNothingToShow) : emptyMessage());
+}
+
+void TProgressWnd::showTotals() {
+    const Progress::TTotals& totals = figures.totals;
+    labelTotals->setText(Text(tTotals)
+                             .arg(totals.pairs)
+                             .arg(totals.reviews)
+                             .arg(hoursAndMinutes(totals.secondsAnswering))
+                             .arg(totals.daysInARow));
+}
+
+// ---------------------------------------------------------------- export
+
+void TProgressWnd::exportChart(const QString& title, const QString& suffix, const QString& filter,
+                               const std::string& bytes) {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.title = title;
+    request.directory = exportDir.isEmpty() ? QDir::homePath() : exportDir;
+    request.fileName = QFileInfo(toQ(source.langFilePath)).completeBaseName() + QLatin1Char('-') +
+                       QLatin1String(kChartKeys[tabCharts->currentIndex()]) + QLatin1Char('.') + suffix;
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    request.parent = this;
+    const QString path = ShowFileDialog(request);
+    if (path.isEmpty())
+        return;
+    exportDir = QFileInfo(path).absolutePath();
+    if (!WriteFileBytes(QFile::encodeName(path).toStdString(), byteArray(bytes.begin(), bytes.end()), true))
+        ShowMessageBox(appLangHandler->GetText(tTitle), appLangHandler->GetText(tNotWritten) + "\n" + fromQ(path),
+                       MB_ICONWARNING, MB_OK, this, true);
+}
+
+void TProgressWnd::btnExportPictureClick() {
+    const QPixmap picture = pages[size_t(tabCharts->currentIndex())].view->grab();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        ShowMessageBox(appLangHandler->GetText(tTitle), appLangHandler->GetText(tNotWritten), MB_ICONWARNING,
+                       MB_OK, this, true);
+        return;
+    }
+    exportChart(btnExportPicture->text().remove(QChar(0x2026)), QStringLiteral("png"),
+                QStringLiteral("PNG (*.png)"), png.toStdString());
+}
+
+void TProgressWnd::btnExportNumbersClick() {
+    std::string csv;
+    switch (Chart(tabCharts->currentIndex())) {
+    case Reviews:
+        csv = Progress::ReviewsCsv(figures);
+        break;
+    case DueAhead:
+        csv = Progress::DueAheadCsv(figures, today);
+        break;
+    case Retention:
+        csv = Progress::RetentionCsv(figures);
+        break;
+    case Lessons:
+    case ChartCount:
+        csv = Progress::LessonsCsv(figures);
+        break;
+    }
+    exportChart(btnExportNumbers->text().remove(QChar(0x2026)), QStringLiteral("csv"),
+                QStringLiteral("CSV (*.csv)"), csv);
+}
+
+// ---------------------------------------------------------------- keys and size
+
+void TProgressWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        OpenHelpTopic(kHelpTopic);
+        return;
+    }
+    // Escape leaves the window the way its close button does.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TProgressWnd::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // How many bar labels fit depends on the width.
+    drawCharts();
+}

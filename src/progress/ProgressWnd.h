@@ -1,0 +1,132 @@
+#pragma once
+// The progress window: what was practised in the current language file and how well it is kept,
+// as charts over the lessons the learner ticks. Reviews per day or month by grade, the reviews
+// coming due in the next days, the share of due reviews recalled per week, where each lesson's
+// pairs stand, and the totals. Every chart can be saved as a picture or as its numbers.
+//
+// The numbers come from Progress::Compute; the window only chooses what to count, draws and
+// writes.
+
+#include "AppLangHandl.h"
+#include "LangFHandler.h"
+#include "ProgressFigures.h"
+#include "ReviewLog.h"
+#include "Vector.h"
+#include "WordData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QtCharts/QChartView>
+#include <array>
+#include <string>
+
+// What the window shows figures of: the language file, the lessons ticked in the main window and
+// the settings the figures depend on.
+struct TProgressSource {
+    std::string langFilePath;
+    intArray lessons;
+    // Learning by days is the way in use; otherwise the classic way with priorities.
+    bool byDays = false;
+    double retention = MemoryModel::kDefaultRetention;
+    // The stored priorities of the classic way: the exercise list and the held-back pairs.
+    ArrayWordData priorities;
+};
+
+class TProgressWnd : public QDialog {
+    Q_OBJECT
+public:
+    // languageCode: the interface language, as for ApplyTexts.
+    TProgressWnd(QWidget* owner, const TAppLangHandler* texts, const std::string& languageCode);
+
+    // Reads the language file and its review log and shows their figures, with the source's
+    // lessons ticked. A log that cannot be read is reported; the charts that need it say so.
+    void Open(const TProgressSource& source);
+    // Sets every caption from the interface texts of the current language, and writes dates the
+    // way that language does ("EN", "DE").
+    void ApplyTexts(const std::string& languageCode);
+    // Counts anew for the lessons ticked and the span chosen, and draws every chart.
+    void Recompute();
+
+    // The charts, in the order of their tabs.
+    enum Chart { Reviews, DueAhead, Retention, Lessons, ChartCount };
+    // The lessons ticked in the window, in the file's order.
+    intArray TickedLessons() const;
+    // The figures the charts show.
+    const Progress::TFigures& Figures() const { return figures; }
+    // The hint shown for the bar (or the week) under the mouse.
+    QString HoverText(Chart chart, int index) const;
+
+    void btnExportPictureClick();
+    void btnExportNumbersClick();
+
+    QListWidget* lbLessons;
+    QComboBox* cbSpan;
+    QTabWidget* tabCharts;
+    QCheckBox* cbClassic;
+    QLabel* labelTotals;
+    QPushButton* btnExportPicture;
+    QPushButton* btnExportNumbers;
+    QDialogButtonBox* buttons;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct ChartPage {
+        QStackedWidget* stack = nullptr;
+        QChartView* view = nullptr;
+        QLabel* empty = nullptr;
+    };
+
+    void buildForm();
+    ChartPage makePage(QWidget* parent, const char* name);
+    QString Text(int number) const;
+    // "Progress – English - German".
+    void showCaption();
+    Progress::Span span() const;
+
+    void drawCharts();
+    void drawReviews();
+    void drawDueAhead();
+    void drawRetention();
+    void drawLessons();
+    void showTotals();
+    // Shows the chart, or in its place the message when there is nothing to draw.
+    void showPage(Chart chart, bool hasData, const QString& message);
+    QString emptyMessage() const;
+    // The bar labels under a chart: as many as fit in the width, the one at anchor always.
+    int labelStep(const QStringList& labels) const;
+
+    // The label of the bar or week at the index, as the chart and its hint show it.
+    QString periodLabel(int index) const;
+    QString dueLabel(int index) const;
+    QString weekLabel(int index) const;
+
+    // Asks for a file name for the chart shown and writes the bytes; a failed write is shown.
+    void exportChart(const QString& title, const QString& suffix, const QString& filter,
+                     const std::string& bytes);
+
+    const TAppLangHandler* appLangHandler;
+    TProgressSource source;
+    TLangFHandler langFile;
+    TPairHistories histories;
+    // Why the review log could not be read; empty when it was.
+    std::string logProblem;
+    Progress::TFigures figures;
+    double today = 0;
+    QString exportDir;
+    QLocale locale;
+    bool filling = false;
+
+    std::array<ChartPage, ChartCount> pages;
+    QLabel* labelLessons;
+};
