@@ -73,7 +73,7 @@ tMainWindow::tMainWindow(const std::string& appDir, QWidget* parent)
 
 tMainWindow::tMainWindow(const DataPlaces& places, QWidget* parent)
     : QMainWindow(parent), mExercise(this), mExerciseRun(this), mExerciseGenSettings(this),
-      mExerciseEditLessons(this), mExerciseExit(this), mAppLanguage(this), appLanguageGroup(this),
+      mExerciseEditLessons(this), mExerciseProgress(this), mExerciseExit(this), mAppLanguage(this), appLanguageGroup(this),
       mAppEnglish(this), mAppGerman(this), mHelp(this), mHelpGeneral(this), mHelpContents(this) {
     buildForm();
     formCreate(places);
@@ -112,7 +112,7 @@ void tMainWindow::buildForm() {
     mainBoxLayout.setContentsMargins(scaled(8), scaled(8), scaled(8), scaled(8));
 
     const QSize bigIcon(scaled(32), scaled(32));
-    for (QToolButton* b : {&btnExerciseRun, &btnGeneralProperty, &btnEditExercise, &btnHelp}) {
+    for (QToolButton* b : {&btnExerciseRun, &btnGeneralProperty, &btnEditExercise, &btnProgress, &btnHelp}) {
         b->setAutoRaise(true);
         b->setIconSize(bigIcon);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -121,6 +121,8 @@ void tMainWindow::buildForm() {
     btnExerciseRun.setEnabled(false);
     btnGeneralProperty.setObjectName(QStringLiteral("btnGeneralProperty"));
     btnEditExercise.setObjectName(QStringLiteral("btnEditExercise"));
+    btnProgress.setObjectName(QStringLiteral("btnProgress"));
+    btnProgress.setEnabled(false);
     btnHelp.setObjectName(QStringLiteral("btnHelp"));
 
     // The language file: its picture stretched at the left, the language names in bold.
@@ -196,6 +198,7 @@ void tMainWindow::buildForm() {
     mainBoxLayout.addWidget(&wordChoosBox);
     mainBoxLayout.addWidget(&btnGeneralProperty);
     mainBoxLayout.addWidget(&btnEditExercise);
+    mainBoxLayout.addWidget(&btnProgress);
     mainBoxLayout.addWidget(&bevel2);
     mainBoxLayout.addWidget(&btnHelp);
 
@@ -208,9 +211,12 @@ void tMainWindow::buildForm() {
     mExerciseGenSettings.setText(QStringLiteral("&General Settings..."));
     mExerciseEditLessons.setObjectName(QStringLiteral("mExerciseEditLessons"));
     mExerciseEditLessons.setText(QStringLiteral("&Edit Lessons, Words..."));
+    mExerciseProgress.setObjectName(QStringLiteral("mExerciseProgress"));
+    mExerciseProgress.setText(QStringLiteral("&Progress..."));
     mExerciseExit.setObjectName(QStringLiteral("mExerciseExit"));
     mExerciseExit.setText(QStringLiteral("E&xit"));
-    mExercise.addActions({&mExerciseRun, &mExerciseGenSettings, &mExerciseEditLessons, &mExerciseExit});
+    mExercise.addActions(
+        {&mExerciseRun, &mExerciseGenSettings, &mExerciseEditLessons, &mExerciseProgress, &mExerciseExit});
 
     mAppLanguage.setObjectName(QStringLiteral("mAppLanguage"));
     mAppLanguage.setTitle(QStringLiteral("&Application Language"));
@@ -247,6 +253,8 @@ void tMainWindow::buildForm() {
     connect(&mExerciseGenSettings, &QAction::triggered, this, &tMainWindow::mExerciseGenSettingsClick);
     connect(&btnEditExercise, &QToolButton::clicked, this, &tMainWindow::btnEditExerciseClick);
     connect(&mExerciseEditLessons, &QAction::triggered, this, &tMainWindow::mExerciseEditLessonsClick);
+    connect(&btnProgress, &QToolButton::clicked, this, &tMainWindow::btnProgressClick);
+    connect(&mExerciseProgress, &QAction::triggered, this, &tMainWindow::mExerciseProgressClick);
     connect(&mExerciseExit, &QAction::triggered, this, &tMainWindow::mExerciseExitClick);
     connect(&cbNewLoad, &QCheckBox::clicked, this, &tMainWindow::cbNewLoadClick);
     connect(&rbtnFirstLang, &QRadioButton::clicked, this, &tMainWindow::rbtnFirstLangClick);
@@ -263,10 +271,12 @@ void tMainWindow::loadPictures() {
     btnExerciseRun.setIcon(LoadIcon(dir, QStringLiteral("run")));
     btnGeneralProperty.setIcon(LoadIcon(dir, QStringLiteral("settings")));
     btnEditExercise.setIcon(LoadIcon(dir, QStringLiteral("edit")));
+    btnProgress.setIcon(LoadIcon(dir, QStringLiteral("progress")));
     btnHelp.setIcon(LoadIcon(dir, QStringLiteral("help")));
     mExerciseRun.setIcon(LoadIcon(dir, QStringLiteral("menu_run")));
     mExerciseGenSettings.setIcon(LoadIcon(dir, QStringLiteral("menu_settings")));
     mExerciseEditLessons.setIcon(LoadIcon(dir, QStringLiteral("menu_edit")));
+    mExerciseProgress.setIcon(LoadIcon(dir, QStringLiteral("menu_progress")));
     mExerciseExit.setIcon(LoadIcon(dir, QStringLiteral("menu_exit")));
     mHelpGeneral.setIcon(LoadIcon(dir, QStringLiteral("menu_help_general")));
     mHelpContents.setIcon(LoadIcon(dir, QStringLiteral("menu_help_contents")));
@@ -385,11 +395,13 @@ bool tMainWindow::ApplyAppLanguage() {
     btnExerciseRun.setToolTip(text(9));
     btnGeneralProperty.setToolTip(text(10));
     btnEditExercise.setToolTip(text(11));
+    btnProgress.setToolTip(text(178));
     btnHelp.setToolTip(text(12));
     mExercise.setTitle(text(13));
     mExerciseRun.setText(text(14));
     mExerciseGenSettings.setText(text(15));
     mExerciseEditLessons.setText(text(16));
+    mExerciseProgress.setText(text(177));
     mExerciseExit.setText(text(17));
     mAppLanguage.setTitle(text(18));
     mAppEnglish.setText(text(19));
@@ -405,6 +417,8 @@ bool tMainWindow::ApplyAppLanguage() {
     SetHelpLanguage(appLanguage);
     applyQtTranslation();
     refreshExerciseWindowTexts();
+    if (progressWnd)
+        progressWnd->ApplyTexts(appLanguage);
     return true;
 }
 
@@ -443,7 +457,8 @@ void tMainWindow::mAppGermanClick() {
 
 void tMainWindow::ShowExerciseSettings() {
     const std::string langFilePath = appIniFile->LangFilePath();
-    exerciseReady = !appIniFile->availableUnits.empty() && FileExistsMsg(langFilePath);
+    langFileFound = FileExistsMsg(langFilePath);
+    exerciseReady = !appIniFile->availableUnits.empty() && langFileFound;
     shownUnits.clear();
     if (exerciseReady || !firstShowPending) {
         labelLangFile.setText(toQ(appIniFile->lang1 + " - " + appIniFile->lang2));
@@ -545,6 +560,8 @@ void tMainWindow::UpdateControlStates() {
     btnEditExercise.setEnabled(!exerciseWindowVisible());
     mExerciseRun.setEnabled(btnExerciseRun.isEnabled());
     mExerciseEditLessons.setEnabled(btnEditExercise.isEnabled());
+    btnProgress.setEnabled(langFileFound);
+    mExerciseProgress.setEnabled(langFileFound);
 }
 
 void tMainWindow::btnExerciseRunClick() {
@@ -590,6 +607,7 @@ void tMainWindow::btnGeneralPropertyClick() {
     guarded([this] { runGeneralSettingsDialog(); });
     saveSettings();
     UpdateDayCounts();
+    refreshProgressWindow();
 }
 
 void tMainWindow::btnEditExerciseClick() {
@@ -601,6 +619,37 @@ void tMainWindow::btnEditExerciseClick() {
     });
     saveSettings();
     UpdateDayCounts();
+    refreshProgressWindow();
+}
+
+TProgressSource tMainWindow::progressSource() const {
+    TProgressSource source;
+    source.langFilePath = appIniFile->LangFilePath();
+    source.lessons = appIniFile->availableUnits;
+    source.byDays = appIniFile->scheduleByDays;
+    source.retention = appIniFile->desiredRetention / 100.0;
+    source.priorities = appIniFile->exerciseWords;
+    source.priorities.insert(source.priorities.end(), appIniFile->heldWords.begin(), appIniFile->heldWords.end());
+    return source;
+}
+
+void tMainWindow::btnProgressClick() {
+    // A window of its own that stays in front of the main window; each opening counts anew for
+    // the lessons ticked here.
+    if (!progressWnd)
+        progressWnd = std::make_unique<TProgressWnd>(this, appLangHandler.get(), appLanguage);
+    progressWnd->show();
+    progressWnd->raise();
+    progressWnd->activateWindow();
+    progressWnd->Open(progressSource());
+}
+
+void tMainWindow::refreshProgressWindow() {
+    if (!progressWnd || !progressWnd->isVisible())
+        return;
+    TProgressSource source = progressSource();
+    source.lessons = progressWnd->TickedLessons();
+    progressWnd->Open(source);
 }
 
 void tMainWindow::cbNewLoadClick() {
@@ -646,6 +695,8 @@ void tMainWindow::closeEvent(QCloseEvent* event) {
 
 void tMainWindow::formClose() {
     CloseHelp();
+    if (progressWnd)
+        progressWnd->close();
     // An exercise window still open ends its run first, so that pairs withdrawn in it are saved
     // in the language file and the list is split before the settings are written.
     if (exerciseWindowVisible())
@@ -722,6 +773,7 @@ bool tMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == exerciseDlg.get() && event->type() == QEvent::Hide) {
         saveSettings();
         UpdateDayCounts();
+        refreshProgressWindow();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "DaySchedule.h"
 #include "ExerciseComposer.h"
 #include "LangFHandler.h"
+#include "ProgressWnd.h"
 
 #include <QActionGroup>
 #include <QBoxLayout>
@@ -69,6 +70,8 @@ public:
     TAppLangHandler* AppLangHandler() { return appLangHandler.get(); }
     // The exercise window; null before the first start.
     TExerciseDlg* ExerciseWindow() { return exerciseDlg.get(); }
+    // The progress window; null before it was first opened.
+    TProgressWnd* ProgressWindow() { return progressWnd.get(); }
 
     void btnExerciseRunClick();
     void mExerciseRunClick() { btnExerciseRunClick(); }
@@ -76,6 +79,9 @@ public:
     void mExerciseGenSettingsClick() { btnGeneralPropertyClick(); }
     void btnEditExerciseClick();
     void mExerciseEditLessonsClick() { btnEditExerciseClick(); }
+    // Opens the progress window for the language file and the ticked lessons.
+    void btnProgressClick();
+    void mExerciseProgressClick() { btnProgressClick(); }
     void mExerciseExitClick() { close(); }
     void cbNewLoadClick();
     void rbtnFirstLangClick();
@@ -131,6 +137,11 @@ private:
     void closeExerciseWindow();
     bool exerciseWindowVisible() const;
     void refreshExerciseWindowTexts();
+    // What the progress window counts: the language file, the ticked lessons, the settings.
+    TProgressSource progressSource() const;
+    // An open progress window counts anew after grades, settings or lessons changed, for the
+    // lessons ticked in it.
+    void refreshProgressWindow();
     // The modal dialogs, created for one use each.
     void runGeneralSettingsDialog();
     struct EditorOutcome {
@@ -145,6 +156,8 @@ private:
     std::unique_ptr<TExerciseComposer> composer;
     // Created at the first start and kept; it refers to the objects above, so it goes first.
     std::unique_ptr<TExerciseDlg> exerciseDlg;
+    // Created at the first opening and kept, as the exercise window is.
+    std::unique_ptr<TProgressWnd> progressWnd;
     QImage langFileBitmap;
     std::optional<QImage> defaultBitmap;
     std::string appLanguage;
@@ -154,6 +167,8 @@ private:
     bool qtTranslatorInstalled = false;
     bool firstShowPending = false;
     bool exerciseReady = false;
+    // The language file of the settings is there: its progress can be shown.
+    bool langFileFound = false;
     bool terminating = false;
     bool failed = false;
     bool closed = false;
@@ -189,6 +204,7 @@ private:
     QCheckBox cbResetPrio;
     QToolButton btnGeneralProperty;
     QToolButton btnEditExercise;
+    QToolButton btnProgress;
     QFrame bevel2;
     QToolButton btnHelp;
 
@@ -196,6 +212,7 @@ private:
     QAction mExerciseRun;
     QAction mExerciseGenSettings;
     QAction mExerciseEditLessons;
+    QAction mExerciseProgress;
     QAction mExerciseExit;
     QMenu mAppLanguage;
     QActionGroup appLanguageGroup;
