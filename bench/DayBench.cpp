@@ -2,110 +2,22 @@
 // says, the replay of a review log of a million lines, and the day's list composed from a
 // 200,000-pair file beside the load of that file.
 
+#include "DayBenchFiles.h"
 #include "DaySchedule.h"
-#include "LangFHandler.h"
-#include "ReviewLog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-constexpr int32_t kLessons = 100;
-constexpr int32_t kPairsPerLesson = 2000;
-// The log: this many pairs of the file, each reviewed this many times.
-constexpr int kLoggedPairs = 50000;
-constexpr int kReviewsPerPair = 20;
-// 2026-01-01 00:00 UTC; the log spans the two years after it.
-constexpr long long kLogStart = 1767225600;
-
-std::string Word1(int lesson, int pair) {
-    return "word " + std::to_string(lesson) + " " + std::to_string(pair);
-}
-std::string Word2(int lesson, int pair) {
-    return "Wort " + std::to_string(lesson) + " " + std::to_string(pair);
-}
-
-// The 200,000-pair file and the million-line log of its first pairs, made once in a temporary
-// folder and removed at exit.
-class BenchFiles {
-public:
-    BenchFiles() {
-        std::string pattern = (fs::temp_directory_path() / "lexdaybench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir = pattern;
-
-        TLangFHandler file;
-        file.setLanguages("English", "German");
-        for (int32_t n = 1; n <= kLessons; ++n) {
-            auto lesson = std::make_shared<TLesson>();
-            lesson->number = n;
-            for (int32_t i = 0; i < kPairsPerLesson; ++i) {
-                TWordPear* pair = lesson->newPair(i);
-                pair->word1 = Word1(n, i);
-                pair->word2 = Word2(n, i);
-                pair->wave1 =
-                    "\\LangFiles\\Eng_Ger\\w" + std::to_string(n) + "_" + std::to_string(i) + ".wav";
-                pair->wave2 = " ";
-                pair->use = true;
-            }
-            file.putLesson(lesson);
-        }
-        if (!file.save(langPath()))
-            std::abort();
-
-        // Reviews in time order, as a log grows: every pair reviewed every 36 days or so, at
-        // some second of the day, the pairs interleaved.
-        std::ofstream log(logPath(), std::ios::binary);
-        std::mt19937 random(7);
-        TLogLine line;
-        line.direction = 1;
-        for (int round = 0; round < kReviewsPerPair; ++round) {
-            for (int p = 0; p < kLoggedPairs; ++p) {
-                const int lesson = 1 + p / kPairsPerLesson;
-                const int pair = p % kPairsPerLesson;
-                line.time = ReviewLog::TimeText(kLogStart + round * 36LL * 86400 + p);
-                line.lesson = lesson;
-                line.word1 = Word1(lesson, pair);
-                line.word2 = Word2(lesson, pair);
-                line.grade = 1 + int(random() % 4);
-                line.seconds = double(random() % 200) / 10;
-                log << ReviewLog::Format(line) << '\n';
-            }
-        }
-    }
-    ~BenchFiles() { fs::remove_all(dir); }
-
-    std::string langPath() const { return (dir / "big.lang").string(); }
-    std::string logPath() const { return (dir / "big.lexlog").string(); }
-
-    fs::path dir;
-};
-
-const BenchFiles& files() {
-    static const BenchFiles instance;
-    return instance;
-}
-
-intArray AllLessons() {
-    intArray units;
-    for (int32_t n = 1; n <= kLessons; ++n)
-        units.push_back(n);
-    return units;
-}
+using namespace DayBench;
 
 void BM_ReplayLog(benchmark::State& state) {
     const std::string path = files().logPath();

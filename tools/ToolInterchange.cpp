@@ -47,50 +47,6 @@ const char kExportHelp[] = "Usage: lexarium-tool export X.lang OUT [--format F] 
                            "Exit status: 0 written, 1 the language file does not load, a lesson is\n"
                            "missing or OUT cannot be written, 2 wrong usage.\n";
 
-// The operands and the options of a verb; false on an unknown option or one without its value.
-bool splitArgs(const ToolArgs& args, const std::vector<std::string>& valued,
-               const std::vector<std::string>& flags, std::vector<std::string>& operands,
-               std::map<std::string, std::string>& options) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (std::find(valued.begin(), valued.end(), arg) != valued.end() && i + 1 < args.size()) {
-            options[arg] = args[++i];
-        } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
-            options[arg] = {};
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<int32_t> lessonNumber(const std::string& text) {
-    int32_t n = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > kMaxSlotNumber)
-        return std::nullopt;
-    return n;
-}
-
-std::string toolFolder() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : exe.parent_path().string();
-}
-
-// Loads the language file; a message when it does not load.
-std::optional<std::string> loadLangFile(TLangFHandler& handler, const std::string& path) {
-    try {
-        if (!handler.load(path))
-            return path + ": the file does not load";
-    } catch (const std::exception& e) {
-        return path + ": " + e.what();
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int runImport(const ToolArgs& args) {
@@ -181,16 +137,10 @@ int runExport(const ToolArgs& args) {
     }
     std::vector<int32_t> lessons;
     if (options.contains("--lessons")) {
-        const std::string& list = options["--lessons"];
-        size_t from = 0;
-        while (from <= list.size()) {
-            const size_t comma = std::min(list.find(',', from), list.size());
-            const std::optional<int32_t> n = lessonNumber(list.substr(from, comma - from));
-            if (!n)
-                return toolError("export", "'" + list + "' is no list of lesson numbers", 2);
-            lessons.push_back(*n);
-            from = comma + 1;
-        }
+        const std::optional<std::vector<int32_t>> listed = lessonList(options["--lessons"]);
+        if (!listed)
+            return toolError("export", "'" + options["--lessons"] + "' is no list of lesson numbers", 2);
+        lessons = *listed;
     }
     TLangFHandler handler;
     if (const std::optional<std::string> problem = loadLangFile(handler, langFile))

@@ -6,8 +6,13 @@
 // Adding a verb: declare its function here, implement it in its own Tool*.cpp, add one line to
 // the table in lexarium_tool.cpp and the source to tools/CMakeLists.txt.
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+class TLangFHandler;
 
 using ToolArgs = std::vector<std::string>;
 
@@ -29,8 +34,21 @@ int runSchedule(const ToolArgs& args);
 // Word lists of other programs (ToolInterchange.cpp).
 int runImport(const ToolArgs& args);
 int runExport(const ToolArgs& args);
+// The progress figures of a language file (ToolStats.cpp).
+int runStats(const ToolArgs& args);
 
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);
 // Prints "lexarium-tool <verb>: <message>" on stderr and returns the exit code given.
 int toolError(const std::string& verb, const std::string& message, int exitCode = 1);
+// The operands and the options of a verb; false on an unknown option or one without its value
+// (ToolArgs.cpp, as are the three below).
+bool splitArgs(const ToolArgs& args, const std::vector<std::string>& valued, const std::vector<std::string>& flags,
+               std::vector<std::string>& operands, std::map<std::string, std::string>& options);
+// A lesson number (1 and more), or a comma-separated list of them.
+std::optional<int32_t> lessonNumber(const std::string& text);
+std::optional<std::vector<int32_t>> lessonList(const std::string& text);
+// The folder of the running tool.
+std::string toolFolder();
+// Loads the language file; a message when it does not load.
+std::optional<std::string> loadLangFile(TLangFHandler& handler, const std::string& path);

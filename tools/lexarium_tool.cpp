@@ -26,6 +26,7 @@ constexpr Verb kVerbs[] = {
     {"schedule", "schedule [--retention R] G@DAY...  replay graded reviews through the memory model", runSchedule},
     {"import", "import FILE --into X.lang [--format F] [--lesson N] [--swap]  add a word list's pairs", runImport},
     {"export", "export X.lang OUT [--format F] [--lessons 1,3]  write lessons as CSV or KVTML", runExport},
+    {"stats", "stats X.lang [--json] [--lessons 1,3] [--months]  the progress figures of a language file", runStats},
 };
 
 void printUsage(std::ostream& out) {

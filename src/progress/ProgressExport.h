@@ -10,9 +10,6 @@
 
 namespace Progress {
 
-// The date of a local day as DaySchedule::DayOf counts it: "2026-12-15".
-std::string DayLabel(double day);
-
 std::string ReviewsCsv(const TFigures& figures);                 // period,again,hard,good,easy
 std::string DueAheadCsv(const TFigures& figures, double today);  // date,due
 std::string RetentionCsv(const TFigures& figures);               // week,due reviews,recalled,retention

@@ -81,6 +81,9 @@ struct TRequest {
     ArrayWordData priorities; // the stored priorities of the classic way
 };
 
+// The date of a local day as DaySchedule::DayOf counts it: "2026-12-15".
+std::string DayLabel(double day);
+
 // Reviews count for the lesson they were made in (TPairReview::lesson); pairs for the lesson that
 // holds them now.
 TFigures Compute(const TLangFHandler& langFile, const TPairHistories& histories, const TRequest& request);

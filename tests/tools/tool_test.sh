@@ -3,7 +3,7 @@
 # Usage: tool_test.sh TOOL CASE [SOURCE_DIR]
 #   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave, speech; resave needs SOURCE_DIR)
 #   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave; resave needs SOURCE_DIR)
-#   (CASE: import, export; import needs SOURCE_DIR)
+#   (CASE: import, export, stats; import needs SOURCE_DIR)
 set -u
 
 TOOL="$(realpath "$1")"
@@ -506,8 +506,41 @@ case_export() {
   run 2 export example.lang
 }
 
+case_stats() {
+  write_example example.txt
+  "$TOOL" encode example.txt example.lang || fail "encode of the example failed"
+  # house reviewed twice (the second time due, recalled), "to go" once; cat is out of use.
+  printf '2026-12-10T08:00:00Z\t1\t1\thouse\tHaus\t3\t4\n2026-12-13T08:00:00Z\t1\t1\thouse\tHaus\t3\t6\n2026-12-14T08:00:00Z\t3\t1\tto go\tgehen\t1\t2.5\n' >example.lexlog
+  run 0 stats example.lang --json --today 2026-12-15
+  grep -q '"reviews": 3, "secondsAnswering": 12.5, "daysInARow": 2' out.txt || fail "stats totals: $(head -1 out.txt)"
+  grep -q '{"number": 1, "pairs": 3, "new": 1, "learning": 1, "known": 0, "retired": 1' out.txt ||
+    fail "lesson 1: $(cat out.txt)"
+  grep -q '{"number": 3, "pairs": 1, "new": 0, "learning": 1, "known": 0, "retired": 0' out.txt ||
+    fail "lesson 3: $(cat out.txt)"
+  grep -q '{"week": "2026-12-07", "dueReviews": 1, "recalled": 1}' out.txt || fail "retention: $(cat out.txt)"
+
+  run 0 stats example.lang --lessons 3 --months --today 2026-12-15
+  grep -q '^Reviews: 1$' out.txt || fail "lesson 3 alone: $(cat out.txt)"
+  grep -q '^  2026-12  1 0 0 0$' out.txt || fail "the month of lesson 3: $(cat out.txt)"
+
+  # Without a log every pair in use is new.
+  rm example.lexlog
+  run 0 stats example.lang --json
+  grep -q '"reviews": 0,' out.txt && grep -q '"new": 2, "learning": 0' out.txt || fail "no log: $(cat out.txt)"
+
+  run 1 stats missing.lang
+  expect_one_error_line "stats of a missing file"
+  local bad
+  for bad in "" "example.lang --lessons x" "example.lang --retention 2" "example.lang --today 2026-13-45" \
+    "example.lang --today yesterday" "example.lang other.lang" "example.lang --weeks"; do
+    # shellcheck disable=SC2086
+    run 2 stats $bad
+    grep -q "Usage: lexarium-tool stats" err.txt || fail "stats $bad: no usage text"
+  done
+}
+
 case "$CASE" in
-roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule | import | export) "case_$CASE" ;;
+roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule | import | export | stats) "case_$CASE" ;;
 *)
   echo "unknown case $CASE" >&2
   exit 2
