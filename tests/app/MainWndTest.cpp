@@ -416,6 +416,8 @@ TEST_F(MainWndTest, DeletedLanguageFileLeavesTheDesignStateAndDisablesTheExercis
         EXPECT_FALSE(child<QRadioButton>(name)->isEnabled()) << name;
     EXPECT_FALSE(child<QCheckBox>("cbNewLoad")->isEnabled());
     EXPECT_FALSE(child<QCheckBox>("cbResetPrio")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>("btnProgress")->isEnabled());
+    EXPECT_FALSE(child<QAction>("mExerciseProgress")->isEnabled());
     // The editor and the settings stay available to repair the setting.
     EXPECT_TRUE(child<QToolButton>("btnEditExercise")->isEnabled());
     EXPECT_TRUE(child<QToolButton>("btnGeneralProperty")->isEnabled());
@@ -473,11 +475,13 @@ const TextPlace kTextPlaces[] = {
     {"btnExerciseRun", 9, hintOf},
     {"btnGeneralProperty", 10, hintOf},
     {"btnEditExercise", 11, hintOf},
+    {"btnProgress", 178, hintOf},
     {"btnHelp", 12, hintOf},
     {"mExercise", 13, menuTitle},
     {"mExerciseRun", 14, actionText},
     {"mExerciseGenSettings", 15, actionText},
     {"mExerciseEditLessons", 16, actionText},
+    {"mExerciseProgress", 177, actionText},
     {"mExerciseExit", 17, actionText},
     {"mAppLanguage", 18, menuTitle},
     {"mAppEnglish", 19, actionText},
@@ -791,6 +795,11 @@ protected:
 
 TEST_F(MainWndDays, TheDayListRunsAndTheClassicListStaysAsItWas) {
     open();
+    window->btnProgressClick();
+    TProgressWnd* progress = window->ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->Figures().totals.reviews, 1);
+    EXPECT_FALSE(progress->cbClassic->isChecked()) << "learning by days, with a review log";
     EXPECT_FALSE(child<QLabel>("labelDays")->isHidden());
     EXPECT_EQ(labelText("labelDays"), dayText(1, 4, 4));
 
@@ -819,6 +828,7 @@ TEST_F(MainWndDays, TheDayListRunsAndTheClassicListStaysAsItWas) {
     EXPECT_EQ(ExerciseWordText(classic[1]), "4-0-0");
     EXPECT_NE(program.readIni().find("[ExerciseWords]\n0=1-0-3\n1=4-0-0\nNbrWords=2\n"), std::string::npos);
     EXPECT_EQ(ReviewLog::Read(program.file("LangFiles/Eng_Ger/english_german.lexlog")).size(), 2u);
+    EXPECT_EQ(progress->Figures().totals.reviews, 2) << "the open progress window counted the new grade";
 
     // Back to the classic way: the label goes and the classic list is continued as before.
     window->AppIniFile()->scheduleByDays = false;
@@ -840,6 +850,41 @@ TEST_F(MainWndDays, TheCountsFollowThePresentedLanguageAndNothingToDoIsSaid) {
     EXPECT_EQ(messages[0].text, texts("EN").GetText(172));
     EXPECT_EQ(window->ExerciseWindow(), nullptr);
     EXPECT_EQ(labelText("labelDays"), dayText(0, 0, 5));
+}
+
+// ---------------------------------------------------------------- progress
+
+TEST_F(MainWndTest, ProgressButtonAndMenuEntryOpenTheWindowForTheTickedLessons) {
+    completeFolder();
+    program.writeIni(iniText(kLangFile, "0=4\n1=7\nNbrUnits=2", "EN", "True", "0=7-1-3\nNbrWords=1\n"));
+    open();
+    EXPECT_EQ(window->ProgressWindow(), nullptr);
+    ASSERT_TRUE(child<QToolButton>("btnProgress")->isEnabled());
+    child<QAction>("mExerciseProgress")->trigger();
+    TProgressWnd* progress = window->ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->lbLessons->count(), 3);
+    EXPECT_EQ(progress->TickedLessons(), (intArray{4, 7}));
+    EXPECT_TRUE(progress->cbClassic->isChecked()) << "the classic way is in use";
+    ASSERT_EQ(progress->Figures().lessons.size(), 2u);
+    EXPECT_EQ(progress->Figures().lessons[1].heldBack, 1) << "the stored priorities are counted";
+
+    // The language follows the main window's.
+    child<QAction>("mAppGerman")->trigger();
+    EXPECT_EQ(progress->tabCharts->tabText(0), toQ(texts("DE").GetText(182)));
+
+    // Closed and opened again by the button: the same window, counting the main window's lessons.
+    progress->lbLessons->item(0)->setCheckState(Qt::Checked);
+    progress->close();
+    child<QToolButton>("btnProgress")->click();
+    EXPECT_EQ(window->ProgressWindow(), progress);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->TickedLessons(), (intArray{4, 7}));
+
+    // It closes with the main window.
+    window->close();
+    EXPECT_FALSE(progress->isVisible());
 }
 
 // ---------------------------------------------------------------- help and close

@@ -1,0 +1,390 @@
+// The progress window on a small language file and its review log: the bars it draws, how they
+// follow the lessons and the span chosen, the export of pictures and numbers through the file
+// dialog seam, refused writes, an unreadable log, and the keys.
+#include "ProgressWnd.h"
+
+#include "AppLangHandl.h"
+#include "DaySchedule.h"
+#include "FileUtil.h"
+#include "GeneralUtil.h"
+#include "QtText.h"
+#include "ReviewLog.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Tuesday 2026-12-15, 18:00 UTC.
+constexpr long long kNow = 1797357600;
+constexpr long long kDay = 86400;
+
+struct Reviewed {
+    int daysAgo;
+    int lesson;
+    int direction;
+    const char* word1;
+    const char* word2;
+    int grade;
+};
+
+// Lesson 1: house, door, tree, window (never practised). Lesson 2: water, bread (out of use).
+const std::vector<Reviewed> kLog = {
+    {40, 1, 2, "house", "Haus", 3}, {10, 1, 1, "house", "Haus", 3}, {0, 1, 1, "house", "Haus", 3},
+    {3, 1, 1, "door", "Tür", 1},    {0, 1, 1, "door", "Tür", 2},    {0, 1, 1, "tree", "Baum", 1},
+    {30, 2, 1, "water", "Wasser", 4}, {2, 2, 1, "water", "Wasser", 4},
+};
+
+class ProgressWndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* zone = std::getenv("TZ"))
+            oldZone = zone;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        DayClock::Set([] { return double(kNow); });
+        ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", "Lexarium", nullptr));
+        ASSERT_TRUE(texts.SetLanguage("EN"));
+        SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            messages.push_back(r);
+            return int(IDOK);
+        });
+        SetFileDialogHandler([this](const FileDialogRequest& r) {
+            dialogs.push_back(r);
+            return chosenPath;
+        });
+        SetHelpHandler([this](const QString& topic) { helpTopics.push_back(topic); });
+        writeLangFile();
+        writeLog(kLog);
+    }
+    void TearDown() override {
+        window.reset();
+        SetMessageBoxHandler({});
+        SetFileDialogHandler({});
+        SetHelpHandler({});
+        FileUtilTesting::RefuseNewFiles(false);
+        DayClock::Set({});
+        if (oldZone)
+            setenv("TZ", oldZone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    std::string path(const std::string& name) const { return QFile::encodeName(dir.filePath(toQ(name))).toStdString(); }
+    std::string langPath() const { return path("english_german.lang"); }
+
+    void writeLangFile() const {
+        TLangFHandler file;
+        file.setLanguages("English", "German");
+        const std::vector<std::pair<int, std::vector<std::pair<const char*, const char*>>>> lessons = {
+            {1, {{"house", "Haus"}, {"door", "Tür"}, {"tree", "Baum"}, {"window", "Fenster"}}},
+            {2, {{"water", "Wasser"}, {"bread", "Brot"}}}};
+        for (const auto& [number, pairs] : lessons) {
+            auto lesson = std::make_shared<TLesson>();
+            lesson->number = number;
+            file.putLesson(lesson);
+            for (const auto& [word1, word2] : pairs) {
+                TWordPear* pair = file.getLesson(uint32_t(number))->newPair(-1);
+                pair->word1 = word1;
+                pair->word2 = word2;
+                pair->use = std::string(word1) != "bread";
+            }
+        }
+        ASSERT_TRUE(file.save(langPath()));
+    }
+    void writeLog(const std::vector<Reviewed>& reviews) const {
+        std::string content;
+        for (const Reviewed& r : reviews) {
+            TLogLine line;
+            line.time = ReviewLog::TimeText(kNow - r.daysAgo * kDay - 3600);
+            line.lesson = r.lesson;
+            line.direction = r.direction;
+            line.word1 = r.word1;
+            line.word2 = r.word2;
+            line.grade = r.grade;
+            line.seconds = 30;
+            content += ReviewLog::Format(line) + "\n";
+        }
+        ASSERT_TRUE(WriteFileBytes(ReviewLog::PathFor(langPath()), byteArray(content.begin(), content.end()), true));
+    }
+
+    // Learning by days with lesson 1 ticked; the classic list holds door back and retires tree.
+    TProgressSource source(intArray lessons = {1}) const {
+        TProgressSource s;
+        s.langFilePath = langPath();
+        s.lessons = std::move(lessons);
+        s.byDays = true;
+        s.retention = 0.9;
+        s.priorities = {{1, 1, 3, 0}, {1, 2, 9, 0}};
+        return s;
+    }
+
+    TProgressWnd& open(const TProgressSource& s) {
+        window = std::make_unique<TProgressWnd>(nullptr, &texts, "EN");
+        window->show();
+        window->Open(s);
+        QCoreApplication::processEvents();
+        return *window;
+    }
+
+    template <typename T> T* child(const char* name) const {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // The values of each bar set of a chart, by set.
+    std::vector<std::vector<int>> bars(const char* chart) const {
+        std::vector<std::vector<int>> values;
+        const auto series = child<QChartView>(chart)->chart()->series();
+        auto* bar = qobject_cast<QAbstractBarSeries*>(series.value(0));
+        EXPECT_NE(bar, nullptr) << chart;
+        if (bar == nullptr)
+            return values;
+        for (const QBarSet* set : bar->barSets()) {
+            std::vector<int> row;
+            for (int i = 0; i < set->count(); ++i)
+                row.push_back(int(set->at(i)));
+            values.push_back(row);
+        }
+        return values;
+    }
+    std::vector<QString> setNames(const char* chart) const {
+        std::vector<QString> names;
+        auto* bar = qobject_cast<QAbstractBarSeries*>(child<QChartView>(chart)->chart()->series().value(0));
+        for (const QBarSet* set : bar->barSets())
+            names.push_back(set->label());
+        return names;
+    }
+    // Whether the chart is on show, or the message that there is nothing to show.
+    bool chartShown(const char* chart) const {
+        auto* view = child<QChartView>(chart);
+        return !view->isHidden() && child<QLabel>((std::string(chart) + "Empty").c_str())->isHidden();
+    }
+    void tick(int row, bool ticked) const {
+        window->lbLessons->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    QString text(int number) const { return toQ(texts.GetText(number)); }
+    std::string readFile(const std::string& file) const {
+        QFile f(QFile::decodeName(QByteArray::fromStdString(file)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        return f.readAll().toStdString();
+    }
+
+    std::optional<std::string> oldZone;
+    QTemporaryDir dir;
+    TAppLangHandler texts;
+    std::unique_ptr<TProgressWnd> window;
+    std::vector<MessageBoxRequest> messages;
+    std::vector<FileDialogRequest> dialogs;
+    std::vector<QString> helpTopics;
+    QString chosenPath;
+};
+
+// Index 29 is today, 26 three days ago, 19 ten days ago; rows Again, Hard, Good, Easy.
+TEST_F(ProgressWndTest, ChartsShowTheTickedLessonsAndFollowLessonsAndSpan) {
+    open(source());
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(window->lbLessons->count(), 2);
+    EXPECT_EQ(window->lbLessons->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(window->lbLessons->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(window->windowTitle(), text(176) + QStringLiteral(" – English - German"));
+
+    std::vector<std::vector<int>> reviews = bars("chartReviews");
+    ASSERT_EQ(reviews.size(), 4u);
+    ASSERT_EQ(reviews[0].size(), 30u);
+    EXPECT_EQ(setNames("chartReviews"), (std::vector<QString>{text(165), text(166), text(167), text(168)}));
+    EXPECT_EQ((std::vector<int>{reviews[0][29], reviews[1][29], reviews[2][29], reviews[3][29]}),
+              (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(reviews[0][26], 1);
+    EXPECT_EQ(reviews[2][19], 1);
+    EXPECT_EQ(reviews[3][27], 0) << "lesson 2 is not ticked";
+    EXPECT_TRUE(chartShown("chartReviews"));
+
+    // By days, as the log has reviews: window never practised, the others learning.
+    EXPECT_FALSE(window->cbClassic->isChecked());
+    EXPECT_EQ(bars("chartLessons"), (std::vector<std::vector<int>>{{1}, {3}, {0}, {0}}));
+    window->cbClassic->setChecked(true);
+    EXPECT_EQ(bars("chartLessons"), (std::vector<std::vector<int>>{{2}, {1}, {1}}));
+    EXPECT_EQ(setNames("chartLessons"), (std::vector<QString>{text(190), text(191), text(189)}));
+
+    // The coming reviews are the model's, a bar a day from today.
+    const std::vector<std::vector<int>> due = bars("chartDueAhead");
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0], std::vector<int>(window->Figures().dueAhead.begin(), window->Figures().dueAhead.end()));
+    EXPECT_EQ(std::accumulate(due[0].begin(), due[0].end(), 0), 4) << "house twice, door, tree";
+
+    // Retention: the week of today holds house and door, both recalled; the dashed line is 90 %.
+    const auto retention = child<QChartView>("chartRetention")->chart()->series();
+    ASSERT_EQ(retention.size(), 2);
+    const QList<QPointF> desired = qobject_cast<QLineSeries*>(retention[0])->points();
+    ASSERT_EQ(desired.size(), 2);
+    EXPECT_DOUBLE_EQ(desired[0].y(), 90);
+    const QList<QPointF> weeks = qobject_cast<QLineSeries*>(retention[1])->points();
+    ASSERT_FALSE(weeks.empty());
+    EXPECT_DOUBLE_EQ(weeks.back().y(), 100);
+    EXPECT_EQ(int(weeks.back().x()), int(window->Figures().retention.size()) - 1);
+
+    EXPECT_EQ(window->labelTotals->text(), text(192).arg(4).arg(6).arg(QStringLiteral("0:03")).arg(1));
+    EXPECT_EQ(window->HoverText(TProgressWnd::Reviews, 29),
+              QStringLiteral("<b>15 December 2026</b><br>Easy: 0<br>Good: 1<br>Hard: 1<br>Again: 1"));
+
+    // Lesson 2 ticked as well: water's Easy two days ago, and a second lesson bar.
+    tick(1, true);
+    reviews = bars("chartReviews");
+    EXPECT_EQ(reviews[3][27], 1);
+    window->cbClassic->setChecked(false);
+    EXPECT_EQ(bars("chartLessons"), (std::vector<std::vector<int>>{{1, 0}, {3, 0}, {0, 1}, {0, 1}}));
+    EXPECT_EQ(window->labelTotals->text(), text(192).arg(6).arg(8).arg(QStringLiteral("0:04")).arg(1));
+
+    // Twelve months: a bar a month, December holding the month's reviews, November house's first.
+    window->cbSpan->setCurrentIndex(1);
+    reviews = bars("chartReviews");
+    ASSERT_EQ(reviews[0].size(), 12u);
+    EXPECT_EQ((std::vector<int>{reviews[0][11], reviews[1][11], reviews[2][11], reviews[3][11]}),
+              (std::vector<int>{2, 1, 2, 1}));
+    EXPECT_EQ(reviews[2][10], 1);
+    EXPECT_EQ(reviews[3][10], 1) << "water's first review, 30 days ago";
+    auto* months = qobject_cast<QCategoryAxis*>(child<QChartView>("chartReviews")->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(months, nullptr);
+    EXPECT_TRUE(months->categoriesLabels().contains(QStringLiteral("Dec")));
+}
+
+TEST_F(ProgressWndTest, NothingTickedOrNothingPractisedShowsTheEmptyStateAndNoExport) {
+    writeLog({});
+    open(source({}));
+    for (const char* chart : {"chartReviews", "chartDueAhead", "chartRetention", "chartLessons"}) {
+        SCOPED_TRACE(chart);
+        EXPECT_FALSE(chartShown(chart));
+        EXPECT_EQ(child<QLabel>((std::string(chart) + "Empty").c_str())->text(), text(196));
+    }
+    EXPECT_FALSE(window->btnExportPicture->isEnabled());
+    EXPECT_FALSE(window->btnExportNumbers->isEnabled());
+    EXPECT_TRUE(window->cbClassic->isChecked()) << "no review log yet";
+
+    // A ticked lesson without any review: its pairs show, the charts of reviews stay empty.
+    tick(0, true);
+    EXPECT_TRUE(chartShown("chartLessons"));
+    EXPECT_FALSE(chartShown("chartReviews"));
+    window->tabCharts->setCurrentIndex(TProgressWnd::Lessons);
+    EXPECT_TRUE(window->btnExportNumbers->isEnabled());
+    window->tabCharts->setCurrentIndex(TProgressWnd::Reviews);
+    EXPECT_FALSE(window->btnExportNumbers->isEnabled());
+}
+
+TEST_F(ProgressWndTest, ExportWritesThePictureAndTheNumbersOfTheChartShown) {
+    open(source());
+    chosenPath = toQ(path("reviews.png"));
+    window->btnExportPicture->click();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, FileDialogRequest::Save);
+    EXPECT_EQ(dialogs[0].fileName, QStringLiteral("english_german-reviews.png"));
+    EXPECT_EQ(dialogs[0].defaultSuffix, QStringLiteral("png"));
+    const QImage picture(chosenPath);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 100);
+    EXPECT_GT(picture.height(), 100);
+
+    window->tabCharts->setCurrentIndex(TProgressWnd::Lessons);
+    chosenPath = toQ(path("lessons.csv"));
+    window->btnExportNumbers->click();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].fileName, QStringLiteral("english_german-lessons.csv"));
+    EXPECT_EQ(dialogs[1].directory, dir.path()) << "the folder of the last export";
+    EXPECT_EQ(readFile(path("lessons.csv")),
+              "lesson,pairs,new,learning,known,retired,in use,held back,retired by priority\n"
+              "1,4,1,3,0,0,2,1,1\n");
+    EXPECT_TRUE(messages.empty());
+
+    // Cancel writes nothing and says nothing.
+    chosenPath.clear();
+    window->btnExportNumbers->click();
+    EXPECT_EQ(dialogs.size(), 3u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProgressWndTest, ARefusedWriteIsShownAndLeavesNoFile) {
+    open(source());
+    struct Case {
+        const char* name;
+        std::string file;
+        bool refuseNewFiles;
+    };
+    const Case cases[] = {{"folder missing", path("missing/reviews.csv"), false},
+                          {"folder takes no new file", path("reviews.csv"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        FileUtilTesting::RefuseNewFiles(c.refuseNewFiles);
+        chosenPath = QFile::decodeName(QByteArray::fromStdString(c.file));
+        for (QPushButton* button : {window->btnExportNumbers, window->btnExportPicture}) {
+            button->click();
+            EXPECT_FALSE(QFile::exists(chosenPath));
+        }
+        FileUtilTesting::RefuseNewFiles(false);
+        ASSERT_EQ(messages.size(), 2u);
+        for (const MessageBoxRequest& m : messages) {
+            EXPECT_EQ(m.text, texts.GetText(198) + "\n" + c.file);
+            EXPECT_EQ(m.style, MB_ICONWARNING | MB_OK);
+            EXPECT_EQ(m.owner, window.get());
+        }
+    }
+}
+
+TEST_F(ProgressWndTest, AnUnreadableLogIsReportedAndOnlyTheClassicFiguresShow) {
+    // A log that exists but cannot be read, even by root.
+    const QString log = QFile::decodeName(QByteArray::fromStdString(ReviewLog::PathFor(langPath())));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), log));
+    open(source());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(texts.GetText(199) + "\n", 0), 0u);
+    EXPECT_FALSE(chartShown("chartReviews"));
+    EXPECT_TRUE(child<QLabel>("chartReviewsEmpty")->text().startsWith(text(199)));
+    EXPECT_TRUE(window->cbClassic->isChecked());
+    EXPECT_TRUE(chartShown("chartLessons"));
+    window->cbClassic->setChecked(false);
+    EXPECT_FALSE(chartShown("chartLessons"));
+}
+
+TEST_F(ProgressWndTest, EscapeClosesFromEveryControlAndF1OpensTheHelp) {
+    open(source());
+    QTest::keyClick(window->lbLessons, Qt::Key_F1);
+    EXPECT_EQ(helpTopics, std::vector<QString>{QStringLiteral("Progress")});
+    for (QWidget* target : std::initializer_list<QWidget*>{window->lbLessons, window->cbSpan,
+                                                           child<QChartView>("chartDueAhead"), window->tabCharts,
+                                                           window->btnExportPicture}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        window->show();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
+TEST_F(ProgressWndTest, GermanTextsAndDates) {
+    open(source());
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    window->ApplyTexts("DE");
+    EXPECT_EQ(window->tabCharts->tabText(TProgressWnd::DueAhead), text(183));
+    EXPECT_EQ(window->lbLessons->item(0)->text(), text(147) + QStringLiteral(" 1"));
+    auto* days = qobject_cast<QCategoryAxis*>(child<QChartView>("chartDueAhead")->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->categoriesLabels().value(0), QStringLiteral("15. Dez."));
+    EXPECT_EQ(days->titleText(), text(197));
+}
+
+} // namespace
