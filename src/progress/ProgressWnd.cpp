@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QBarSet>
@@ -94,9 +96,9 @@ void clearChart(QChart* chart) {
 
 // Whole numbers of bars on a scale of 1, 2 or 5 times a power of ten, five or six steps high.
 QValueAxis* countAxis(int most) {
-    int step = 1;
-    for (int scale = 1; step == 1 && scale < 100000000; scale *= 10) {
-        for (const int base : {1, 2, 5}) {
+    long long step = 0;
+    for (long long scale = 1; step == 0; scale *= 10) {
+        for (const long long base : {1, 2, 5}) {
             if (most <= base * scale * 6) {
                 step = base * scale;
                 break;
@@ -104,10 +106,10 @@ QValueAxis* countAxis(int most) {
         }
     }
     auto* axis = new QValueAxis;
-    axis->setRange(0, std::max(step, (most + step - 1) / step * step));
+    axis->setRange(0, double(std::max(step, (most + step - 1) / step * step)));
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
-    axis->setTickInterval(step);
+    axis->setTickInterval(double(step));
     axis->setMinorTickCount(0);
     axis->setLabelFormat(QStringLiteral("%d"));
     return axis;
@@ -157,7 +159,8 @@ TProgressWnd::ChartPage TProgressWnd::makePage(QWidget* parent, const char* name
     page.view = new QChartView(page.stack);
     page.view->setObjectName(QString::fromLatin1(name));
     page.view->setRenderHint(QPainter::Antialiasing);
-    page.view->setMinimumSize(560, 330);
+    page.view->setMinimumSize(640, 330);
+    page.view->viewport()->installEventFilter(this);
     QChart* chart = page.view->chart();
     chart->setBackgroundRoundness(0);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
@@ -196,12 +199,18 @@ void TProgressWnd::buildForm() {
     const char* const names[] = {"chartReviews", "chartDueAhead", "chartRetention", "chartLessons"};
     for (int chart = 0; chart < ChartCount; ++chart) {
         if (chart == Lessons) {
+            // The chart fills the page as on the other tabs; only the choice above it keeps a margin.
             auto* tab = new QWidget(tabCharts);
             auto* tabLayout = new QVBoxLayout(tab);
+            tabLayout->setContentsMargins(0, 0, 0, 0);
+            auto* classicRow = new QHBoxLayout;
+            const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+            classicRow->setContentsMargins(margin, margin, margin, 0);
             cbClassic = new QCheckBox(tab);
             cbClassic->setObjectName(QStringLiteral("cbClassic"));
+            classicRow->addWidget(cbClassic);
             pages[chart] = makePage(tab, names[chart]);
-            tabLayout->addWidget(cbClassic);
+            tabLayout->addLayout(classicRow);
             tabLayout->addWidget(pages[chart].stack, 1);
             tabCharts->addTab(tab, QString());
         } else {
@@ -224,10 +233,13 @@ void TProgressWnd::buildForm() {
     btnExportNumbers->setObjectName(QStringLiteral("btnExportNumbers"));
     buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
     buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
-    // No button takes Enter: the window has nothing to accept.
-    for (QAbstractButton* button : buttons->buttons())
+    // No button takes Enter: the window has nothing to accept. Plain words on every button: the
+    // style's pictures for Close and Help would stand beside the export buttons' bare words.
+    for (QAbstractButton* button : buttons->buttons()) {
+        button->setIcon(QIcon());
         if (auto* push = qobject_cast<QPushButton*>(button))
             push->setAutoDefault(false);
+    }
     layout->addWidget(buttons);
 
     connect(lbLessons, &QListWidget::itemChanged, this, [this] {
@@ -379,8 +391,9 @@ int TProgressWnd::labelStep(const QStringList& labels) const {
     int widest = 0;
     for (const QString& label : labels)
         widest = std::max(widest, metrics.horizontalAdvance(label));
-    const int room = std::max(1, tabCharts->width() - metrics.averageCharWidth() * 12);
-    const int fitting = std::max(1, room / (widest + metrics.averageCharWidth() * 3));
+    // The room beside the value axis, and a gap of two characters between labels.
+    const int room = std::max(1, tabCharts->width() - metrics.averageCharWidth() * 10);
+    const int fitting = std::max(1, room / (widest + metrics.averageCharWidth() * 2));
     const int count = int(labels.size());
     for (int scale = 1;; scale *= 10) {
         for (const int base : {1, 2, 5}) {
@@ -396,9 +409,7 @@ QString TProgressWnd::periodLabel(int index) const {
     if (label.size() > 7)
         return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
                                                                            : QStringLiteral("d MMM"));
-    // Months by name; the first and every January with the year.
-    if (index == 0 || date.month() == 1)
-        return locale.toString(date, QStringLiteral("MMM yyyy"));
+    // Twelve months name each month once; the hint tells the year.
     return locale.toString(date, QStringLiteral("MMM"));
 }
 
@@ -426,6 +437,8 @@ QString TProgressWnd::HoverText(Chart chart, int index) const {
                                                                          : locale.toString(date, "MMMM yyyy"));
         for (int grade = 3; grade >= 0; --grade)
             lines << QStringLiteral("%1: %2").arg(Text(tAgain + grade)).arg(period.byGrade[size_t(grade)]);
+        lines << QStringLiteral("%1: %2").arg(Text(tReviews)).arg(
+                     std::accumulate(period.byGrade.begin(), period.byGrade.end(), 0));
         break;
     }
     case DueAhead:
@@ -467,6 +480,28 @@ QString TProgressWnd::HoverText(Chart chart, int index) const {
     return lines.join(QStringLiteral("<br>"));
 }
 
+void TProgressWnd::showHover(Chart chart, bool entered, int index) {
+    hoverTip = entered ? HoverText(chart, index) : QString();
+    if (entered)
+        QToolTip::showText(QCursor::pos(), hoverTip, pages[chart].view);
+    else
+        QToolTip::hideText();
+}
+
+bool TProgressWnd::eventFilter(QObject* watched, QEvent* event) {
+    // A chart's own hint event would hide the bar's hint (its bars have none of their own): it
+    // shows the bar under the mouse instead.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (hoverTip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hoverTip, static_cast<QWidget*>(watched));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TProgressWnd::drawReviews() {
     QChart* chart = pages[Reviews].view->chart();
     clearChart(chart);
@@ -490,12 +525,8 @@ void TProgressWnd::drawReviews() {
         series->append(set);
     series->setBarWidth(0.8);
     chart->addSeries(series);
-    connect(series, &QStackedBarSeries::hovered, this, [this](bool status, int index) {
-        if (status)
-            QToolTip::showText(QCursor::pos(), HoverText(Reviews, index), pages[Reviews].view);
-        else
-            QToolTip::hideText();
-    });
+    connect(series, &QStackedBarSeries::hovered, this,
+            [this](bool status, int index) { showHover(Reviews, status, index); });
 
     QCategoryAxis* x = indexAxis(labels, labelStep(labels), true);
     x->setTitleText(Text(span() == Progress::Span::Days30 ? tLast30Days : tLast12Months));
@@ -535,12 +566,8 @@ void TProgressWnd::drawDueAhead() {
     series->append(set);
     series->setBarWidth(0.8);
     chart->addSeries(series);
-    connect(series, &QStackedBarSeries::hovered, this, [this](bool status, int index) {
-        if (status)
-            QToolTip::showText(QCursor::pos(), HoverText(DueAhead, index), pages[DueAhead].view);
-        else
-            QToolTip::hideText();
-    });
+    connect(series, &QStackedBarSeries::hovered, this,
+            [this](bool status, int index) { showHover(DueAhead, status, index); });
     QCategoryAxis* x = indexAxis(labels, labelStep(labels), false);
     x->setTitleText(Text(tNext30Days));
     QValueAxis* y = countAxis(most);
@@ -568,7 +595,8 @@ void TProgressWnd::drawRetention() {
     QPen pen(kBlue, 2.5);
     weeks->setPen(pen);
     weeks->setPointsVisible(true);
-    weeks->setMarkerSize(7);
+    // A year of weeks gets smaller points, so that neighbours do not run into each other.
+    weeks->setMarkerSize(figures.retention.size() > 10 ? 4 : 7);
     QStringList labels;
     for (size_t i = 0; i < figures.retention.size(); ++i) {
         const Progress::TWeekRetention& week = figures.retention[i];
@@ -587,18 +615,15 @@ void TProgressWnd::drawRetention() {
     chart->addSeries(desired);
     chart->addSeries(weeks);
     connect(weeks, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
-        if (state)
-            QToolTip::showText(QCursor::pos(), HoverText(Retention, int(std::lround(point.x()))),
-                               pages[Retention].view);
-        else
-            QToolTip::hideText();
+        showHover(Retention, state, int(std::lround(point.x())));
     });
 
     QCategoryAxis* x = indexAxis(labels, labelStep(labels), true);
     x->setRange(-0.5, last + 0.5);
     x->setTitleText(Text(span() == Progress::Span::Days30 ? tLast30Days : tLast12Months));
+    // A little room above 100 %, so that a week recalled in full shows its whole point.
     auto* y = new QValueAxis;
-    y->setRange(0, 100);
+    y->setRange(0, 104);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
     y->setTickInterval(20);
@@ -652,12 +677,8 @@ void TProgressWnd::drawLessons() {
         series->append(set);
     series->setBarWidth(figures.lessons.size() < 4 ? 0.5 : 0.8);
     chart->addSeries(series);
-    connect(series, &QStackedBarSeries::hovered, this, [this](bool status, int index) {
-        if (status)
-            QToolTip::showText(QCursor::pos(), HoverText(Lessons, index), pages[Lessons].view);
-        else
-            QToolTip::hideText();
-    });
+    connect(series, &QStackedBarSeries::hovered, this,
+            [this](bool status, int index) { showHover(Lessons, status, index); });
     QCategoryAxis* x = indexAxis(labels, labelStep(labels), false);
     x->setTitleText(Text(tLesson));
     QValueAxis* y = countAxis(most);

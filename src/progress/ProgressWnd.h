@@ -79,6 +79,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ChartPage {
@@ -100,6 +101,8 @@ private:
     void drawRetention();
     void drawLessons();
     void showTotals();
+    // The hint of the bar the mouse entered, or none when it left.
+    void showHover(Chart chart, bool entered, int index);
     // Shows the chart, or in its place the message when there is nothing to draw.
     void showPage(Chart chart, bool hasData, const QString& message);
     QString emptyMessage() const;
@@ -125,6 +128,8 @@ private:
     double today = 0;
     QString exportDir;
     QLocale locale;
+    // The hint of the bar under the mouse; empty when there is none.
+    QString hoverTip;
     bool filling = false;
 
     std::array<ChartPage, ChartCount> pages;

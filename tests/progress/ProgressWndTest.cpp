@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QCategoryAxis>
@@ -241,7 +243,7 @@ TEST_F(ProgressWndTest, ChartsShowTheTickedLessonsAndFollowLessonsAndSpan) {
 
     EXPECT_EQ(window->labelTotals->text(), text(192).arg(4).arg(6).arg(QStringLiteral("0:03")).arg(1));
     EXPECT_EQ(window->HoverText(TProgressWnd::Reviews, 29),
-              QStringLiteral("<b>15 December 2026</b><br>Easy: 0<br>Good: 1<br>Hard: 1<br>Again: 1"));
+              QStringLiteral("<b>15 December 2026</b><br>Easy: 0<br>Good: 1<br>Hard: 1<br>Again: 1<br>Reviews: 3"));
 
     // Lesson 2 ticked as well: water's Easy two days ago, and a second lesson bar.
     tick(1, true);
@@ -262,6 +264,24 @@ TEST_F(ProgressWndTest, ChartsShowTheTickedLessonsAndFollowLessonsAndSpan) {
     auto* months = qobject_cast<QCategoryAxis*>(child<QChartView>("chartReviews")->chart()->axes(Qt::Horizontal).value(0));
     ASSERT_NE(months, nullptr);
     EXPECT_TRUE(months->categoriesLabels().contains(QStringLiteral("Dec")));
+}
+
+// The chart's own hint event, which finds no hint on the bars, shows the bar's instead of hiding it.
+TEST_F(ProgressWndTest, TheHintOfTheBarUnderTheMouseOutlastsTheChartsOwnHintEvent) {
+    open(source());
+    auto* view = child<QChartView>("chartReviews");
+    auto* series = qobject_cast<QAbstractBarSeries*>(view->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    emit series->hovered(true, 29, series->barSets().value(2));
+    const QPoint inside(view->viewport()->width() / 2, view->viewport()->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, inside, view->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), window->HoverText(TProgressWnd::Reviews, 29));
+    emit series->hovered(false, 29, series->barSets().value(2));
+    QHelpEvent again(QEvent::ToolTip, inside, view->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(view->viewport(), &again);
+    EXPECT_TRUE(again.isAccepted());
 }
 
 TEST_F(ProgressWndTest, NothingTickedOrNothingPractisedShowsTheEmptyStateAndNoExport) {
