@@ -725,10 +725,13 @@ void TProgressWnd::exportChart(const QString& title, const QString& suffix, cons
     const QString path = ShowFileDialog(request);
     if (path.isEmpty())
         return;
-    exportDir = QFileInfo(path).absolutePath();
-    if (!WriteFileBytes(QFile::encodeName(path).toStdString(), byteArray(bytes.begin(), bytes.end()), true))
+    if (!WriteFileBytes(QFile::encodeName(path).toStdString(), byteArray(bytes.begin(), bytes.end()), true)) {
         ShowMessageBox(appLangHandler->GetText(tTitle), appLangHandler->GetText(tNotWritten) + "\n" + fromQ(path),
                        MB_ICONWARNING, MB_OK, this, true);
+        return;
+    }
+    // The next export proposes the folder that took this one.
+    exportDir = QFileInfo(path).absolutePath();
 }
 
 void TProgressWnd::btnExportPictureClick() {

@@ -11,6 +11,7 @@
 #include "ReviewLog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
@@ -356,6 +357,7 @@ TEST_F(ProgressWndTest, ARefusedWriteIsShownAndLeavesNoFile) {
             EXPECT_FALSE(QFile::exists(chosenPath));
         }
         FileUtilTesting::RefuseNewFiles(false);
+        EXPECT_EQ(dialogs.back().directory, QDir::homePath()) << "a refused folder is not proposed again";
         ASSERT_EQ(messages.size(), 2u);
         for (const MessageBoxRequest& m : messages) {
             EXPECT_EQ(m.text, texts.GetText(198) + "\n" + c.file);
