@@ -2,8 +2,11 @@
 // What the benchmarks of the 200,000-pair file share: its size, its made-up words and a
 // scratch folder for its files.
 
+#include "LangFHandler.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +45,35 @@ inline std::filesystem::path makeScratchFolder() {
     if (::mkdtemp(pattern.data()) == nullptr)
         std::abort();
     return pattern;
+}
+
+// The words of pair i of lesson n in the numbered file below: "word n i" and "Wort n i".
+inline std::string numberedWord1(int lesson, int pair) {
+    return "word " + std::to_string(lesson) + " " + std::to_string(pair);
+}
+inline std::string numberedWord2(int lesson, int pair) {
+    return "Wort " + std::to_string(lesson) + " " + std::to_string(pair);
+}
+
+// The 200,000-pair file with numbered words, every pair in use and with a wave name on its first
+// side; false when it cannot be saved.
+inline bool saveNumberedFile(const std::string& path) {
+    TLangFHandler file;
+    file.setLanguages("English", "German");
+    for (int32_t n = 1; n <= kLessons; ++n) {
+        auto lesson = std::make_shared<TLesson>();
+        lesson->number = n;
+        for (int32_t i = 0; i < kPairsPerLesson; ++i) {
+            TWordPear* pair = lesson->newPair(i);
+            pair->word1 = numberedWord1(n, i);
+            pair->word2 = numberedWord2(n, i);
+            pair->wave1 = "\\LangFiles\\Eng_Ger\\w" + std::to_string(n) + "_" + std::to_string(i) + ".wav";
+            pair->wave2 = " ";
+            pair->use = true;
+        }
+        file.putLesson(lesson);
+    }
+    return file.save(path);
 }
 
 } // namespace benchwords

@@ -3,6 +3,7 @@
 // composition needs anyway.
 
 #include "AppIniFile.h"
+#include "BenchWords.h"
 #include "ExerciseComposer.h"
 #include "HeapPolicy.h"
 #include "LangFHandler.h"
@@ -21,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kLessons = 100;
-constexpr int32_t kPairsPerLesson = 2000;
+using benchwords::kLessons;
+using benchwords::kPairsPerLesson;
 constexpr int32_t kMaxWords = 500;
 
 // The files in a temporary folder, made once for all benchmarks and removed at exit.
@@ -34,23 +35,7 @@ public:
             std::abort();
         dir = pattern;
 
-        TLangFHandler file;
-        file.setLanguages("English", "German");
-        for (int32_t n = 1; n <= kLessons; ++n) {
-            auto lesson = std::make_shared<TLesson>();
-            lesson->number = n;
-            for (int32_t i = 0; i < kPairsPerLesson; ++i) {
-                TWordPear* pair = lesson->newPair(i);
-                pair->word1 = "word " + std::to_string(n) + " " + std::to_string(i);
-                pair->word2 = "Wort " + std::to_string(n) + " " + std::to_string(i);
-                pair->wave1 =
-                    "\\LangFiles\\Eng_Ger\\w" + std::to_string(n) + "_" + std::to_string(i) + ".wav";
-                pair->wave2 = " ";
-                pair->use = true;
-            }
-            file.putLesson(lesson);
-        }
-        if (!file.save(langPath()))
+        if (!benchwords::saveNumberedFile(langPath()))
             std::abort();
 
         std::string ini =

@@ -3,6 +3,7 @@
 // 2,000 pairs and a review log of a million lines for its first 50,000 pairs, made once per run in
 // a temporary folder and removed at exit.
 
+#include "BenchWords.h"
 #include "LangFHandler.h"
 #include "ReviewLog.h"
 #include "Vector.h"
@@ -18,8 +19,8 @@ namespace DayBench {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kLessons = 100;
-constexpr int32_t kPairsPerLesson = 2000;
+using benchwords::kLessons;
+using benchwords::kPairsPerLesson;
 // The log: this many pairs of the file, each reviewed this many times.
 constexpr int kLoggedPairs = 50000;
 constexpr int kReviewsPerPair = 20;
@@ -27,10 +28,10 @@ constexpr int kReviewsPerPair = 20;
 constexpr long long kLogStart = 1767225600;
 
 inline std::string Word1(int lesson, int pair) {
-    return "word " + std::to_string(lesson) + " " + std::to_string(pair);
+    return benchwords::numberedWord1(lesson, pair);
 }
 inline std::string Word2(int lesson, int pair) {
-    return "Wort " + std::to_string(lesson) + " " + std::to_string(pair);
+    return benchwords::numberedWord2(lesson, pair);
 }
 
 class BenchFiles {
@@ -41,23 +42,7 @@ public:
             std::abort();
         dir = pattern;
 
-        TLangFHandler file;
-        file.setLanguages("English", "German");
-        for (int32_t n = 1; n <= kLessons; ++n) {
-            auto lesson = std::make_shared<TLesson>();
-            lesson->number = n;
-            for (int32_t i = 0; i < kPairsPerLesson; ++i) {
-                TWordPear* pair = lesson->newPair(i);
-                pair->word1 = Word1(n, i);
-                pair->word2 = Word2(n, i);
-                pair->wave1 =
-                    "\\LangFiles\\Eng_Ger\\w" + std::to_string(n) + "_" + std::to_string(i) + ".wav";
-                pair->wave2 = " ";
-                pair->use = true;
-            }
-            file.putLesson(lesson);
-        }
-        if (!file.save(langPath()))
+        if (!benchwords::saveNumberedFile(langPath()))
             std::abort();
 
         // Reviews in time order, as a log grows: every pair reviewed every 36 days or so, at

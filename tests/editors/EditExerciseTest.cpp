@@ -399,8 +399,9 @@ TEST_F(EditExerciseTest, ChangedWordsCarryTheirReviewsOnceTheFileIsSaved) {
             return e.result();
         };
         d.btnEditLessonClick();
-        if (withLog)
+        if (withLog) {
             EXPECT_EQ(ReviewLog::Read(log).size(), 2u) << "nothing is renamed before the file is saved";
+        }
         d.btnSaveLangFileClick();
         EXPECT_TRUE(messages.empty());
         if (!withLog) {

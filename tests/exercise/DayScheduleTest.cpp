@@ -2,6 +2,8 @@
 // allowance, retired pairs, the direction, the largest exercise size, and the intervals the
 // grade buttons show.
 #include "DaySchedule.h"
+#include "ScopedTimeZone.h"
+#include "SmallLangFile.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -32,21 +34,7 @@ struct DayCase {
 
 // Lesson 1: a ... e ("e" retired), lesson 2: f, lesson 3: g. Second words are the capitals.
 TLangFHandler MakeFile() {
-    TLangFHandler file;
-    const std::vector<std::pair<int, std::vector<const char*>>> lessons = {
-        {1, {"a", "b", "c", "d", "e"}}, {2, {"f"}}, {3, {"g"}}};
-    for (const auto& [number, words] : lessons) {
-        auto lesson = std::make_shared<TLesson>();
-        lesson->number = number;
-        file.putLesson(lesson);
-        for (const char* word : words) {
-            TWordPear* pair = file.getLesson(uint32_t(number))->newPair(-1);
-            pair->word1 = word;
-            pair->word2 = std::string(1, char(std::toupper(word[0])));
-            pair->use = std::string(word) != "e";
-        }
-    }
-    return file;
+    return SmallLangFile({{1, {"a", "b", "c", "d", "e"}}, {2, {"f"}}, {3, {"g"}}}, {"e"});
 }
 
 std::string FirstWord(const TLangFHandler& file, const rWordData& entry) {
@@ -153,21 +141,13 @@ TEST(DaySchedule, GradeIntervalsOfANewAndOfAReviewedPair) {
 }
 
 TEST(DaySchedule, TheClockCanBeSetAndDaysAreLocal) {
-    const char* old = std::getenv("TZ");
-    const std::string oldZone = old != nullptr ? old : "";
-    setenv("TZ", "XYZ-2", 1);
-    tzset();
+    const ScopedTimeZone zone("XYZ-2");
     DayClock::Set([] { return 86400.0 * 20000 + 23 * 3600 + 0.5; });
     EXPECT_EQ(DayClock::Now(), 86400.0 * 20000 + 23 * 3600 + 0.5);
     // 23:00 UTC is 01:00 of the next day two hours east.
     EXPECT_DOUBLE_EQ(DaySchedule::DayOf(DayClock::Now()), 20001 + (3600 + 0.5) / 86400);
     DayClock::Set({});
     EXPECT_GT(DayClock::Now(), 86400.0 * 20000);
-    if (old != nullptr)
-        setenv("TZ", oldZone.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 } // namespace

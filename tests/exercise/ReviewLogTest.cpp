@@ -1,6 +1,7 @@
 // The review log: its lines both ways, torn and damaged lines, merging two copies, renamed pairs
 // and the replay into memory states.
 #include "ReviewLog.h"
+#include "ScopedTimeZone.h"
 
 #include "FileUtil.h"
 
@@ -36,24 +37,12 @@ std::string Lines(std::initializer_list<TLogLine> lines) {
 class ReviewLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Days are local calendar days; the tests fix the zone (two hours east of UTC, no
-        // summer time) so that they mean the same everywhere.
-        const char* old = std::getenv("TZ");
-        oldZone = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TZ", "XYZ-2", 1);
-        tzset();
         path = std::filesystem::temp_directory_path() / ("lexarium-log-" + std::to_string(::getpid()) + ".lexlog");
         std::filesystem::remove(path);
     }
-    void TearDown() override {
-        if (oldZone)
-            setenv("TZ", oldZone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        std::filesystem::remove(path);
-    }
-    std::optional<std::string> oldZone;
+    void TearDown() override { std::filesystem::remove(path); }
+    // Days are local calendar days: two hours east of UTC, no summer time.
+    ScopedTimeZone zone{"XYZ-2"};
     std::filesystem::path path;
 };
 

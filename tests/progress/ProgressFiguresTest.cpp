@@ -3,6 +3,8 @@
 // week, where each lesson's pairs stand (by days and by the classic priorities) and the totals.
 #include "ProgressExport.h"
 #include "ProgressFigures.h"
+#include "ScopedTimeZone.h"
+#include "SmallLangFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,20 +24,7 @@ constexpr double kToday = 20802.75; // Tuesday 2026-12-15, 18:00
 
 // Lesson 1: a, b, c, d (d out of use); lesson 2: e, f. Second words are the capitals.
 TLangFHandler MakeFile() {
-    TLangFHandler file;
-    const std::vector<std::pair<int, std::vector<const char*>>> lessons = {{1, {"a", "b", "c", "d"}}, {2, {"e", "f"}}};
-    for (const auto& [number, words] : lessons) {
-        auto lesson = std::make_shared<TLesson>();
-        lesson->number = number;
-        file.putLesson(lesson);
-        for (const char* word : words) {
-            TWordPear* pair = file.getLesson(uint32_t(number))->newPair(-1);
-            pair->word1 = word;
-            pair->word2 = std::string(1, char(std::toupper(word[0])));
-            pair->use = std::string(word) != "d";
-        }
-    }
-    return file;
+    return SmallLangFile({{1, {"a", "b", "c", "d"}}, {2, {"e", "f"}}}, {"d"});
 }
 
 struct Reviewed {
@@ -76,23 +65,10 @@ Progress::TRequest Request(Progress::Span span = Progress::Span::Days30, intArra
     return request;
 }
 
-// The log's days are whole UTC days.
 class ProgressFigures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* zone = std::getenv("TZ"))
-            oldZone = zone;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (oldZone)
-            setenv("TZ", oldZone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> oldZone;
+    // The log's days are whole UTC days.
+    ScopedTimeZone zone{"UTC"};
 };
 
 struct LessonRow {
