@@ -9,6 +9,7 @@
 #include "GeneralUtil.h"
 #include "QtText.h"
 #include "ReviewLog.h"
+#include "ScopedTimeZone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,11 +23,9 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +54,6 @@ const std::vector<Reviewed> kLog = {
 class ProgressWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* zone = std::getenv("TZ"))
-            oldZone = zone;
-        setenv("TZ", "UTC", 1);
-        tzset();
         DayClock::Set([] { return double(kNow); });
         ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", "Lexarium", nullptr));
         ASSERT_TRUE(texts.SetLanguage("EN"));
@@ -81,11 +76,6 @@ protected:
         SetHelpHandler({});
         FileUtilTesting::RefuseNewFiles(false);
         DayClock::Set({});
-        if (oldZone)
-            setenv("TZ", oldZone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
     }
 
     std::string path(const std::string& name) const { return QFile::encodeName(dir.filePath(toQ(name))).toStdString(); }
@@ -188,7 +178,8 @@ protected:
         return f.readAll().toStdString();
     }
 
-    std::optional<std::string> oldZone;
+    // The log's days are whole UTC days.
+    ScopedTimeZone zone{"UTC"};
     QTemporaryDir dir;
     TAppLangHandler texts;
     std::unique_ptr<TProgressWnd> window;
