@@ -131,6 +131,23 @@ QCategoryAxis* indexAxis(const QStringList& labels, int step, bool fromLast) {
     return axis;
 }
 
+// Puts the axes under and beside the series, labelled in the window's font, titled in bold.
+void attachAxes(QChart* chart, const QFont& font, QAbstractAxis* x, QAbstractAxis* y,
+                std::initializer_list<QAbstractSeries*> series) {
+    QFont bold = font;
+    bold.setBold(true);
+    for (QAbstractAxis* axis : {x, y}) {
+        axis->setLabelsFont(font);
+        axis->setTitleFont(bold);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* one : series) {
+        one->attachAxis(x);
+        one->attachAxis(y);
+    }
+}
+
 QString hoursAndMinutes(double seconds) {
     const long long minutes = std::llround(seconds / 60);
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
@@ -403,26 +420,28 @@ int TProgressWnd::labelStep(const QStringList& labels) const {
     }
 }
 
+QString TProgressWnd::shortDate(const QDate& date) const {
+    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
+                                                                       : QStringLiteral("d MMM"));
+}
+
 QString TProgressWnd::periodLabel(int index) const {
     const std::string& label = figures.reviews[size_t(index)].label;
     const QDate date = dateOf(label);
     if (label.size() > 7)
-        return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
-                                                                           : QStringLiteral("d MMM"));
+        return shortDate(date);
     // Twelve months name each month once; the hint tells the year.
     return locale.toString(date, QStringLiteral("MMM"));
 }
 
 QString TProgressWnd::dueLabel(int index) const {
     const QDate date = dateOf(Progress::DayLabel(today + index));
-    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
-                                                                       : QStringLiteral("d MMM"));
+    return shortDate(date);
 }
 
 QString TProgressWnd::weekLabel(int index) const {
     const QDate date = dateOf(figures.retention[size_t(index)].label);
-    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
-                                                                       : QStringLiteral("d MMM"));
+    return shortDate(date);
 }
 
 QString TProgressWnd::HoverText(Chart chart, int index) const {
@@ -532,16 +551,7 @@ void TProgressWnd::drawReviews() {
     x->setTitleText(Text(span() == Progress::Span::Days30 ? tLast30Days : tLast12Months));
     QValueAxis* y = countAxis(most);
     y->setTitleText(Text(tReviews));
-    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
-        axis->setLabelsFont(font());
-        QFont bold = font();
-        bold.setBold(true);
-        axis->setTitleFont(bold);
-    }
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, font(), x, y, {series});
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
     showPage(Reviews, most > 0 && logProblem.empty(), emptyMessage());
@@ -572,16 +582,7 @@ void TProgressWnd::drawDueAhead() {
     x->setTitleText(Text(tNext30Days));
     QValueAxis* y = countAxis(most);
     y->setTitleText(Text(tReviews));
-    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
-        axis->setLabelsFont(font());
-        QFont bold = font();
-        bold.setBold(true);
-        axis->setTitleFont(bold);
-    }
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, font(), x, y, {series});
     chart->legend()->setVisible(false);
     showPage(DueAhead, counted && most > 0 && logProblem.empty(), emptyMessage());
 }
@@ -630,18 +631,7 @@ void TProgressWnd::drawRetention() {
     y->setMinorTickCount(1);
     y->setLabelFormat(QStringLiteral("%d"));
     y->setTitleText(Text(tRetention) + QStringLiteral(" (%)"));
-    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
-        axis->setLabelsFont(font());
-        QFont bold = font();
-        bold.setBold(true);
-        axis->setTitleFont(bold);
-    }
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QLineSeries* series : {desired, weeks}) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
+    attachAxes(chart, font(), x, y, {desired, weeks});
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
     showPage(Retention, hasData && logProblem.empty(), emptyMessage());
@@ -683,16 +673,7 @@ void TProgressWnd::drawLessons() {
     x->setTitleText(Text(tLesson));
     QValueAxis* y = countAxis(most);
     y->setTitleText(Text(tWordPairs));
-    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
-        axis->setLabelsFont(font());
-        QFont bold = font();
-        bold.setBold(true);
-        axis->setTitleFont(bold);
-    }
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, font(), x, y, {series});
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
     // Where the log cannot be read, only the classic figures still hold.

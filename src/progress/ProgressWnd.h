@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -109,6 +110,8 @@ private:
     // The bar labels under a chart: as many as fit in the width, the one at anchor always.
     int labelStep(const QStringList& labels) const;
 
+    // "15 Dec", "15. Dez." under the bars.
+    QString shortDate(const QDate& date) const;
     // The label of the bar or week at the index, as the chart and its hint show it.
     QString periodLabel(int index) const;
     QString dueLabel(int index) const;
