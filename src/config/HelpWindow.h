@@ -55,6 +55,10 @@ public:
     const QString& CurrentTopic() const { return currentTopic; }
     QTextBrowser* Browser() { return &browser; }
 
+protected:
+    // Escape closes the window, as in the program's other windows.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showPage(const QString& requested, bool remember);
     void showNotFound(const QString& what);

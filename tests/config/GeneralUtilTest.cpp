@@ -513,6 +513,14 @@ TEST_F(HelpTest, WindowShowsTheTopicAndItsGermanVersion) {
     EXPECT_EQ(helpWindow(), nullptr);
 }
 
+TEST_F(HelpTest, EscapeClosesTheWindowFromItsPage) {
+    OpenHelpTopic(QStringLiteral("Inhalt"));
+    THelpWindow* window = helpWindow();
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window->Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(HelpTest, LinksNavigateAndBackReturns) {
     OpenHelpTopic(QStringLiteral("Inhalt"));
     THelpWindow* window = helpWindow();
