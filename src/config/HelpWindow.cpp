@@ -1,6 +1,5 @@
 #include "HelpWindow.h"
 
-
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
