@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -425,6 +426,11 @@ QString TProgressWnd::shortDate(const QDate& date) const {
                                                                        : QStringLiteral("d MMM"));
 }
 
+QString TProgressWnd::longDate(const QDate& date) const {
+    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMMM yyyy")
+                                                                       : QStringLiteral("d MMMM yyyy"));
+}
+
 QString TProgressWnd::periodLabel(int index) const {
     const std::string& label = figures.reviews[size_t(index)].label;
     const QDate date = dateOf(label);
@@ -445,14 +451,12 @@ QString TProgressWnd::weekLabel(int index) const {
 }
 
 QString TProgressWnd::HoverText(Chart chart, int index) const {
-    const QString longDay = locale.language() == QLocale::German ? QStringLiteral("d. MMMM yyyy")
-                                                                  : QStringLiteral("d MMMM yyyy");
     QStringList lines;
     switch (chart) {
     case Reviews: {
         const Progress::TPeriodReviews& period = figures.reviews.at(size_t(index));
         const QDate date = dateOf(period.label);
-        lines << QStringLiteral("<b>%1</b>").arg(period.label.size() > 7 ? locale.toString(date, longDay)
+        lines << QStringLiteral("<b>%1</b>").arg(period.label.size() > 7 ? longDate(date)
                                                                          : locale.toString(date, "MMMM yyyy"));
         for (int grade = 3; grade >= 0; --grade)
             lines << QStringLiteral("%1: %2").arg(Text(tAgain + grade)).arg(period.byGrade[size_t(grade)]);
@@ -461,12 +465,12 @@ QString TProgressWnd::HoverText(Chart chart, int index) const {
         break;
     }
     case DueAhead:
-        lines << QStringLiteral("<b>%1</b>").arg(locale.toString(dateOf(Progress::DayLabel(today + index)), longDay))
+        lines << QStringLiteral("<b>%1</b>").arg(longDate(dateOf(Progress::DayLabel(today + index))))
               << QStringLiteral("%1: %2").arg(Text(tReviews)).arg(figures.dueAhead.at(size_t(index)));
         break;
     case Retention: {
         const Progress::TWeekRetention& week = figures.retention.at(size_t(index));
-        lines << QStringLiteral("<b>%1</b>").arg(locale.toString(dateOf(week.label), longDay));
+        lines << QStringLiteral("<b>%1</b>").arg(longDate(dateOf(week.label)));
         if (week.dueReviews > 0)
             lines << QStringLiteral("%1: %2 % (%3/%4)")
                          .arg(Text(tRetention))
@@ -715,8 +719,41 @@ void TProgressWnd::exportChart(const QString& title, const QString& suffix, cons
     exportDir = QFileInfo(path).absolutePath();
 }
 
+QString TProgressWnd::PictureTitle() const {
+    const int chart = tabCharts->currentIndex();
+    QStringList parts = {tabCharts->tabText(chart)};
+    if (!langFile.getLang1().empty())
+        parts << toQ(langFile.getLang1() + " - " + langFile.getLang2());
+    QStringList lessons;
+    for (const int32_t lesson : TickedLessons())
+        lessons << QString::number(lesson);
+    parts << Text(tLesson) + QLatin1Char(' ') + lessons.join(QStringLiteral(", "));
+    if (chart == Reviews || chart == Retention)
+        parts << cbSpan->currentText();
+    parts << longDate(dateOf(Progress::DayLabel(today)));
+    return parts.join(QStringLiteral(" \u2013 "));
+}
+
+QPixmap TProgressWnd::chartPicture() const {
+    // A line above the chart says what it shows, so a picture saved or sent on still tells.
+    const QPixmap chart = pages[size_t(tabCharts->currentIndex())].view->grab();
+    const qreal ratio = chart.devicePixelRatio();
+    const QSize size = chart.deviceIndependentSize().toSize();
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleHeight = QFontMetrics(titleFont).height() * 2;
+    QPixmap picture(QSize(size.width(), size.height() + titleHeight) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(titleFont);
+    painter.drawText(QRect(0, 0, size.width(), titleHeight), Qt::AlignCenter, PictureTitle());
+    painter.drawPixmap(0, titleHeight, chart);
+    return picture;
+}
+
 void TProgressWnd::btnExportPictureClick() {
-    const QPixmap picture = pages[size_t(tabCharts->currentIndex())].view->grab();
+    const QPixmap picture = chartPicture();
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {

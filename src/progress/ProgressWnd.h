@@ -65,6 +65,9 @@ public:
     // The hint shown for the bar (or the week) under the mouse.
     QString HoverText(Chart chart, int index) const;
 
+    // The line above an exported picture: chart, languages, lessons, span and day.
+    QString PictureTitle() const;
+
     void btnExportPictureClick();
     void btnExportNumbersClick();
 
@@ -112,11 +115,15 @@ private:
 
     // "15 Dec", "15. Dez." under the bars.
     QString shortDate(const QDate& date) const;
+    // "15 December 2026", "15. Dezember 2026" in hints and titles.
+    QString longDate(const QDate& date) const;
     // The label of the bar or week at the index, as the chart and its hint show it.
     QString periodLabel(int index) const;
     QString dueLabel(int index) const;
     QString weekLabel(int index) const;
 
+    // The chart shown with its title line above it.
+    QPixmap chartPicture() const;
     // Asks for a file name for the chart shown and writes the bytes; a failed write is shown.
     void exportChart(const QString& title, const QString& suffix, const QString& filter,
                      const std::string& bytes);

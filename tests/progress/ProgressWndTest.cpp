@@ -309,7 +309,12 @@ TEST_F(ProgressWndTest, ExportWritesThePictureAndTheNumbersOfTheChartShown) {
     const QImage picture(chosenPath);
     EXPECT_FALSE(picture.isNull());
     EXPECT_GT(picture.width(), 100);
-    EXPECT_GT(picture.height(), 100);
+    EXPECT_GT(picture.height(), window->findChild<QWidget*>(QStringLiteral("chartReviews"))->height())
+        << "a title line above the chart";
+    const QString title = window->PictureTitle();
+    EXPECT_TRUE(title.startsWith(window->tabCharts->tabText(TProgressWnd::Reviews))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("English - German"))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral(" 1"))) << title.toStdString();
 
     window->tabCharts->setCurrentIndex(TProgressWnd::Lessons);
     chosenPath = toQ(path("lessons.csv"));
