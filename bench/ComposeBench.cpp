@@ -5,7 +5,7 @@
 #include "AppIniFile.h"
 #include "BenchWords.h"
 #include "ExerciseComposer.h"
-#include "HeapPolicy.h"
+#include "KeepingHeapMain.h"
 #include "LangFHandler.h"
 
 #include <benchmark/benchmark.h>
@@ -145,13 +145,6 @@ BENCHMARK(BM_ComposeNew)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContinueTopUpAndFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContinueKeptList)->Unit(benchmark::kMillisecond);
 
-// The heap keeps freed memory as the program's does.
 int main(int argc, char** argv) {
-    KeepFreedHeapForReuse();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksKeepingFreedHeap(argc, argv);
 }

@@ -3,8 +3,8 @@
 // German second words, argument 1 Russian ones.
 
 #include "ApplyImport.h"
-#include "HeapPolicy.h"
 #include "Interchange.h"
+#include "KeepingHeapMain.h"
 #include "LangFHandler.h"
 
 #include "BenchWords.h"
@@ -110,13 +110,6 @@ void LangFile_load(benchmark::State& state) {
 
 BENCHMARK(Import_delimited)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LangFile_load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-// The heap keeps freed memory as the program's does.
 int main(int argc, char** argv) {
-    KeepFreedHeapForReuse();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksKeepingFreedHeap(argc, argv);
 }

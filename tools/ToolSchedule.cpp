@@ -32,11 +32,6 @@ std::optional<double> DecimalNumber(const std::string& text) {
     return value;
 }
 
-int Usage(const std::string& problem) {
-    std::cerr << "lexarium-tool schedule: " << problem << "\n\n" << kScheduleHelp;
-    return 2;
-}
-
 } // namespace
 
 int runSchedule(const ToolArgs& args) {
@@ -55,7 +50,8 @@ int runSchedule(const ToolArgs& args) {
         if (arg == "--retention") {
             const std::optional<double> r = i + 1 < args.size() ? DecimalNumber(args[++i]) : std::nullopt;
             if (!r || !(*r > 0 && *r < 1))
-                return Usage("the retention must be a number between 0 and 1");
+                return usageError("schedule", kScheduleHelp,
+                                  "the retention must be a number between 0 and 1");
             retention = *r;
             continue;
         }
@@ -63,13 +59,14 @@ int runSchedule(const ToolArgs& args) {
         const std::optional<double> grade = at == 1 ? DecimalNumber(arg.substr(0, 1)) : std::nullopt;
         const std::optional<double> day = at == 1 ? DecimalNumber(arg.substr(2)) : std::nullopt;
         if (!grade || *grade < 1 || *grade > 4 || !day || *day < 0)
-            return Usage("'" + arg + "' is no review: a grade 1 to 4, '@' and a day (e.g. 3@2.5)");
+            return usageError("schedule", kScheduleHelp,
+                              "'" + arg + "' is no review: a grade 1 to 4, '@' and a day (e.g. 3@2.5)");
         if (!reviews.empty() && *day < reviews.back().day)
-            return Usage("'" + arg + "' goes back in time");
+            return usageError("schedule", kScheduleHelp, "'" + arg + "' goes back in time");
         reviews.push_back({int(*grade), *day});
     }
     if (reviews.empty())
-        return Usage("no review given");
+        return usageError("schedule", kScheduleHelp, "no review given");
 
     std::optional<MemoryModel::State> state;
     for (const Graded& review : reviews) {

@@ -32,11 +32,6 @@ const char kStatsHelp[] =
     "Exit status: 0 printed, 1 the language file or its log cannot be read, 2 wrong\n"
     "usage.\n";
 
-int Usage(const std::string& problem) {
-    std::cerr << "lexarium-tool stats: " << problem << "\n\n" << kStatsHelp;
-    return 2;
-}
-
 } // namespace
 
 int runStats(const ToolArgs& args) {
@@ -48,26 +43,27 @@ int runStats(const ToolArgs& args) {
     std::map<std::string, std::string> options;
     if (!splitArgs(args, {"--lessons", "--retention", "--today"}, {"--json", "--months"}, operands, options) ||
         operands.size() != 1)
-        return Usage("one language file and the options above");
+        return usageError("stats", kStatsHelp, "one language file and the options above");
 
     Progress::TRequest request;
     request.today = DaySchedule::DayOf(DayClock::Now());
     if (options.contains("--lessons")) {
         const std::optional<std::vector<int32_t>> lessons = lessonList(options["--lessons"]);
         if (!lessons)
-            return Usage("'" + options["--lessons"] + "' is no list of lesson numbers");
+            return usageError("stats", kStatsHelp,
+                              "'" + options["--lessons"] + "' is no list of lesson numbers");
         request.lessons.assign(lessons->begin(), lessons->end());
     }
     if (options.contains("--retention")) {
         const std::string& text = options["--retention"];
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), request.retention);
         if (error != std::errc() || end != text.data() + text.size() || !(request.retention > 0 && request.retention < 1))
-            return Usage("the retention must be a number between 0 and 1");
+            return usageError("stats", kStatsHelp, "the retention must be a number between 0 and 1");
     }
     if (options.contains("--today")) {
         const std::optional<double> day = ReviewLog::LocalDay(options["--today"] + "T12:00:00Z");
         if (options["--today"].size() != 10 || !day)
-            return Usage("'" + options["--today"] + "' is no date like 2026-12-15");
+            return usageError("stats", kStatsHelp, "'" + options["--today"] + "' is no date like 2026-12-15");
         request.today = std::floor(*day) + 0.5;
     }
     if (options.contains("--months"))

@@ -41,6 +41,8 @@ int runStats(const ToolArgs& args);
 bool wantsHelp(const ToolArgs& args);
 // Prints "lexarium-tool <verb>: <message>" on stderr and returns the exit code given.
 int toolError(const std::string& verb, const std::string& message, int exitCode = 1);
+// The same for wrong usage, followed by the verb's help; returns 2.
+int usageError(const std::string& verb, const char* help, const std::string& problem);
 // The operands and the options of a verb; false on an unknown option or one without its value
 // (ToolArgs.cpp, as are the three below).
 bool splitArgs(const ToolArgs& args, const std::vector<std::string>& valued, const std::vector<std::string>& flags,

@@ -52,6 +52,11 @@ int toolError(const std::string& verb, const std::string& message, int exitCode)
     return exitCode;
 }
 
+int usageError(const std::string& verb, const char* help, const std::string& problem) {
+    std::cerr << "lexarium-tool " << verb << ": " << problem << "\n\n" << help;
+    return 2;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         printUsage(std::cerr);

@@ -56,17 +56,16 @@ struct TLessonChoice {
 };
 
 TLessonChoice ChosenLessons(const TLangFHandler& langFile, const intArray& asked) {
-    TLessonChoice choice;
-    if (asked.empty()) {
+    intArray candidates = asked;
+    if (asked.empty())
         for (uint32_t slot = 0; slot < langFile.lessonSlotCount(); ++slot)
             if (const TLesson* lesson = langFile.getLesson(slot))
-                choice.numbers.push_back(lesson->number);
-    } else {
-        for (const int32_t number : asked)
-            if (number >= 0 && langFile.getLesson(uint32_t(number)) != nullptr && choice.members.insert(number).second)
-                choice.numbers.push_back(number);
-    }
-    choice.members.insert(choice.numbers.begin(), choice.numbers.end());
+                candidates.push_back(lesson->number);
+    TLessonChoice choice;
+    for (const int32_t number : candidates)
+        if (number >= 0 && langFile.getLesson(uint32_t(number)) != nullptr &&
+            choice.members.insert(number).second)
+            choice.numbers.push_back(number);
     return choice;
 }
 

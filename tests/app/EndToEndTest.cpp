@@ -4,6 +4,7 @@
 // pair is withdrawn in the exercise window, and what the program leaves on disk is checked.
 // The dialogs run modally with exec() as in the program; each is answered from inside its own
 // event loop. Message boxes and file dialogs are scripted; the graphic timer is driven by hand.
+#include "ChildNamed.h"
 #include "MainWnd.h"
 #include "ModalAnswer.h"
 
@@ -113,12 +114,6 @@ protected:
         MediaManagerTesting::SetExternalStarter({});
     }
 
-    template <typename T> T* child(QWidget* parent, const char* name) {
-        T* w = parent->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
     // In the lesson editor: a row per pair, each word typed into its field after a click into
     // it, then Save. The field being typed in when Save is clicked is applied by the Save.
     static void typeLessonAndSave(TeditLessonDlg& editor, const Lesson& lesson) {
@@ -180,7 +175,7 @@ protected:
     void runToTheFirstCard(TExerciseDlg& exercise) {
         QApplication::setActiveWindow(&exercise);
         EXPECT_EQ(exercise.autoMode, 1);
-        QTest::mouseClick(child<QToolButton>(&exercise, "btnRun"), Qt::LeftButton);
+        QTest::mouseClick(ChildNamed<QToolButton>(&exercise, "btnRun"), Qt::LeftButton);
         int steps = 0;
         while ((exercise.cardFlying || exercise.cardWiping || exercise.letterWriting) && steps < 1000) {
             exercise.timerGraphicTimer();
@@ -190,7 +185,7 @@ protected:
         ASSERT_EQ(exercise.currentIndex, 0);
         EXPECT_TRUE(exercise.graphicOutput().cardVisible());
         EXPECT_EQ(exercise.exerciseStep, TExerciseDlg::RevealAnswer);
-        EXPECT_TRUE(child<QTimer>(&exercise, "timerAnswerDelay")->isActive());
+        EXPECT_TRUE(ChildNamed<QTimer>(&exercise, "timerAnswerDelay")->isActive());
         EXPECT_FALSE(exercise.currentPair.word1.empty());
     }
 
@@ -210,23 +205,23 @@ TEST_F(EndToEndTest, NewLanguageFileIsPractisedAndAWithdrawnPairStaysWithdrawn) 
     window->show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->isVisible());
-    EXPECT_FALSE(child<QToolButton>(window.get(), "btnExerciseRun")->isEnabled());
-    EXPECT_EQ(child<QLabel>(window.get(), "labelSelUnits")->text(), "Lesson : none selected");
+    EXPECT_FALSE(ChildNamed<QToolButton>(window.get(), "btnExerciseRun")->isEnabled());
+    EXPECT_EQ(ChildNamed<QLabel>(window.get(), "labelSelUnits")->text(), "Lesson : none selected");
 
     // The exercise editor, opened from the main window, makes the language file.
     {
         ModalAnswer<TEditExerciseDlg> editor([this](TEditExerciseDlg& d) { makeLanguageFile(d); });
-        QTest::mouseClick(child<QToolButton>(window.get(), "btnEditExercise"), Qt::LeftButton);
+        QTest::mouseClick(ChildNamed<QToolButton>(window.get(), "btnEditExercise"), Qt::LeftButton);
         ASSERT_TRUE(editor.seen);
     }
-    EXPECT_EQ(child<QLabel>(window.get(), "labelLangFile")->text(), "English - German");
-    EXPECT_EQ(child<QLabel>(window.get(), "labelSelUnits")->text(), "Lesson : 1,2");
-    EXPECT_EQ(child<QRadioButton>(window.get(), "rbtnFirstLang")->text(), "English");
-    EXPECT_EQ(child<QRadioButton>(window.get(), "rbtnSecondLang")->text(), "German");
-    ASSERT_TRUE(child<QToolButton>(window.get(), "btnExerciseRun")->isEnabled());
+    EXPECT_EQ(ChildNamed<QLabel>(window.get(), "labelLangFile")->text(), "English - German");
+    EXPECT_EQ(ChildNamed<QLabel>(window.get(), "labelSelUnits")->text(), "Lesson : 1,2");
+    EXPECT_EQ(ChildNamed<QRadioButton>(window.get(), "rbtnFirstLang")->text(), "English");
+    EXPECT_EQ(ChildNamed<QRadioButton>(window.get(), "rbtnSecondLang")->text(), "German");
+    ASSERT_TRUE(ChildNamed<QToolButton>(window.get(), "btnExerciseRun")->isEnabled());
 
     // The exercise, started from the main window, walks through all pairs of both lessons.
-    QTest::mouseClick(child<QToolButton>(window.get(), "btnExerciseRun"), Qt::LeftButton);
+    QTest::mouseClick(ChildNamed<QToolButton>(window.get(), "btnExerciseRun"), Qt::LeftButton);
     TExerciseDlg* exercise = window->ExerciseWindow();
     ASSERT_NE(exercise, nullptr);
     ASSERT_TRUE(exercise->isVisible());
@@ -240,7 +235,7 @@ TEST_F(EndToEndTest, NewLanguageFileIsPractisedAndAWithdrawnPairStaysWithdrawn) 
     EXPECT_EQ(exercise->currentPair.word1, shown->word1) << "English is presented";
 
     // Clicked on its round mark: the button is as wide as the longest caption of the group.
-    QRadioButton* notMoreUse = child<QRadioButton>(exercise, "rbPrio9");
+    QRadioButton* notMoreUse = ChildNamed<QRadioButton>(exercise, "rbPrio9");
     QTest::mouseClick(notMoreUse, Qt::LeftButton, {}, QPoint(6, notMoreUse->height() / 2));
     EXPECT_EQ(window->AppIniFile()->exerciseWords[0].prio, 9);
     exercise->close();

@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "ChildNamed.h"
 #include "ModalAnswer.h"
 
 #include "AppLangHandl.h"
@@ -155,11 +156,7 @@ protected:
         return *window;
     }
 
-    template <typename T> T* child(const char* name) const {
-        T* w = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    template <typename T> T* child(const char* name) const { return ChildNamed<T>(window.get(), name); }
     QString labelText(const char* name) const { return child<QLabel>(name)->text(); }
     QColor pictureColour() const {
         const QImage image = child<QLabel>("imageLangFile")->pixmap().toImage();

@@ -3,6 +3,7 @@
 // voices, the end question and table, and the window's look by resolution and language.
 // Timers are driven by calling their handlers; message boxes and player starts are scripted.
 #include "ExerciseWnd.h"
+#include "ChildNamed.h"
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
@@ -173,11 +174,7 @@ protected:
         dlg->formActivate();
     }
 
-    template <typename T> T* Child(const char* name) {
-        T* child = dlg->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    template <typename T> T* Child(const char* name) { return ChildNamed<T>(dlg.get(), name); }
     QToolButton* Run() { return Child<QToolButton>("btnRun"); }
     QToolButton* Stop() { return Child<QToolButton>("btnStop"); }
     QToolButton* Next() { return Child<QToolButton>("btnNext"); }

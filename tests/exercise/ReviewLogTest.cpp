@@ -27,6 +27,18 @@ TLogLine ReviewLine(const std::string& time, const std::string& w1, const std::s
     return line;
 }
 
+TLogLine RenameLine(const std::string& time, const std::string& old1, const std::string& old2,
+                    const std::string& new1, const std::string& new2) {
+    TLogLine line;
+    line.kind = TLogLine::Rename;
+    line.time = time;
+    line.word1 = old1;
+    line.word2 = old2;
+    line.newWord1 = new1;
+    line.newWord2 = new2;
+    return line;
+}
+
 std::string Lines(std::initializer_list<TLogLine> lines) {
     std::string text;
     for (const TLogLine& line : lines)
@@ -67,13 +79,7 @@ TEST_F(ReviewLogTest, LinesReadBackAsTheyWereWritten) {
     }
     EXPECT_EQ(ReviewLog::Format(cases[0]), "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t2.5");
 
-    TLogLine rename;
-    rename.kind = TLogLine::Rename;
-    rename.time = "2026-12-15T14:05:00Z";
-    rename.word1 = "hous";
-    rename.word2 = "Haus";
-    rename.newWord1 = "house";
-    rename.newWord2 = "das Haus";
+    const TLogLine rename = RenameLine("2026-12-15T14:05:00Z", "hous", "Haus", "house", "das Haus");
     EXPECT_EQ(ReviewLog::Format(rename), "2026-12-15T14:05:00Z\trename\thous\tHaus\thouse\tdas Haus");
     const std::optional<TLogLine> back = ReviewLog::Parse(ReviewLog::Format(rename));
     ASSERT_TRUE(back.has_value());
@@ -148,13 +154,7 @@ TEST_F(ReviewLogTest, TwoCopiesMergeIntoTheOrderedSingleLog) {
 }
 
 TEST_F(ReviewLogTest, ARenamedPairKeepsItsHistory) {
-    TLogLine rename;
-    rename.kind = TLogLine::Rename;
-    rename.time = "2026-12-03T12:00:00Z";
-    rename.word1 = "hous";
-    rename.word2 = "Haus";
-    rename.newWord1 = "house";
-    rename.newWord2 = "Haus";
+    const TLogLine rename = RenameLine("2026-12-03T12:00:00Z", "hous", "Haus", "house", "Haus");
     const std::vector<TLogLine> lines = ReviewLog::ReadContent(
         Lines({ReviewLine("2026-12-01T08:00:00Z", "hous", "Haus", 3),
                ReviewLine("2026-12-01T08:00:10Z", "hous", "Haus", 2, 2),
@@ -187,13 +187,7 @@ TEST_F(ReviewLogTest, DaysAreLocalCalendarDays) {
 // time order (renames, remarks, a torn last line, longer than one block of reading) and for a
 // merged one out of order.
 TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
-    TLogLine rename;
-    rename.kind = TLogLine::Rename;
-    rename.time = "2026-12-03T08:00:00Z";
-    rename.word1 = "hous";
-    rename.word2 = "Haus";
-    rename.newWord1 = "house";
-    rename.newWord2 = "Haus";
+    const TLogLine rename = RenameLine("2026-12-03T08:00:00Z", "hous", "Haus", "house", "Haus");
     std::string ordered = "# remark\n" +
                           Lines({ReviewLine("2026-12-01T08:00:00Z", "hous", "Haus", 3),
                                  ReviewLine("2026-12-01T08:00:10Z", "hous", "Haus", 2, 2)}) +

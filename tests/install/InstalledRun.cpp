@@ -3,6 +3,7 @@
 // runs these cases as a user who cannot write the install, after installing into a scratch
 // DESTDIR; they are not part of the ordinary test run. The messages, players and help go through
 // the window seams, so nothing waits for a person.
+#include "ChildNamed.h"
 #include "MainWnd.h"
 
 #include "DataPlaces.h"
@@ -48,12 +49,6 @@ protected:
         MediaManagerTesting::SetExternalStarter({});
     }
 
-    template <typename T> T* child(QWidget* parent, const char* name) {
-        T* w = parent->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
     // The program's start: the window from the installed places, shown with the sample ready.
     void start() {
         window = std::make_unique<tMainWindow>(places);
@@ -61,9 +56,9 @@ protected:
         window->show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->isVisible());
-        EXPECT_EQ(child<QLabel>(window.get(), "labelLangFile")->text(), "English - German");
+        EXPECT_EQ(ChildNamed<QLabel>(window.get(), "labelLangFile")->text(), "English - German");
         EXPECT_EQ(window->AppIniFile()->LangFilePath(), DataFolder() + kSample);
-        ASSERT_TRUE(child<QToolButton>(window.get(), "btnExerciseRun")->isEnabled());
+        ASSERT_TRUE(ChildNamed<QToolButton>(window.get(), "btnExerciseRun")->isEnabled());
     }
 
     // The pairs in use in the user's copy of the sample and in the shipped one.
@@ -86,14 +81,14 @@ protected:
 
 TEST_F(InstalledRun, FirstStartPractisesTheSampleAndKeepsTheUsersFilesInTheXdgFolders) {
     start();
-    QTest::mouseClick(child<QToolButton>(window.get(), "btnExerciseRun"), Qt::LeftButton);
+    QTest::mouseClick(ChildNamed<QToolButton>(window.get(), "btnExerciseRun"), Qt::LeftButton);
     TExerciseDlg* exercise = window->ExerciseWindow();
     ASSERT_NE(exercise, nullptr);
     ASSERT_TRUE(exercise->isVisible());
     ASSERT_FALSE(window->AppIniFile()->exerciseWords.empty());
 
     QApplication::setActiveWindow(exercise);
-    QTest::mouseClick(child<QToolButton>(exercise, "btnRun"), Qt::LeftButton);
+    QTest::mouseClick(ChildNamed<QToolButton>(exercise, "btnRun"), Qt::LeftButton);
     int steps = 0;
     while ((exercise->cardFlying || exercise->cardWiping || exercise->letterWriting) && steps < 1000) {
         exercise->timerGraphicTimer();
@@ -102,7 +97,7 @@ TEST_F(InstalledRun, FirstStartPractisesTheSampleAndKeepsTheUsersFilesInTheXdgFo
     ASSERT_LT(steps, 1000) << "the card never landed";
     EXPECT_FALSE(exercise->currentPair.word1.empty());
     // The pair shown is withdrawn: the change goes into the user's copy of the sample.
-    QRadioButton* notMoreUse = child<QRadioButton>(exercise, "rbPrio9");
+    QRadioButton* notMoreUse = ChildNamed<QRadioButton>(exercise, "rbPrio9");
     QTest::mouseClick(notMoreUse, Qt::LeftButton, {}, QPoint(6, notMoreUse->height() / 2));
     exercise->close();
     window->close();

@@ -2,6 +2,7 @@
 // follow the lessons and the span chosen, the export of pictures and numbers through the file
 // dialog seam, refused writes, an unreadable log, and the keys.
 #include "ProgressWnd.h"
+#include "ChildNamed.h"
 
 #include "AppLangHandl.h"
 #include "DaySchedule.h"
@@ -135,11 +136,7 @@ protected:
         return *window;
     }
 
-    template <typename T> T* child(const char* name) const {
-        T* w = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    template <typename T> T* child(const char* name) const { return ChildNamed<T>(window.get(), name); }
     // The values of each bar set of a chart, by set.
     std::vector<std::vector<int>> bars(const char* chart) const {
         std::vector<std::vector<int>> values;
