@@ -7,6 +7,9 @@
 #include "StrUtil.h"
 
 #include <array>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,6 +112,37 @@ std::optional<ExportSettings> exportSettingsNamed(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The same file under two spellings: one file on the disk, or one path once links and dots are
+// resolved (for a file not made yet).
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (fs::equivalent(a, b, error))
+        return true;
+    const fs::path canonicalA = fs::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const fs::path canonicalB = fs::weakly_canonical(b, error);
+    return !error && canonicalA == canonicalB;
+}
+
+} // namespace
+
+ExportClash exportClash(const std::string& outPath, const std::string& source, const std::string& sourceLog) {
+    if (!source.empty() && sameFile(outPath, source))
+        return ExportClash::Source;
+    if (!sourceLog.empty() && sameFile(outPath, sourceLog))
+        return ExportClash::SourceLog;
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(outPath, error);
+    for (const std::string& spelling : {outPath, error ? outPath : resolved.string()})
+        for (const std::string_view extension : {".lang", ".lexlog"})
+            if (hasExtension(spelling, extension))
+                return ExportClash::StoredFile;
+    return ExportClash::None;
+}
+
 bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
                    const std::string& outPath, const ExportSettings& settings, const std::string& appDir,
                    std::string& problem) {
@@ -117,9 +151,11 @@ bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& les
             problem = "there is no lesson " + std::to_string(number);
             return false;
         }
-    const std::string content = settings.format == ExportFormat::Kvtml
-                                    ? writeKvtml(handler, lessonNumbers, outPath, appDir)
-                                    : writeDelimited(handler, lessonNumbers, settings.separator);
+    std::string content;
+    if (settings.format == ExportFormat::Delimited)
+        content = writeDelimited(handler, lessonNumbers, settings.separator);
+    else if (!writeKvtml(handler, lessonNumbers, outPath, appDir, content, problem))
+        return false;
     if (!WriteFileBytes(outPath, byteArray(content.begin(), content.end()), true)) {
         problem = outPath + ": cannot write the file";
         return false;
