@@ -114,17 +114,27 @@ std::optional<ExportSettings> exportSettingsNamed(std::string_view name) {
 
 namespace {
 
-// The same file under two spellings: one file on the disk, or one path once links and dots are
-// resolved (for a file not made yet).
-bool sameFile(const fs::path& a, const fs::path& b) {
+// The file a write to the path reaches: links followed to the end of their chain (as the
+// atomic save follows them), also where no file is there yet.
+fs::path writtenPath(const std::string& path) {
     std::error_code error;
-    if (fs::equivalent(a, b, error))
-        return true;
-    const fs::path canonicalA = fs::weakly_canonical(a, error);
-    if (error)
-        return false;
-    const fs::path canonicalB = fs::weakly_canonical(b, error);
-    return !error && canonicalA == canonicalB;
+    fs::path at = fs::absolute(path, error);
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40 && fs::is_symlink(at, error); ++hops) {
+        const fs::path target = fs::read_symlink(at, error);
+        if (error)
+            break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    const fs::path resolved = fs::weakly_canonical(at, error);
+    return error ? at.lexically_normal() : resolved;
+}
+
+// The same file under two spellings: one file on the disk (hard links too), or one path once
+// links and dots are resolved (for a file not made yet).
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) || writtenPath(a) == writtenPath(b);
 }
 
 } // namespace
@@ -134,9 +144,7 @@ ExportClash exportClash(const std::string& outPath, const std::string& source, c
         return ExportClash::Source;
     if (!sourceLog.empty() && sameFile(outPath, sourceLog))
         return ExportClash::SourceLog;
-    std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(outPath, error);
-    for (const std::string& spelling : {outPath, error ? outPath : resolved.string()})
+    for (const std::string& spelling : {outPath, writtenPath(outPath).string()})
         for (const std::string_view extension : {".lang", ".lexlog"})
             if (hasExtension(spelling, extension))
                 return ExportClash::StoredFile;
