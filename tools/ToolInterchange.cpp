@@ -172,7 +172,8 @@ int runExport(const ToolArgs& args) {
     case ExportClash::Source:
         return toolError("export", out + " is the language file exported from; an export never replaces it");
     case ExportClash::SourceLog:
-        return toolError("export", out + " is the review log of " + langFile + "; an export never replaces it");
+        return toolError("export",
+                         out + " is the review log of " + langFile + "; an export never replaces it");
     case ExportClash::StoredFile:
         return toolError("export", out + " is a language file or a review log; an export never replaces one");
     case ExportClash::None:

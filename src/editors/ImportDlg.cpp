@@ -41,8 +41,8 @@ std::string ImportFailureText(TAppLangHandler* texts, const std::exception& fail
 }
 
 void ShowImportFailure(QWidget* owner, TAppLangHandler* texts, const std::exception& failure) {
-    ShowMessageBox(fromQ(owner->windowTitle()), ImportFailureText(texts, failure), MB_ICONWARNING, MB_OK, owner,
-                   true);
+    ShowMessageBox(fromQ(owner->windowTitle()), ImportFailureText(texts, failure), MB_ICONWARNING, MB_OK,
+                   owner, true);
 }
 
 TImportDlg::TImportDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini, TLangFHandler* target,

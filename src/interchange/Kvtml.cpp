@@ -412,7 +412,8 @@ bool writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lesson
     for (int id = 0; id < 2; ++id) {
         xml.writeStartElement("identifier");
         xml.writeAttribute("id", QString::number(id));
-        xml.writeTextElement("name", checked(names[id], [&] { return "language " + std::to_string(id + 1); }));
+        xml.writeTextElement("name",
+                             checked(names[id], [&] { return "language " + std::to_string(id + 1); }));
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -434,8 +435,9 @@ bool writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lesson
             for (int id = 0; id < 2; ++id) {
                 const auto where = [&](const char* what) {
                     return [&, what] {
-                        return "lesson " + std::to_string(lesson->number) + ", pair " + std::to_string(pairNumber) +
-                               ": " + what + " of language " + std::to_string(id + 1);
+                        return "lesson " + std::to_string(lesson->number) + ", pair " +
+                               std::to_string(pairNumber) + ": " + what + " of language " +
+                               std::to_string(id + 1);
                     };
                 };
                 xml.writeStartElement("translation");

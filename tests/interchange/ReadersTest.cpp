@@ -263,22 +263,27 @@ TEST(ImportEncoding, RowsThatAreNoTextAreRefusedAndTheOthersReadUnchanged) {
         std::vector<std::string> refused;
     } cases[] = {
         {"stray.csv",
-         "Käse,cheese\nGr\xFC\xDF" "e,greetings\n" + manyUtf8,
+         "Käse,cheese\nGr\xFC\xDF"
+         "e,greetings\n" +
+             manyUtf8,
          21,
          {"stray.csv: Käse|cheese", "stray.csv: Wörter0|Straße"},
          {"stray.csv, row 2: column 1 holds the byte 0xFC, which is no UTF-8"}},
         {"marked.csv",
-         "\xEF\xBB\xBF" "a,b\nc,\xE4rger\n",
+         "\xEF\xBB\xBF"
+         "a,b\nc,\xE4rger\n",
          1,
          {"marked.csv: a|b"},
          {"marked.csv, row 2: column 2 holds the byte 0xE4, which is no UTF-8"}},
         {"lesson.csv",
-         "A,B,Lesson\nx,y,\xC3\xA4 one \xC3\xB6\nz,w,Gr\xFC" "n\n",
+         "A,B,Lesson\nx,y,\xC3\xA4 one \xC3\xB6\nz,w,Gr\xFC"
+         "n\n",
          1,
          {"ä one ö: x|y"},
          {"lesson.csv, row 3: column 3 holds the byte 0xFC, which is no UTF-8"}},
         {"header.csv",
-         "Fran\xE7" "ais,English,Lesson\nmaison,house\n\xC3\xA9t\xC3\xA9,summer\n",
+         "Fran\xE7"
+         "ais,English,Lesson\nmaison,house\n\xC3\xA9t\xC3\xA9,summer\n",
          2,
          {"header.csv: maison|house", "header.csv: été|summer"},
          {"header.csv, row 1: the header row column 1 holds the byte 0xE7, which is no UTF-8; the languages "
@@ -294,7 +299,8 @@ TEST(ImportEncoding, RowsThatAreNoTextAreRefusedAndTheOthersReadUnchanged) {
          {"low.txt: 😀|e"},
          {"low.txt, row 1: column 1 holds U+DE00, half of a UTF-16 surrogate pair without the other half"}},
         {"deck.txt",
-         "#separator:tab\n#deck column:3\nfront\tback\tGr\xFC" "n\nx\xC3\xA4\ty\xC3\xB6\tDeck\n",
+         "#separator:tab\n#deck column:3\nfront\tback\tGr\xFC"
+         "n\nx\xC3\xA4\ty\xC3\xB6\tDeck\n",
          1,
          {"Deck: xä|yö"},
          {"deck.txt, row 3: column 3 holds the byte 0xFC, which is no UTF-8"}},
@@ -313,8 +319,10 @@ TEST(ImportEncoding, RowsThatAreNoTextAreRefusedAndTheOthersReadUnchanged) {
 
 // A file of the older code page stays one: its bytes beyond ASCII are no UTF-8 sequences.
 TEST(ImportEncoding, AFileOfTheCodePageIsReadAsTheCodePage) {
-    const ImportedList list = readBytes("old.csv", "K\xE4se;cheese\nGr\xFC\xDF" "e;greetings\n\xC3\xA4;x\n");
-    EXPECT_THAT(pairsOf(list), ElementsAre("old.csv: Käse|cheese", "old.csv: Grüße|greetings", "old.csv: Ã¤|x"));
+    const ImportedList list = readBytes("old.csv", "K\xE4se;cheese\nGr\xFC\xDF"
+                                                   "e;greetings\n\xC3\xA4;x\n");
+    EXPECT_THAT(pairsOf(list),
+                ElementsAre("old.csv: Käse|cheese", "old.csv: Grüße|greetings", "old.csv: Ã¤|x"));
     EXPECT_TRUE(list.refused.empty());
 }
 
@@ -348,7 +356,8 @@ ImportedList readXml(const std::string& xml) {
     return readKvtml("dir/x.kvtml", byteArray(xml.begin(), xml.end()));
 }
 
-const std::string kExternalDtd = "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">";
+const std::string kExternalDtd =
+    "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">";
 
 } // namespace
 

@@ -130,7 +130,9 @@ TEST(RoundTrip, KvtmlExportNamesWhatXmlCannotHoldAndWritesNothing) {
         std::string word;
         std::string named;
     } cases[] = {
-        {"a\x01" "b", "lesson 3, pair 2: the word of language 2 holds U+0001"},
+        {"a\x01"
+         "b",
+         "lesson 3, pair 2: the word of language 2 holds U+0001"},
         {"line\rend", "lesson 3, pair 2: the word of language 2 holds U+000D"},
         {"bell\x07", "lesson 3, pair 2: the word of language 2 holds U+0007"},
         {"no\xEF\xBF\xBE", "lesson 3, pair 2: the word of language 2 holds \"\xEF\xBF\xBE\""},
@@ -143,9 +145,11 @@ TEST(RoundTrip, KvtmlExportNamesWhatXmlCannotHoldAndWritesNothing) {
         const std::string out = scratch.file("words.kvtml");
         std::string problem;
         EXPECT_FALSE(exportLessons(handler, {}, out, exportSettingsFor(out), "/", problem));
-        EXPECT_EQ(problem, out + ": not written; KVTML is XML, which cannot hold this character (comma-separated "
-                                 "text can):\n" +
-                               c.named);
+        EXPECT_EQ(problem,
+                  out +
+                      ": not written; KVTML is XML, which cannot hold this character (comma-separated "
+                      "text can):\n" +
+                      c.named);
         EXPECT_FALSE(std::filesystem::exists(out));
 
         const std::string csv = scratch.file("words.csv");
