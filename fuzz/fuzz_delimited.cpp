@@ -1,11 +1,13 @@
 // The delimited-text and flashcard readers. The bytes are decoded as an import file is, read
-// with the guessed settings and put into a language file's handler: every pair stored reads
+// with the guessed settings and put into a language file's handler: every word and name read is
+// UTF-8 (rows holding bytes that are no text are refused, one by one), every pair stored reads
 // back from its line as it was stored, and exporting the handler and reading the export gives
 // the same words again.
 #include "ApplyImport.h"
 #include "DelimitedText.h"
 #include "FlashcardText.h"
 #include "LangFHandler.h"
+#include "Utf8.h"
 
 #include <cstdlib>
 
@@ -30,6 +32,16 @@ std::vector<std::string> wordsOf(const TLangFHandler& handler) {
     return words;
 }
 
+// Whatever bytes the file holds, what the reader gives is text.
+void checkText(const ImportedList& list) {
+    check(Utf8::isValid(list.lang1) && Utf8::isValid(list.lang2));
+    for (const ImportedLesson& lesson : list.lessons) {
+        check(Utf8::isValid(lesson.name));
+        for (const ImportedPair& pair : lesson.pairs)
+            check(Utf8::isValid(pair.word1) && Utf8::isValid(pair.word2));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,10 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string problem;
     if (!decodeImportText("fuzz.csv", bytes, text, problem))
         return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // Text that is UTF-8 throughout is taken as it is.
+    if (!input.starts_with("\xFF\xFE") && !input.starts_with("\xFE\xFF") &&
+        !input.starts_with("\xEF\xBB\xBF") && Utf8::isValid(input))
+        check(text == input);
     const DelimitedOptions options = guessDelimitedOptions(text, "fuzz.csv");
     ImportedList list = readDelimited("fuzz.csv", text, options);
-    if (looksLikeFlashcardExport(text))
+    checkText(list);
+    if (looksLikeFlashcardExport(text)) {
         list = readFlashcardText("fuzz.txt", text);
+        checkText(list);
+    }
     TLangFHandler handler;
     applyImport(handler, list, {});
     const std::vector<std::string> words = wordsOf(handler);

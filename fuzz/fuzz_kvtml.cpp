@@ -1,6 +1,7 @@
-// The KVTML reader. A document that reads is put into a language file's handler and written as
-// KVTML again; that document reads back to the same words, as long as the words hold only
-// characters XML can carry.
+// The KVTML reader. A document that reads gives lesson names of bounded length and is put into a
+// language file's handler and written as KVTML again: the writer refuses exactly the words and
+// names that hold a character XML cannot carry, and the document it writes reads back to the
+// same words.
 #include "ApplyImport.h"
 #include "Kvtml.h"
 #include "LangFHandler.h"
@@ -21,8 +22,8 @@ bool xmlCanCarry(std::string_view text) {
     while (i < text.size()) {
         if (!Utf8::decode(text, i, cp))
             return false;
-        const bool allowed =
-            cp == 0x9 || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
+        const bool allowed = cp == 0x9 || cp == 0xA || (cp >= 0x20 && cp <= 0xD7FF) ||
+                             (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
         if (!allowed)
             return false;
     }
@@ -51,14 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const ImportedList list = readKvtml("fuzz.kvtml", bytes, 0, 1);
     check(list.ok() == (names.size() >= 2));
+    // A lesson's path of names is cut at 1000 bytes and an ellipsis.
+    for (const ImportedLesson& lesson : list.lessons)
+        check(lesson.name.size() <= 1003 || lesson.name == "fuzz.kvtml");
     TLangFHandler handler;
     applyImport(handler, list, {});
     bool carried = true;
     const std::vector<std::string> words = wordsOf(handler, carried);
-    carried = carried && xmlCanCarry(list.lang1) && xmlCanCarry(list.lang2);
+    carried = carried && xmlCanCarry(handler.getLang1()) && xmlCanCarry(handler.getLang2());
+    std::string written;
+    check(writeKvtml(handler, {}, "/nonexistent/out.kvtml", "/", written, problem) == carried);
     if (!carried)
         return 0;
-    const std::string written = writeKvtml(handler, {}, "/nonexistent/out.kvtml", "/");
     const ImportedList reread = readKvtml("out.kvtml", byteArray(written.begin(), written.end()));
     check(reread.ok());
     TLangFHandler again;

@@ -7,12 +7,14 @@
 #include "Errors.h"
 #include "Interchange.h"
 #include "LangFHandler.h"
+#include "ReviewLog.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -30,7 +32,11 @@ const char kImportHelp[] =
     "highest one, or with --lesson N every pair is appended to lesson N. --swap\n"
     "makes the list's first language the file's second. Pairs the lesson already\n"
     "holds are skipped; rows whose text a language file cannot hold exactly are\n"
-    "refused and listed on standard error, and the other pairs are saved.\n"
+    "refused and listed on standard error, and the other pairs are saved. So\n"
+    "are rows of bytes that are no text in the file's encoding (a UTF-8 file with\n"
+    "a stray byte, UTF-16 with half a surrogate pair) and KVTML entries holding an\n"
+    "entity the file does not declare. KVTML lessons nested more than 100 deep\n"
+    "refuse the file.\n"
     "Prints the lesson that received each lesson of the list, then the counts.\n"
     "\n"
     "Exit status: 0 imported, 1 the list or the language file is refused, a row\n"
@@ -43,13 +49,19 @@ const char kExportHelp[] = "Usage: lexarium-tool export X.lang OUT [--format F] 
                            "without --format the extension decides: .kvtml KVTML, .tsv and .txt tab-\n"
                            "separated, anything else comma-separated. Delimited text is UTF-8 with a\n"
                            "header row of the two languages and \"Lesson\", one row per pair.\n"
+                           "OUT may not be X.lang, its review log, or any other language file or\n"
+                           "review log (.lang, .lexlog), under any name or link. KVTML is XML, which\n"
+                           "cannot hold control characters: a word holding one is named and nothing\n"
+                           "is written.\n"
                            "\n"
                            "Exit status: 0 written, 1 the language file does not load, a lesson is\n"
-                           "missing or OUT cannot be written, 2 wrong usage.\n";
+                           "missing, OUT is refused or cannot be written, 2 wrong usage.\n";
 
 } // namespace
 
-int runImport(const ToolArgs& args) {
+namespace {
+
+int importWordList(const ToolArgs& args) {
     if (wantsHelp(args)) {
         std::cout << kImportHelp;
         return 0;
@@ -115,6 +127,20 @@ int runImport(const ToolArgs& args) {
     return summary.refused.empty() ? 0 : 1;
 }
 
+} // namespace
+
+// Whatever the list holds, the tool ends with a message: memory running out while reading it
+// included.
+int runImport(const ToolArgs& args) {
+    try {
+        return importWordList(args);
+    } catch (const std::bad_alloc&) {
+        return toolError("import", "not enough memory to read the word list; nothing was imported");
+    } catch (const std::exception& e) {
+        return toolError("import", std::string(e.what()) + "; nothing was imported");
+    }
+}
+
 int runExport(const ToolArgs& args) {
     if (wantsHelp(args)) {
         std::cout << kExportHelp;
@@ -141,6 +167,17 @@ int runExport(const ToolArgs& args) {
         if (!listed)
             return toolError("export", "'" + options["--lessons"] + "' is no list of lesson numbers", 2);
         lessons = *listed;
+    }
+    switch (exportClash(out, langFile, ReviewLog::PathFor(langFile))) {
+    case ExportClash::Source:
+        return toolError("export", out + " is the language file exported from; an export never replaces it");
+    case ExportClash::SourceLog:
+        return toolError("export",
+                         out + " is the review log of " + langFile + "; an export never replaces it");
+    case ExportClash::StoredFile:
+        return toolError("export", out + " is a language file or a review log; an export never replaces one");
+    case ExportClash::None:
+        break;
     }
     TLangFHandler handler;
     if (const std::optional<std::string> problem = loadLangFile(handler, langFile))

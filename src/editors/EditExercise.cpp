@@ -807,18 +807,22 @@ void TEditExerciseDlg::btnImportClick() {
     const QString chosen = ShowFileDialog(request);
     if (chosen.isEmpty())
         return;
-    ImportSource source;
-    if (!source.open(nativeBytes(chosen))) {
-        ShowMessageBox(fromQ(windowTitle()), source.error(), MB_ICONWARNING, MB_OK, this, true);
-        return;
+    try {
+        ImportSource source;
+        if (!source.open(nativeBytes(chosen))) {
+            ShowMessageBox(fromQ(windowTitle()), source.error(), MB_ICONWARNING, MB_OK, this, true);
+            return;
+        }
+        // The import works on the lessons the list shows; an existing lesson it adds to is the
+        // list's own, and a cancelled import changes none of them.
+        std::unique_ptr<TLangFHandler> lessons = listedLessons();
+        TImportDlg dialog(this, appLangHandler, appIniFile, lessons.get(), &source);
+        if (runImportDialog(dialog) != QDialog::Accepted || dialog.importSummary().added == 0)
+            return;
+        takeImportedLessons(*lessons, dialog);
+    } catch (const std::exception& failure) {
+        ShowImportFailure(this, appLangHandler, failure);
     }
-    // The import works on the lessons the list shows; an existing lesson it adds to is the
-    // list's own, and a cancelled import changes none of them.
-    std::unique_ptr<TLangFHandler> lessons = listedLessons();
-    TImportDlg dialog(this, appLangHandler, appIniFile, lessons.get(), &source);
-    if (runImportDialog(dialog) != QDialog::Accepted || dialog.importSummary().added == 0)
-        return;
-    takeImportedLessons(*lessons, dialog);
 }
 
 // The lessons an import made or added to, into the list; a new file without language names
@@ -871,6 +875,15 @@ void TEditExerciseDlg::btnExportClick() {
     if (chosen.isEmpty())
         return;
     const std::string path = nativeBytes(chosen);
+    const std::string& source = curLangFileName;
+    if (const ExportClash clash = exportClash(path, source, source.empty() ? "" : ReviewLog::PathFor(source));
+        clash != ExportClash::None) {
+        const int refusal = clash == ExportClash::StoredFile ? InterchangeTexts::kExportOntoStoredFile
+                                                             : InterchangeTexts::kExportOntoEditedFile;
+        ShowMessageBox(fromQ(windowTitle()), fromQ(toQ(appLangHandler->GetText(refusal)).arg(chosen)),
+                       MB_ICONWARNING, MB_OK, this, true);
+        return;
+    }
     std::string problem;
     const std::unique_ptr<TLangFHandler> lessons = listedLessons();
     if (!exportLessons(*lessons, numbers, path, exportSettingsFor(path), appIniFile->appDir, problem)) {

@@ -34,6 +34,17 @@ void SetProgressHook(std::function<bool(size_t done)> hook) {
 }
 } // namespace ImportDlgTesting
 
+std::string ImportFailureText(TAppLangHandler* texts, const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr)
+        return texts->GetText(InterchangeTexts::kImportOutOfMemory);
+    return fromQ(toQ(texts->GetText(InterchangeTexts::kImportFailed)).arg(toQ(failure.what())));
+}
+
+void ShowImportFailure(QWidget* owner, TAppLangHandler* texts, const std::exception& failure) {
+    ShowMessageBox(fromQ(owner->windowTitle()), ImportFailureText(texts, failure), MB_ICONWARNING, MB_OK,
+                   owner, true);
+}
+
 TImportDlg::TImportDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini, TLangFHandler* target,
                        const ImportSource* source)
     : QDialog(owner), appLangHandler(texts), appIniFile(ini), target(target), source(source) {
@@ -196,6 +207,17 @@ std::string TImportDlg::listLanguage(int side) const {
 void TImportDlg::refresh() {
     if (filling)
         return;
+    try {
+        showList();
+    } catch (const std::exception& failure) {
+        list = {};
+        preview->clear();
+        labelSummary->setText(toQ(ImportFailureText(appLangHandler, failure)));
+        btnImport->setEnabled(false);
+    }
+}
+
+void TImportDlg::showList() {
     list = source->read(chosenSettings());
     const ApplyOptions options = chosenOptions();
     const QString lang1 = toQ(listLanguage(1));
@@ -231,15 +253,23 @@ void TImportDlg::btnImportClick() {
     const bool showProgress = total >= kProgressFrom;
     if (!showProgress)
         progress.cancel();
-    summary = applyImport(*target, list, chosenOptions(), [&](size_t done, size_t) {
-        if (!showProgress)
-            return true;
-        progress.setValue(int(done));
-        QCoreApplication::processEvents();
-        if (gProgressHook && gProgressHook(done))
-            progress.cancel();
-        return !progress.wasCanceled();
-    });
+    try {
+        summary = applyImport(*target, list, chosenOptions(), [&](size_t done, size_t) {
+            if (!showProgress)
+                return true;
+            progress.setValue(int(done));
+            QCoreApplication::processEvents();
+            if (gProgressHook && gProgressHook(done))
+                progress.cancel();
+            return !progress.wasCanceled();
+        });
+    } catch (const std::exception& failure) {
+        // The import is staged before anything goes in: the target holds nothing of it.
+        progress.reset();
+        summary = {};
+        ShowImportFailure(this, appLangHandler, failure);
+        return;
+    }
     progress.reset();
     showResult();
     if (summary.cancelled)

@@ -20,8 +20,27 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <exception>
 #include <functional>
 #include <string>
+
+// The interface texts of importing and exporting that the dialog and the language-file editor
+// show.
+namespace InterchangeTexts {
+// "%1 is the language file being edited or its review log ..."
+inline constexpr int kExportOntoEditedFile = 230;
+// "%1 is a language file or a review log ..."
+inline constexpr int kExportOntoStoredFile = 231;
+inline constexpr int kImportOutOfMemory = 232;
+// "The import stopped: %1. ..."
+inline constexpr int kImportFailed = 233;
+} // namespace InterchangeTexts
+
+// Why an import stopped on an exception (memory running out among them), and that message
+// shown: whatever a word list holds, its import ends in a message, never in the loss of the
+// program and its edits.
+std::string ImportFailureText(TAppLangHandler* texts, const std::exception& failure);
+void ShowImportFailure(QWidget* owner, TAppLangHandler* texts, const std::exception& failure);
 
 class TImportDlg : public QDialog {
     Q_OBJECT
@@ -66,6 +85,7 @@ private:
     ImportSettings chosenSettings() const;
     ApplyOptions chosenOptions() const;
     void formatChosen();
+    void showList();
     void showResult();
     QString Text(int number) const;
 

@@ -101,6 +101,14 @@ bool isCommonHeading(std::string_view cell) {
                        [&](std::string_view h) { return sameAsciiName(cell, h); });
 }
 
+// The first problem of columnProblem among these columns.
+std::string columnsProblem(const std::vector<std::string>& fields, std::initializer_list<size_t> columns) {
+    for (const size_t column : columns)
+        if (std::string problem = columnProblem(fields, column); !problem.empty())
+            return problem;
+    return {};
+}
+
 int lessonColumnOf(const std::vector<std::string>& header) {
     for (size_t i = 2; i < header.size(); ++i)
         if (sameAsciiName(header[i], kLessonColumnName))
@@ -173,10 +181,14 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
     int row = 0;
     int lessonColumn = -1;
     if (options.headerRow && parser.next(fields, row)) {
-        if (fields.size() >= 1)
+        fields.resize(std::max<size_t>(fields.size(), 2));
+        if (std::string problem = columnsProblem(fields, {0, 1}); !problem.empty()) {
+            list.refused.push_back(name + ", row " + std::to_string(row) + ": the header row " + problem +
+                                   "; the languages are left unnamed");
+        } else {
             list.lang1 = fields[0];
-        if (fields.size() >= 2)
             list.lang2 = fields[1];
+        }
         lessonColumn = lessonColumnOf(fields);
     }
     std::unordered_map<std::string, size_t> lessonIndex;
@@ -203,16 +215,26 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
             ++list.skippedEmpty;
             continue;
         }
+        const bool lessonNamed =
+            lessonColumn >= 0 && size_t(lessonColumn) < fields.size() && !blank(fields[size_t(lessonColumn)]);
+        if (std::string problem = columnsProblem(fields, {0, 1, lessonNamed ? size_t(lessonColumn) : 0});
+            !problem.empty()) {
+            list.refused.push_back(where() + problem);
+            continue;
+        }
         const std::string_view lessonName =
-            lessonColumn >= 0 && size_t(lessonColumn) < fields.size() && !blank(fields[size_t(lessonColumn)])
-                ? std::string_view(fields[size_t(lessonColumn)])
-                : std::string_view(name);
+            lessonNamed ? std::string_view(fields[size_t(lessonColumn)]) : std::string_view(name);
         // Rows of one lesson mostly follow one another; the map is asked only when it changes.
         if (lastLesson == nullptr || lastLesson->name != lessonName)
             lastLesson = &lessonFor(std::string(lessonName));
         lastLesson->pairs.push_back({std::move(fields[0]), std::move(fields[1]), {}, {}, row});
     }
     return list;
+}
+
+std::string columnProblem(const std::vector<std::string>& fields, size_t column) {
+    const std::string problem = encodingProblem(fields[column]);
+    return problem.empty() ? problem : "column " + std::to_string(column + 1) + " " + problem;
 }
 
 std::string quoteField(std::string_view field, char separator) {

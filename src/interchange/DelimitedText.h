@@ -4,7 +4,8 @@
 //
 // Reading: the first two columns are the two words. With a header row, its first two cells name
 // the languages and a later column headed "Lesson" names each row's lesson; rows without one go
-// into a lesson named after the file. Other columns are not read.
+// into a lesson named after the file. Other columns are not read. A row whose words or lesson
+// name hold bytes that are no text (see decodeImportText) is refused and listed.
 // Writing: UTF-8 with a byte-order mark (spreadsheet programs take unmarked text for their own
 // code page), CR LF line ends, a header row "language 1, language 2, Lesson", then one row per
 // pair: word 1, word 2, the lesson's number.
@@ -55,6 +56,10 @@ DelimitedOptions guessDelimitedOptions(std::string_view text, const std::string&
 
 // The first `maxRows` records as the parser splits them, for showing the file's columns.
 std::vector<std::vector<std::string>> delimitedRows(std::string_view text, char separator, size_t maxRows);
+
+// Why the field in this column (counted from 0) of a record is no text, naming the column as
+// counted from 1 ("column 2 holds the byte 0xFC, which is no UTF-8"); empty when it is text.
+std::string columnProblem(const std::vector<std::string>& fields, size_t column);
 
 // Reads the decoded text of the file at `path` (the path names the file in messages and the
 // default lesson).

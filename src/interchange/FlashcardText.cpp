@@ -206,6 +206,10 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
         } else if (header->key == "html") {
             html = header->value == "true";
         } else if (header->key == "deck") {
+            if (std::string problem = encodingProblem(header->value); !problem.empty()) {
+                list.error = where + "the deck name " + problem;
+                return list;
+            }
             deck = header->value;
         } else if (header->key.ends_with(" column")) {
             const int column = columnIndex(header->value);
@@ -235,11 +239,21 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
             continue;
         }
         words.clear();
+        std::string problem;
         for (size_t i = 0; i < fields.size() && words.size() < 2; ++i)
-            if (std::find(notWords.begin(), notWords.end(), int(i)) == notWords.end())
+            if (std::find(notWords.begin(), notWords.end(), int(i)) == notWords.end()) {
+                if (problem.empty())
+                    problem = columnProblem(fields, i);
                 words.push_back(html ? plainTextOfHtml(fields[i]) : fields[i]);
+            }
         if (words.size() < 2) {
             list.refused.push_back(where() + "fewer than two columns of words");
+            continue;
+        }
+        if (problem.empty() && deckColumn >= 0 && size_t(deckColumn) < fields.size())
+            problem = columnProblem(fields, size_t(deckColumn));
+        if (!problem.empty()) {
+            list.refused.push_back(where() + problem);
             continue;
         }
         ImportedPair pair;

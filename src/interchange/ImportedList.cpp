@@ -6,10 +6,6 @@
 #include "LangFHandler.h"
 #include "Utf8.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -25,15 +21,50 @@ size_t ImportedList::pairCount() const {
 
 namespace {
 
-bool decodeUtf16(const uint8_t* data, size_t size, QStringDecoder::Encoding encoding, std::string& text) {
+// UTF-16 of either byte order as UTF-8. A surrogate without its other half has no character to
+// stand for; it is encoded on its own, which no UTF-8 reader takes, so its row is refused.
+bool decodeUtf16(const uint8_t* data, size_t size, bool bigEndian, std::string& text) {
     if (size % 2 != 0)
         return false;
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(QByteArrayView(data, qsizetype(size)));
-    if (decoder.hasError())
-        return false;
-    text = decoded.toStdString();
+    const auto unitAt = [&](size_t i) -> char32_t {
+        return bigEndian ? char32_t(data[i] << 8 | data[i + 1]) : char32_t(data[i + 1] << 8 | data[i]);
+    };
+    const auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    text.clear();
+    text.reserve(size);
+    for (size_t i = 0; i < size; i += 2) {
+        const char32_t unit = unitAt(i);
+        if (isHigh(unit) && i + 2 < size && isLow(unitAt(i + 2))) {
+            Utf8::append(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
+            i += 2;
+        } else {
+            Utf8::append(text, unit);
+        }
+    }
     return true;
+}
+
+// Whether text that is not all UTF-8 is UTF-8 with a few stray bytes rather than a code page:
+// its well-formed characters beyond ASCII outnumber its malformed bytes. Text in Windows-1252
+// almost never holds a well-formed UTF-8 sequence, UTF-8 text holds little else.
+bool mostlyUtf8(std::string_view text) {
+    size_t wellFormed = 0;
+    size_t malformed = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        i += Utf8::asciiPrefix(text.substr(i));
+        if (i >= text.size())
+            break;
+        char32_t cp = 0;
+        if (Utf8::decode(text, i, cp)) {
+            ++wellFormed;
+        } else {
+            ++malformed;
+            ++i;
+        }
+    }
+    return wellFormed > malformed;
 }
 
 } // namespace
@@ -47,21 +78,22 @@ bool decodeImportText(const std::string& path, const byteArray& bytes, std::stri
     const uint8_t* data = bytes.data();
     const size_t size = bytes.size();
     if (size >= 2 && (data[0] == 0xFF && data[1] == 0xFE)) {
-        if (!decodeUtf16(data + 2, size - 2, QStringDecoder::Utf16LE, text)) {
+        if (!decodeUtf16(data + 2, size - 2, false, text)) {
             problem = path + ": broken UTF-16 (little endian) text";
             return false;
         }
     } else if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) {
-        if (!decodeUtf16(data + 2, size - 2, QStringDecoder::Utf16BE, text)) {
+        if (!decodeUtf16(data + 2, size - 2, true, text)) {
             problem = path + ": broken UTF-16 (big endian) text";
             return false;
         }
     } else {
         std::string_view raw(reinterpret_cast<const char*>(data), size);
-        if (raw.starts_with("\xEF\xBB\xBF"))
+        const bool marked = raw.starts_with("\xEF\xBB\xBF");
+        if (marked)
             raw.remove_prefix(3);
-        // Bytes that are no UTF-8 come from the older Windows programs: their code page.
-        text = Utf8::isValid(raw) ? std::string(raw) : Cp1252::toUtf8(raw);
+        const bool utf8 = marked || Utf8::isValid(raw) || mostlyUtf8(raw);
+        text = utf8 ? std::string(raw) : Cp1252::toUtf8(raw);
     }
     if (text.find('\0') != std::string::npos) {
         problem = path + ": a binary file, not text (it holds zero bytes)";
@@ -72,6 +104,28 @@ bool decodeImportText(const std::string& path, const byteArray& bytes, std::stri
         return false;
     }
     return true;
+}
+
+std::string encodingProblem(std::string_view text) {
+    size_t i = Utf8::asciiPrefix(text);
+    char32_t cp = 0;
+    while (i < text.size()) {
+        if (Utf8::decode(text, i, cp)) {
+            i += Utf8::asciiPrefix(text.substr(i));
+            continue;
+        }
+        const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+        char code[48];
+        // A lone surrogate as decodeImportText keeps it: ED A0..BF 80..BF.
+        if (i + 2 < text.size() && byte(i) == 0xED && byte(i + 1) >= 0xA0 && (byte(i + 2) & 0xC0) == 0x80) {
+            const unsigned unit = 0xD000u | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+            std::snprintf(code, sizeof code, "U+%04X", unit);
+            return "holds " + std::string(code) + ", half of a UTF-16 surrogate pair without the other half";
+        }
+        std::snprintf(code, sizeof code, "0x%02X", unsigned(byte(i)));
+        return "holds the byte " + std::string(code) + ", which is no UTF-8";
+    }
+    return {};
 }
 
 std::string describeCharacter(std::string_view text, size_t at) {

@@ -46,12 +46,19 @@ struct ImportedList {
     size_t pairCount() const;
 };
 
-// The file's text as UTF-8: UTF-8 with or without a byte-order mark, UTF-16 little or big
-// endian behind its mark, else Windows-1252 when the bytes are no UTF-8. False, with `problem`
-// naming the file, for an empty file, a binary one (a zero byte in the text) and broken UTF-16.
+// The file's text as UTF-8: UTF-16 little or big endian behind its mark, UTF-8 behind its mark,
+// UTF-8 when most of its characters beyond ASCII are well-formed UTF-8, else Windows-1252 (the
+// older Windows programs' code page). In UTF-8 text the bytes that are no UTF-8 stay as they
+// are, and a UTF-16 surrogate without its other half stays encoded on its own, so that the
+// readers refuse the rows that hold them (see encodingProblem) and read the others unchanged.
+// False, with `problem` naming the file, for an empty file, a binary one (a zero byte in the
+// text) and UTF-16 of an odd number of bytes.
 bool decodeImportText(const std::string& path, const byteArray& bytes, std::string& text,
                       std::string& problem);
-
+// Why text of the decoded file is not text ("holds the byte 0xFC, which is no UTF-8" or
+// "holds U+D83D, half of a UTF-16 surrogate pair without the other half"); empty when it is
+// well-formed UTF-8.
+std::string encodingProblem(std::string_view text);
 
 // A character of the text shown in a message: itself in quotes when it is visible, else U+XXXX.
 std::string describeCharacter(std::string_view text, size_t at);

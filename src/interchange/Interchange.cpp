@@ -7,6 +7,9 @@
 #include "StrUtil.h"
 
 #include <array>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,6 +112,45 @@ std::optional<ExportSettings> exportSettingsNamed(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The file a write to the path reaches: links followed to the end of their chain (as the
+// atomic save follows them), also where no file is there yet.
+fs::path writtenPath(const std::string& path) {
+    std::error_code error;
+    fs::path at = fs::absolute(path, error);
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40 && fs::is_symlink(at, error); ++hops) {
+        const fs::path target = fs::read_symlink(at, error);
+        if (error)
+            break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    const fs::path resolved = fs::weakly_canonical(at, error);
+    return error ? at.lexically_normal() : resolved;
+}
+
+// The same file under two spellings: one file on the disk (hard links too), or one path once
+// links and dots are resolved (for a file not made yet).
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) || writtenPath(a) == writtenPath(b);
+}
+
+} // namespace
+
+ExportClash exportClash(const std::string& outPath, const std::string& source, const std::string& sourceLog) {
+    if (!source.empty() && sameFile(outPath, source))
+        return ExportClash::Source;
+    if (!sourceLog.empty() && sameFile(outPath, sourceLog))
+        return ExportClash::SourceLog;
+    for (const std::string& spelling : {outPath, writtenPath(outPath).string()})
+        for (const std::string_view extension : {".lang", ".lexlog"})
+            if (hasExtension(spelling, extension))
+                return ExportClash::StoredFile;
+    return ExportClash::None;
+}
+
 bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
                    const std::string& outPath, const ExportSettings& settings, const std::string& appDir,
                    std::string& problem) {
@@ -117,9 +159,11 @@ bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& les
             problem = "there is no lesson " + std::to_string(number);
             return false;
         }
-    const std::string content = settings.format == ExportFormat::Kvtml
-                                    ? writeKvtml(handler, lessonNumbers, outPath, appDir)
-                                    : writeDelimited(handler, lessonNumbers, settings.separator);
+    std::string content;
+    if (settings.format == ExportFormat::Delimited)
+        content = writeDelimited(handler, lessonNumbers, settings.separator);
+    else if (!writeKvtml(handler, lessonNumbers, outPath, appDir, content, problem))
+        return false;
     if (!WriteFileBytes(outPath, byteArray(content.begin(), content.end()), true)) {
         problem = outPath + ": cannot write the file";
         return false;

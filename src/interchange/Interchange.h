@@ -73,8 +73,17 @@ ExportSettings exportSettingsFor(const std::string& outPath);
 // "delimited" or "csv" (comma), "tsv" (tab), "kvtml"; nothing for another name.
 std::optional<ExportSettings> exportSettingsNamed(std::string_view name);
 
+// What an export must not replace with a word list: the language file it comes from, that
+// file's review log, or any other language file or review log (by the extensions ".lang" and
+// ".lexlog").
+enum class ExportClash { None, Source, SourceLog, StoredFile };
+// Whether `outPath` is one of those files, however it is spelled: a link to one, a relative
+// path, another hard link of it. `source` and `sourceLog` may be empty (a file never saved).
+ExportClash exportClash(const std::string& outPath, const std::string& source, const std::string& sourceLog);
+
 // Writes the lessons with these numbers (all when empty) to the file, atomically; false, with a
-// message naming the file, when there is no such lesson or the file cannot be written.
+// message naming the file, when there is no such lesson, a text the format cannot hold (see
+// writeKvtml) or the file cannot be written.
 bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
                    const std::string& outPath, const ExportSettings& settings, const std::string& appDir,
                    std::string& problem);

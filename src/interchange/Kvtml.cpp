@@ -2,6 +2,7 @@
 
 #include "FileUtil.h"
 #include "LangFHandler.h"
+#include "Utf8.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,14 +21,20 @@ namespace {
 struct Translation {
     std::string text;
     std::string sound;
+    // Why the text or the sound is not known as the file has it; empty when it is.
+    std::string problem;
 };
 
 struct Entry {
     std::map<int, Translation> translations;
 };
 
+// A lesson container; its path of names is made only for a container that gives a lesson.
 struct Container {
-    std::string path;
+    // The enclosing container's place in Document::lessons; -1 for one at the top.
+    int parent = -1;
+    // Empty when the container has no name.
+    std::string name;
     std::vector<int> entries;
 };
 
@@ -41,6 +48,12 @@ struct Document {
 std::string toStd(const QString& text) {
     return text.toStdString();
 }
+
+// Lessons nest a few levels deep in practice; a file nesting far deeper is refused rather than
+// read at any cost.
+constexpr int kDeepestContainer = 100;
+// Past this length a lesson's path of names is cut: it names the lesson in messages only.
+constexpr size_t kLongestLessonPath = 1000;
 
 // Reads the document; false with a message naming the file and where it went wrong.
 class KvtmlParser {
@@ -110,9 +123,9 @@ private:
             QString locale;
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("name"))
-                    name = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    name = readNameText();
                 else if (xml.name() == QLatin1String("locale"))
-                    locale = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    locale = readNameText();
                 else
                     xml.skipCurrentElement();
             }
@@ -136,10 +149,9 @@ private:
                 Translation& translation = entry.translations[idAttribute()];
                 while (xml.readNextStartElement()) {
                     if (xml.name() == QLatin1String("text"))
-                        translation.text = toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                        translation.text = toStd(readText(translation.problem));
                     else if (xml.name() == QLatin1String("sound"))
-                        translation.sound =
-                            toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+                        translation.sound = toStd(readText(translation.problem).trimmed());
                     else
                         xml.skipCurrentElement();
                 }
@@ -150,41 +162,95 @@ private:
     void readLessons(Document& document) {
         while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("container"))
-                readContainer(document, {});
+                readContainer(document, -1, 1);
             else
                 xml.skipCurrentElement();
         }
     }
 
-    // The container's place is taken before its children's, so a parent comes first. A
-    // container without a name is called by its position.
-    void readContainer(Document& document, const std::string& parentPath) {
-        const size_t index = document.lessons.size();
-        const auto pathOf = [&](const std::string& name) {
-            return parentPath.empty() ? name : parentPath + " / " + name;
-        };
-        document.lessons.push_back({pathOf("Lesson " + std::to_string(index + 1)), {}});
+    // The container's place is taken before its children's, so a parent comes first.
+    void readContainer(Document& document, int parent, int depth) {
+        if (depth > kDeepestContainer) {
+            xml.raiseError(QString("lessons nested deeper than %1 containers").arg(kDeepestContainer));
+            return;
+        }
+        const int index = int(document.lessons.size());
+        document.lessons.push_back({parent, {}, {}});
         while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("name")) {
-                const std::string name =
-                    toStd(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
-                if (!name.empty())
-                    document.lessons[index].path = pathOf(name);
+                document.lessons[size_t(index)].name = toStd(readNameText().trimmed());
             } else if (xml.name() == QLatin1String("entry")) {
-                document.lessons[index].entries.push_back(idAttribute());
+                document.lessons[size_t(index)].entries.push_back(idAttribute());
                 xml.skipCurrentElement();
             } else if (xml.name() == QLatin1String("container")) {
-                const std::string path = document.lessons[index].path;
-                readContainer(document, path);
+                readContainer(document, index, depth + 1);
             } else {
                 xml.skipCurrentElement();
             }
         }
     }
 
+    // The text of the element and of the elements in it. The stream reader leaves out an entity
+    // reference that the document does not declare; `problem` then names it, for the text is not
+    // the file's.
+    QString readText(std::string& problem) {
+        QString text;
+        for (int depth = 1; depth > 0 && !xml.atEnd();) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::Characters:
+                text += xml.text();
+                break;
+            case QXmlStreamReader::EntityReference:
+                if (problem.empty())
+                    problem = "the entity &" + toStd(xml.name().toString()) +
+                              "; is not declared, so its text is unknown";
+                break;
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            default:
+                break;
+            }
+        }
+        return text;
+    }
+
+    // The text of a language's or a lesson's name, where an undeclared entity refuses the file.
+    QString readNameText() {
+        std::string problem;
+        const QString text = readText(problem);
+        if (!problem.empty())
+            xml.raiseError(QString::fromStdString(problem));
+        return text;
+    }
+
     const std::string& path;
     QXmlStreamReader xml;
 };
+
+// The container's name behind those of the containers it is in, joined by " / "; a container
+// without a name is called by its place among all. Cut at kLongestLessonPath.
+std::string lessonPath(const std::vector<Container>& lessons, size_t index) {
+    std::vector<size_t> chain;
+    for (int at = int(index); at >= 0; at = lessons[size_t(at)].parent)
+        chain.push_back(size_t(at));
+    std::string path;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        if (!path.empty())
+            path += " / ";
+        const std::string& name = lessons[*at].name;
+        path += name.empty() ? "Lesson " + std::to_string(*at + 1) : name;
+        if (path.size() > kLongestLessonPath) {
+            path.resize(Utf8::completeLength(std::string_view(path).substr(0, kLongestLessonPath)));
+            path += "…";
+            break;
+        }
+    }
+    return path;
+}
 
 std::string soundPath(const std::string& folder, const std::string& reference) {
     if (reference.rfind("file:", 0) == 0)
@@ -242,6 +308,10 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
         };
         const Translation t1 = side(id1);
         const Translation t2 = side(id2);
+        if (const std::string& problem = t1.problem.empty() ? t2.problem : t1.problem; !problem.empty()) {
+            list.refused.push_back(fileNameOf(path) + ", entry " + std::to_string(entryId) + ": " + problem);
+            return;
+        }
         if (trimmedText(t1.text).empty() || trimmedText(t2.text).empty()) {
             ++list.skippedEmpty;
             return;
@@ -251,8 +321,11 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
     };
 
     std::unordered_set<int> inLesson;
-    for (const Container& container : document.lessons) {
-        ImportedLesson lesson{container.path, {}};
+    for (size_t index = 0; index < document.lessons.size(); ++index) {
+        const Container& container = document.lessons[index];
+        if (container.entries.empty())
+            continue;
+        ImportedLesson lesson{lessonPath(document.lessons, index), {}};
         for (const int id : container.entries) {
             inLesson.insert(id);
             addEntry(lesson, id);
@@ -272,23 +345,55 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
 namespace {
 
 // The reference written for a stored wave: relative to the document's folder when below it.
-QString soundReference(const std::string& wave, const fs::path& folder, const std::string& appDir) {
+std::string soundReference(const std::string& wave, const fs::path& folder, const std::string& appDir) {
     const fs::path file = fs::path(ResolveBelowAppDir(appDir, wave)).lexically_normal();
     const fs::path relative = file.lexically_relative(folder);
     const bool below = !relative.empty() && *relative.begin() != "..";
-    return QString::fromStdString(below && file.is_absolute() ? relative.generic_string() : file.string());
+    return below && file.is_absolute() ? relative.generic_string() : file.string();
 }
 
 bool hasWave(const std::string& wave) {
     return !trimmedText(wave).empty();
 }
 
+// How many of the texts XML cannot hold the message names one by one.
+constexpr size_t kUnwritableListed = 10;
+
+// The place of the first character of the text that an XML 1.0 document cannot hold (a control
+// character other than tab and line feed, U+FFFE, U+FFFF, a byte that is no UTF-8); npos when
+// there is none. A carriage return counts among them: written as it is, it reads back as a line
+// feed.
+size_t firstCharXmlCannotHold(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t at = i;
+        char32_t cp = 0;
+        if (!Utf8::decode(text, i, cp))
+            return at;
+        const bool held = cp == 0x9 || cp == 0xA || (cp >= 0x20 && cp <= 0xD7FF) ||
+                          (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
+        if (!held)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
-std::string writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
-                       const std::string& outPath, const std::string& appDir) {
+bool writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
+                const std::string& outPath, const std::string& appDir, std::string& document,
+                std::string& problem) {
     std::error_code error;
     const fs::path folder = fs::absolute(fs::path(outPath), error).parent_path().lexically_normal();
+    // The stream writer leaves out what XML cannot hold; every text goes through here, so that
+    // nothing is written rather than a document without it.
+    std::vector<std::string> unwritable;
+    const auto checked = [&](const std::string& text, const auto& where) {
+        if (const size_t at = firstCharXmlCannotHold(text); at != std::string_view::npos)
+            unwritable.push_back(where() + " holds " + describeCharacter(text, at));
+        return QString::fromStdString(text);
+    };
+
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
@@ -307,7 +412,8 @@ std::string writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>&
     for (int id = 0; id < 2; ++id) {
         xml.writeStartElement("identifier");
         xml.writeAttribute("id", QString::number(id));
-        xml.writeTextElement("name", QString::fromStdString(names[id]));
+        xml.writeTextElement("name",
+                             checked(names[id], [&] { return "language " + std::to_string(id + 1); }));
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -315,25 +421,36 @@ std::string writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>&
     const std::vector<const TLesson*> lessons = exportedLessons(handler, lessonNumbers);
     xml.writeStartElement("entries");
     int entryId = 0;
-    for (const TLesson* lesson : lessons)
+    for (const TLesson* lesson : lessons) {
+        int pairNumber = 0;
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
             const TWordPear* pair = lesson->getPair(slot);
             if (pair == nullptr)
                 continue;
+            ++pairNumber;
             xml.writeStartElement("entry");
             xml.writeAttribute("id", QString::number(entryId++));
             const std::pair<const std::string*, const std::string*> sides[2] = {{&pair->word1, &pair->wave1},
                                                                                 {&pair->word2, &pair->wave2}};
             for (int id = 0; id < 2; ++id) {
+                const auto where = [&](const char* what) {
+                    return [&, what] {
+                        return "lesson " + std::to_string(lesson->number) + ", pair " +
+                               std::to_string(pairNumber) + ": " + what + " of language " +
+                               std::to_string(id + 1);
+                    };
+                };
                 xml.writeStartElement("translation");
                 xml.writeAttribute("id", QString::number(id));
-                xml.writeTextElement("text", QString::fromStdString(*sides[id].first));
+                xml.writeTextElement("text", checked(*sides[id].first, where("the word")));
                 if (hasWave(*sides[id].second))
-                    xml.writeTextElement("sound", soundReference(*sides[id].second, folder, appDir));
+                    xml.writeTextElement("sound", checked(soundReference(*sides[id].second, folder, appDir),
+                                                          where("the sound file")));
                 xml.writeEndElement();
             }
             xml.writeEndElement();
         }
+    }
     xml.writeEndElement();
 
     xml.writeStartElement("lessons");
@@ -352,5 +469,17 @@ std::string writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>&
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return bytes.toStdString();
+
+    if (!unwritable.empty()) {
+        problem = outPath + ": not written; KVTML is XML, which cannot hold " +
+                  (unwritable.size() == 1 ? "this character" : "these characters") +
+                  " (comma-separated text can):";
+        for (size_t i = 0; i < unwritable.size() && i < kUnwritableListed; ++i)
+            problem += "\n" + unwritable[i];
+        if (unwritable.size() > kUnwritableListed)
+            problem += "\nand " + std::to_string(unwritable.size() - kUnwritableListed) + " more";
+        return false;
+    }
+    document = bytes.toStdString();
+    return true;
 }

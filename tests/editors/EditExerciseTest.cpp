@@ -1236,4 +1236,66 @@ TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
     EXPECT_EQ(list.lang1, "English");
 }
 
+// An export never replaces the file being edited, its review log or another language file,
+// also under another spelling: the editor names the file and writes nothing.
+TEST_F(EditExerciseTest, ExportRefusesTheEditedFileItsLogAndOtherLanguageFiles) {
+    useSettingsFile({1, 2}, {1});
+    auto& d = open();
+    const std::string file = langDir + "/words.lang";
+    const std::string log = langDir + "/words.lexlog";
+    editortest::writeFile(log, "a review\n");
+    const std::string fileBefore = editortest::readFile(file);
+    std::filesystem::create_symlink(file, path("alias.csv"));
+    const struct {
+        std::string chosen;
+        int text;
+    } cases[] = {
+        {file, InterchangeTexts::kExportOntoEditedFile},
+        {path("alias.csv"), InterchangeTexts::kExportOntoEditedFile},
+        {langDir + "/../Eng_Ger/words.lexlog", InterchangeTexts::kExportOntoEditedFile},
+        {path("other.lang"), InterchangeTexts::kExportOntoStoredFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        chosenFiles.push_back(QString::fromStdString(c.chosen));
+        messages.clear();
+        d.btnExportClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, fromQ(toQ(text(c.text)).arg(QString::fromStdString(c.chosen))));
+    }
+    EXPECT_EQ(editortest::readFile(file), fileBefore);
+    EXPECT_EQ(editortest::readFile(log), "a review\n");
+    EXPECT_FALSE(std::filesystem::exists(path("other.lang")));
+}
+
+// Whatever an import throws, memory running out included, ends in a message; the list and
+// its edits stay as they were.
+TEST_F(EditExerciseTest, AFailingImportEndsInAMessageAndChangesNothing) {
+    useSettingsFile({1, 2}, {1});
+    auto& d = open();
+    editortest::writeFile(path("list.csv"), "English,German\nbird,Vogel\n");
+    const std::string before = editorState();
+    const struct {
+        std::function<void()> fail;
+        std::string message;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, text(InterchangeTexts::kImportOutOfMemory)},
+        {[] { throw std::runtime_error("no more room"); },
+         fromQ(toQ(text(InterchangeTexts::kImportFailed)).arg("no more room"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        chosenFiles.push_back(QString::fromStdString(path("list.csv")));
+        d.importScript = [&](TImportDlg&) -> int {
+            c.fail();
+            return QDialog::Accepted;
+        };
+        messages.clear();
+        d.btnImportClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(editorState(), before);
+    }
+}
+
 } // namespace

@@ -144,4 +144,36 @@ TEST_F(ImportDlgTest, ACancelledImportAddsNothing) {
     EXPECT_EQ(target.getLesson(2)->pairCount(), 9000);
 }
 
+// An import that fails on the way, memory running out included, says so and adds nothing; the
+// dialog stays open as after a cancel.
+TEST_F(ImportDlgTest, AFailingImportEndsInAMessageAndAddsNothing) {
+    std::string rows;
+    for (int i = 0; i < 9000; ++i)
+        rows += "word" + std::to_string(i) + ",Wort" + std::to_string(i) + "\n";
+    auto& d = open("long.csv", rows);
+    const struct {
+        std::function<void()> fail;
+        std::string message;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, text(InterchangeTexts::kImportOutOfMemory)},
+        {[] { throw std::length_error("too long"); },
+         fromQ(toQ(text(InterchangeTexts::kImportFailed)).arg("too long"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ImportDlgTesting::SetProgressHook([&](size_t) -> bool {
+            c.fail();
+            return false;
+        });
+        messages.clear();
+        QTest::mouseClick(importButton(), Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.importSummary().added, 0);
+        EXPECT_EQ(target.getLesson(2), nullptr);
+        EXPECT_EQ(target.getLesson(1)->pairCount(), 1);
+    }
+}
+
 } // namespace

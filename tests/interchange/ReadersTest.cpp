@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 using namespace interchangetest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -224,4 +226,185 @@ TEST(FlashcardReader, HtmlToPlainText) {
 TEST(FlashcardReader, UnknownSeparatorRefusesTheFile) {
     const ImportedList list = readFlashcardText("deck.txt", "#separator:dollar\na$b\n");
     EXPECT_EQ(list.error, "deck.txt, line 1: unknown separator \"dollar\"");
+}
+
+namespace {
+
+// A UTF-16 file of these code units behind its mark.
+std::string utf16(bool bigEndian, std::initializer_list<char16_t> units) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : units) {
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+ImportedList readBytes(const std::string& name, const std::string& bytes) {
+    ScratchDir scratch;
+    std::ofstream(scratch.file(name), std::ios::binary) << bytes;
+    return readGuessed(scratch.file(name));
+}
+
+} // namespace
+
+// Bytes that are no text refuse their row alone: a mark means UTF-8, a file mostly of UTF-8 is
+// UTF-8, and half a UTF-16 surrogate pair stands for no character.
+TEST(ImportEncoding, RowsThatAreNoTextAreRefusedAndTheOthersReadUnchanged) {
+    std::string manyUtf8;
+    for (int i = 0; i < 20; ++i)
+        manyUtf8 += "Wörter" + std::to_string(i) + ",Straße\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t pairs;
+        std::vector<std::string> firstPairs;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"stray.csv",
+         "Käse,cheese\nGr\xFC\xDF"
+         "e,greetings\n" +
+             manyUtf8,
+         21,
+         {"stray.csv: Käse|cheese", "stray.csv: Wörter0|Straße"},
+         {"stray.csv, row 2: column 1 holds the byte 0xFC, which is no UTF-8"}},
+        {"marked.csv",
+         "\xEF\xBB\xBF"
+         "a,b\nc,\xE4rger\n",
+         1,
+         {"marked.csv: a|b"},
+         {"marked.csv, row 2: column 2 holds the byte 0xE4, which is no UTF-8"}},
+        {"lesson.csv",
+         "A,B,Lesson\nx,y,\xC3\xA4 one \xC3\xB6\nz,w,Gr\xFC"
+         "n\n",
+         1,
+         {"ä one ö: x|y"},
+         {"lesson.csv, row 3: column 3 holds the byte 0xFC, which is no UTF-8"}},
+        {"header.csv",
+         "Fran\xE7"
+         "ais,English,Lesson\nmaison,house\n\xC3\xA9t\xC3\xA9,summer\n",
+         2,
+         {"header.csv: maison|house", "header.csv: été|summer"},
+         {"header.csv, row 1: the header row column 1 holds the byte 0xE7, which is no UTF-8; the languages "
+          "are left unnamed"}},
+        {"high.txt",
+         utf16(false, {u'a', u'\t', 0xD83D, u'\n', u'c', u'\t', u'd', u'\n'}),
+         1,
+         {"high.txt: c|d"},
+         {"high.txt, row 1: column 2 holds U+D83D, half of a UTF-16 surrogate pair without the other half"}},
+        {"low.txt",
+         utf16(true, {0xDE00, u'x', u'\t', u'b', u'\n', 0xD83D, 0xDE00, u'\t', u'e', u'\n'}),
+         1,
+         {"low.txt: 😀|e"},
+         {"low.txt, row 1: column 1 holds U+DE00, half of a UTF-16 surrogate pair without the other half"}},
+        {"deck.txt",
+         "#separator:tab\n#deck column:3\nfront\tback\tGr\xFC"
+         "n\nx\xC3\xA4\ty\xC3\xB6\tDeck\n",
+         1,
+         {"Deck: xä|yö"},
+         {"deck.txt, row 3: column 3 holds the byte 0xFC, which is no UTF-8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportedList list = readBytes(c.name, c.bytes);
+        EXPECT_TRUE(list.ok()) << list.error;
+        EXPECT_EQ(list.pairCount(), c.pairs);
+        const std::vector<std::string> pairs = pairsOf(list);
+        for (size_t i = 0; i < c.firstPairs.size(); ++i)
+            EXPECT_EQ(pairs.at(i), c.firstPairs[i]);
+        EXPECT_EQ(list.refused, c.refused);
+    }
+}
+
+// A file of the older code page stays one: its bytes beyond ASCII are no UTF-8 sequences.
+TEST(ImportEncoding, AFileOfTheCodePageIsReadAsTheCodePage) {
+    const ImportedList list = readBytes("old.csv", "K\xE4se;cheese\nGr\xFC\xDF"
+                                                   "e;greetings\n\xC3\xA4;x\n");
+    EXPECT_THAT(pairsOf(list),
+                ElementsAre("old.csv: Käse|cheese", "old.csv: Grüße|greetings", "old.csv: Ã¤|x"));
+    EXPECT_TRUE(list.refused.empty());
+}
+
+namespace {
+
+std::string kvtmlWith(const std::string& doctype, const std::string& identifier2, const std::string& entries,
+                      const std::string& lessons) {
+    return "<?xml version=\"1.0\"?>" + doctype +
+           "<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"><name>A</name></identifier>"
+           "<identifier id=\"1\"><name>" +
+           identifier2 + "</name></identifier></identifiers><entries>" + entries + "</entries><lessons>" +
+           lessons + "</lessons></kvtml>";
+}
+
+std::string entry(int id, const std::string& text1, const std::string& text2) {
+    return "<entry id=\"" + std::to_string(id) + "\"><translation id=\"0\"><text>" + text1 +
+           "</text></translation><translation id=\"1\"><text>" + text2 + "</text></translation></entry>";
+}
+
+std::string nested(int depth) {
+    std::string lessons;
+    for (int i = 0; i < depth; ++i)
+        lessons += "<container><name>n</name>";
+    lessons += "<entry id=\"0\"/>";
+    for (int i = 0; i < depth; ++i)
+        lessons += "</container>";
+    return lessons;
+}
+
+ImportedList readXml(const std::string& xml) {
+    return readKvtml("dir/x.kvtml", byteArray(xml.begin(), xml.end()));
+}
+
+const std::string kExternalDtd =
+    "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">";
+
+} // namespace
+
+// Lessons nested without end refuse the file, quickly and without holding a path per level; a
+// sane depth reads.
+TEST(KvtmlReader, NestingDeeperThanTheLimitRefusesTheFile) {
+    const struct {
+        int depth;
+        const char* error;
+    } cases[] = {{100, ""}, {101, "lessons nested deeper than 100 containers"}, {20000, "nested deeper"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        const ImportedList list = readXml(kvtmlWith("", "B", entry(0, "a", "b"), nested(c.depth)));
+        if (*c.error == '\0') {
+            ASSERT_TRUE(list.ok()) << list.error;
+            ASSERT_EQ(list.lessons.size(), 1u);
+            std::string path = "n";
+            for (int i = 1; i < c.depth; ++i)
+                path += " / n";
+            EXPECT_EQ(list.lessons[0].name, path);
+        } else {
+            EXPECT_THAT(list.error, HasSubstr(c.error));
+            EXPECT_THAT(list.error, HasSubstr("x.kvtml, line 1"));
+        }
+    }
+}
+
+TEST(KvtmlReader, APathOfLongNamesIsCutAtItsLimit) {
+    const std::string longName(600, 'x');
+    const std::string lessons = "<container><name>" + longName + "</name><container><name>" + longName +
+                                "</name><entry id=\"0\"/></container></container>";
+    const ImportedList list = readXml(kvtmlWith("", "B", entry(0, "a", "b"), lessons));
+    ASSERT_EQ(list.lessons.size(), 1u);
+    EXPECT_EQ(list.lessons[0].name, longName + " / " + std::string(1000 - 603, 'x') + "…");
+}
+
+// An entity the document does not declare is never left out of a word unsaid: its entry is
+// refused, and in a language's or a lesson's name it refuses the file.
+TEST(KvtmlReader, AnUndeclaredEntityIsNamed) {
+    const std::string entries = entry(0, "a&ouml;b", "c") + entry(1, "d", "e") + entry(2, "&amp;", "&#252;");
+    const ImportedList inText = readXml(kvtmlWith(kExternalDtd, "B", entries, ""));
+    ASSERT_TRUE(inText.ok()) << inText.error;
+    EXPECT_THAT(pairsOf(inText), ElementsAre("x.kvtml: d|e", "x.kvtml: &|ü"));
+    EXPECT_THAT(inText.refused,
+                ElementsAre("x.kvtml, entry 0: the entity &ouml; is not declared, so its text is unknown"));
+
+    const ImportedList inName = readXml(kvtmlWith(kExternalDtd, "Fran&ccedil;ais", entries, ""));
+    EXPECT_THAT(inName.error, HasSubstr("the entity &ccedil; is not declared"));
+    EXPECT_THAT(inName.error, HasSubstr("x.kvtml, line 1"));
 }

@@ -122,3 +122,76 @@ TEST(RoundTrip, ExportOfChosenLessons) {
     EXPECT_FALSE(exportLessons(original, {2}, out, exportSettingsFor(out), "/", problem));
     EXPECT_EQ(problem, "there is no lesson 2");
 }
+
+// XML 1.0 cannot hold most control characters, and the stream writer would leave them out: the
+// KVTML export names each by its lesson, pair and code and writes nothing; CSV keeps them.
+TEST(RoundTrip, KvtmlExportNamesWhatXmlCannotHoldAndWritesNothing) {
+    const struct {
+        std::string word;
+        std::string named;
+    } cases[] = {
+        {"a\x01"
+         "b",
+         "lesson 3, pair 2: the word of language 2 holds U+0001"},
+        {"line\rend", "lesson 3, pair 2: the word of language 2 holds U+000D"},
+        {"bell\x07", "lesson 3, pair 2: the word of language 2 holds U+0007"},
+        {"no\xEF\xBF\xBE", "lesson 3, pair 2: the word of language 2 holds \"\xEF\xBF\xBE\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        ScratchDir scratch;
+        TLangFHandler handler = makeHandler(scratch.dir.string());
+        handler.getLesson(3)->getPair(1)->word2 = c.word;
+        const std::string out = scratch.file("words.kvtml");
+        std::string problem;
+        EXPECT_FALSE(exportLessons(handler, {}, out, exportSettingsFor(out), "/", problem));
+        EXPECT_EQ(problem,
+                  out +
+                      ": not written; KVTML is XML, which cannot hold this character (comma-separated "
+                      "text can):\n" +
+                      c.named);
+        EXPECT_FALSE(std::filesystem::exists(out));
+
+        const std::string csv = scratch.file("words.csv");
+        ASSERT_TRUE(exportLessons(handler, {}, csv, exportSettingsFor(csv), "/", problem)) << problem;
+    }
+}
+
+// An export never replaces the language file it comes from, that file's review log or any other
+// language file or log, however the path is spelled.
+TEST(RoundTrip, ExportRefusesTheSourceItsLogAndOtherStoredFiles) {
+    ScratchDir scratch;
+    namespace fs = std::filesystem;
+    const std::string source = scratch.file("Words.lang");
+    const std::string log = scratch.file("Words.lexlog");
+    std::ofstream(source) << "[General]";
+    fs::create_directory(scratch.dir / "sub");
+    fs::create_symlink(source, scratch.dir / "link.csv");
+    fs::create_hard_link(source, scratch.dir / "hard.csv");
+    fs::create_symlink(log, scratch.dir / "logLink.csv");
+    fs::create_symlink(scratch.dir / "Other.lang", scratch.dir / "other.csv");
+    const struct {
+        std::string out;
+        ExportClash clash;
+    } cases[] = {
+        {source, ExportClash::Source},
+        {scratch.file("sub/../Words.lang"), ExportClash::Source},
+        {scratch.file("link.csv"), ExportClash::Source},
+        {scratch.file("hard.csv"), ExportClash::Source},
+        // The log is refused before it exists, and through a link.
+        {log, ExportClash::SourceLog},
+        {scratch.file("logLink.csv"), ExportClash::SourceLog},
+        {scratch.file("Other.lang"), ExportClash::StoredFile},
+        {scratch.file("OTHER.LANG"), ExportClash::StoredFile},
+        {scratch.file("Other.lexlog"), ExportClash::StoredFile},
+        {scratch.file("other.csv"), ExportClash::StoredFile},
+        {scratch.file("Words.csv"), ExportClash::None},
+        {scratch.file("Words.lang.csv"), ExportClash::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(exportClash(c.out, source, log), c.clash);
+    }
+    // A file never saved has neither.
+    EXPECT_EQ(exportClash(scratch.file("Words.csv"), "", ""), ExportClash::None);
+}

@@ -467,6 +467,24 @@ case_import() {
   grep -q 'reserved.csv, row 1: the word of language 1 holds "@"' err.txt || fail "refused row not listed: $(cat err.txt)"
   "$TOOL" show r.lang | grep -q '"word1": "c"' || fail "the readable pair was not saved"
 
+  # One stray byte in a UTF-8 list refuses its row alone; the other rows keep their letters.
+  { printf 'Gr\xfc\xdfe,greetings\n'; for i in $(seq 1 50); do printf 'W\xc3\xb6rter%d,words\n' "$i"; done; } >stray.csv
+  run 1 import stray.csv --into stray.lang
+  grep -q 'stray.csv, row 1: column 1 holds the byte 0xFC, which is no UTF-8' err.txt || fail "stray byte not named: $(cat err.txt)"
+  grep -q 'added 50,' out.txt || fail "the good rows of stray.csv: $(cat out.txt)"
+  "$TOOL" show stray.lang | grep -q '"word1": "Wörter7"' || fail "the good rows were not read as UTF-8"
+
+  # Lessons nested without end refuse the file at once, with one line.
+  { printf '<?xml version="1.0"?>\n<kvtml version="2.0"><identifiers><identifier id="0"><name>A</name></identifier>'
+    printf '<identifier id="1"><name>B</name></identifier></identifiers><lessons>'
+    printf '<container>%.0s' $(seq 1 20000)
+    printf '</container>%.0s' $(seq 1 20000)
+    printf '</lessons></kvtml>\n'; } >deep.kvtml
+  run 1 import deep.kvtml --into deep.lang
+  expect_one_error_line "import of lessons nested 20000 deep"
+  grep -q 'deep.kvtml, line 2, column [0-9]*: lessons nested deeper than 100 containers' err.txt || fail "deep nesting: $(cat err.txt)"
+  [ ! -e deep.lang ] || fail "a refused import made a language file"
+
   # A file refused whole changes nothing.
   run 1 import "$SOURCE_DIR/tests/fixtures/interchange/not_kvtml.xml" --into x.lang
   expect_one_error_line "import of XML that is no KVTML"
@@ -500,6 +518,28 @@ case_export() {
 
   run 1 export example.lang none.csv --lessons 2
   expect_one_error_line "export of a missing lesson"
+
+  # An export never replaces the language file, its review log or another language file, by
+  # any name.
+  printf 'a review\n' >example.lexlog
+  cp example.lang before.lang
+  cp example.lexlog before.lexlog
+  ln -s example.lang alias.csv
+  ln example.lang hard.csv
+  for out in example.lang ./example.lang alias.csv hard.csv example.lexlog other.lang; do
+    run 1 export example.lang "$out"
+    expect_one_error_line "export to $out"
+  done
+  cmp -s example.lang before.lang && cmp -s example.lexlog before.lexlog || fail "an export replaced its source or log"
+  [ ! -e other.lang ] || fail "an export wrote a language file"
+
+  # A control character: KVTML cannot hold it, so nothing is written and the pair is named.
+  printf '[General]\nEnglish@German\n[1]\n0=tree@Baum# @ *\n1=ho\001use@Haus# @ *\n' >control.txt
+  "$TOOL" encode control.txt control.lang || fail "encode of a control character failed"
+  run 1 export control.lang control.kvtml
+  grep -q 'lesson 1, pair 2: the word of language 1 holds U+0001' err.txt || fail "control character not named: $(cat err.txt)"
+  [ ! -e control.kvtml ] || fail "a KVTML file without the control character was written"
+  run 0 export control.lang control.csv
   run 1 export missing.lang out.csv
   run 2 export example.lang out.csv --format xls
   run 2 export example.lang out.csv --lessons 1,x
