@@ -916,7 +916,7 @@ void TEditExerciseDlg::editLesson(bool isNew) {
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
         pendingRenames.insert(pendingRenames.end(), editor.renamedPairs().begin(),
                               editor.renamedPairs().end());
-        if (editor.lessonChanged()) {
+        if (editor.lessonChanged() || editor.lessonEdited()) {
             state = Modified;
             changedLessons->setAt(uint32_t(lesson->number), true);
         }

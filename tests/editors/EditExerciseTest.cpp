@@ -470,6 +470,51 @@ TEST_F(EditExerciseTest, AFileThatDoesNotLoadIsNamedInAMessage) {
     EXPECT_TRUE(dlg->editLang1->text().isEmpty());
 }
 
+// A word corrected in its letter case alone is an edit the file must take: Accept and Escape
+// ask, and Yes writes it.
+TEST_F(EditExerciseTest, ACorrectionOfLetterCaseAloneIsSaved) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        TLangFHandler file;
+        file.setLanguages("English", "German");
+        auto lesson = std::make_shared<TLesson>();
+        lesson->number = 1;
+        TWordPear* pair = lesson->newPair(0);
+        pair->word1 = "berlin";
+        pair->word2 = "Berlin";
+        pair->wave1 = " ";
+        pair->wave2 = " ";
+        pair->use = true;
+        file.putLesson(lesson);
+        ASSERT_TRUE(file.save(settingsFile()));
+        ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+        ini->availableUnits = {1};
+        auto& d = open();
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            e.wordPearList->clearSelection();
+            e.wordPearList->topLevelItem(0)->setSelected(true);
+            e.editWord1->setText("Berlin");
+            e.editWord1Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+        EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+        messages.clear();
+        answers.assign({IDYES});
+        if (escape)
+            QTest::keyClick(d.lessonList, Qt::Key_Escape);
+        else
+            d.btnSaveClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(settingsFile()));
+        EXPECT_EQ(reread.getLesson(1)->getPair(0)->word1, "Berlin");
+    }
+}
+
 TEST_F(EditExerciseTest, SaveAsRemovesOnlyTheFolderItCreated) {
     writeLangFile(path("elsewhere.lang"), {1}, {}, "French", "Spanish");
     ini->langFileName = path("elsewhere.lang");
