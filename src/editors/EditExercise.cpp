@@ -5,6 +5,7 @@
 #include "EditLesson.h"
 #include "ImportDlg.h"
 #include "EditorCommon.h"
+#include "Errors.h"
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
@@ -13,6 +14,8 @@
 #include "VoiceChoice.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -57,6 +61,29 @@ bool isSeparator(QChar c) {
 // Marks a voice entry that stands for a stored code the engine does not know.
 constexpr int kForeignVoiceRole = Qt::UserRole + 1;
 
+// The interface texts of the editor's messages about files that could not be read, deleted or
+// copied.
+constexpr int kUnreadFileWouldBeReplaced = 210;
+constexpr int kUnreadFileCopyName = 211;
+constexpr int kReplaceUnreadFile = 212;
+constexpr int kUnreadFileNotCopied = 213;
+constexpr int kLangFileNotDeleted = 214;
+constexpr int kReviewLogNotCopied = 215;
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<byteArray> readBytes(const std::string& path) {
+    try {
+        return ReadFileBytes(path);
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+    const QString canonicalA = QFileInfo(nativeQ(a)).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(nativeQ(b)).canonicalFilePath();
+}
+
 } // namespace
 
 TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini,
@@ -83,6 +110,8 @@ TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppI
         if (std::unique_ptr<TLangFHandler> loaded = readLangFile(curLangFileName)) {
             langFileHandler = std::move(loaded);
             listLessons(true);
+        } else {
+            unreadFileName = curLangFileName;
         }
     } else {
         clearFileNameField();
@@ -580,11 +609,19 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
 // empty. False when nothing was written: the user kept the version another program wrote, or
 // the write failed (said so); the file on disk is then as it was.
 bool TEditExerciseDlg::writeLangFile(const std::string& target) {
+    if (target == unreadFileName && keepUnreadFile(target))
+        return false;
     if (keepOtherVersion(target))
         return false;
     langFileHandler->clear();
     if (lessonList->topLevelItemCount() == 0) {
-        langFileHandler->deleteFile(target);
+        // A file already gone is as good as deleted.
+        if (!langFileHandler->deleteFile(target) && QFileInfo::exists(nativeQ(target))) {
+            ShowMessageBox(appIniFile->appTitle,
+                           appLangHandler->GetText(kLangFileNotDeleted) + "\r\n" + fromQ(nativeQ(target)),
+                           MB_ICONWARNING, MB_OK, this, true);
+            return false;
+        }
         curLangFileName.clear();
         return true;
     }
@@ -596,8 +633,70 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
                        true);
         return false;
     }
+    // Only a file that loaded has a history of these lessons.
+    const bool loadedFile = !newLangFile && !curLangFileName.empty() && curLangFileName != unreadFileName;
+    if (loadedFile && target != curLangFileName)
+        copyReviewLog(curLangFileName, target);
     writeRenames(target);
     return true;
+}
+
+// The file the settings named did not load, so the lessons listed are not its own. It may still
+// be mended by hand: it is replaced only when the user says so, and only once a copy of it is
+// kept beside it. False when it stays as it is.
+bool TEditExerciseDlg::keepUnreadFile(const std::string& target) {
+    const auto text = [this](int key) { return appLangHandler->GetText(key); };
+    const std::string copy = unreadFileCopyName(target);
+    const std::string question = fromQ(nativeQ(target)) + "\r\n" + text(kUnreadFileWouldBeReplaced) + "\r\n" +
+                                 text(kUnreadFileCopyName) + "\r\n" + fromQ(nativeQ(copy)) + "\r\n" +
+                                 text(kReplaceUnreadFile);
+    if (ShowMessageBox(fromQ(windowTitle()), question, MB_ICONWARNING, MB_YESNO, this, true) != IDYES)
+        return true;
+    const std::optional<byteArray> bytes = readBytes(target);
+    if (!bytes || !WriteFileBytes(copy, *bytes, false)) {
+        ShowMessageBox(fromQ(windowTitle()), text(kUnreadFileNotCopied) + "\r\n" + fromQ(nativeQ(target)),
+                       MB_ICONWARNING, MB_OK, this, true);
+        return true;
+    }
+    // Its bytes are safe in the copy; a later save need not ask again.
+    unreadFileName.clear();
+    return false;
+}
+
+// "<name>.damaged-<date>", with a number added when a copy of that day is there already.
+std::string TEditExerciseDlg::unreadFileCopyName(const std::string& target) const {
+    const QDate today = QDateTime::fromSecsSinceEpoch(qint64(DayClock::Now())).date();
+    const std::string base = target + ".damaged-" + fromQ(today.toString(Qt::ISODate));
+    std::string name = base;
+    for (int n = 2; QFileInfo(nativeQ(name)).exists() || QFileInfo(nativeQ(name)).isSymLink(); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// The history of the pairs goes with the file to its new name, as a copy: the file under the old
+// name keeps its own. A log already at the new name (of a file this one replaced, or of an
+// earlier copy) loses nothing either: both are merged, each line once.
+void TEditExerciseDlg::copyReviewLog(const std::string& from, const std::string& to) {
+    const std::string source = ReviewLog::PathFor(from);
+    const std::string target = ReviewLog::PathFor(to);
+    if (!QFileInfo::exists(nativeQ(source)) || isSameFile(source, target))
+        return;
+    const std::optional<byteArray> lines = readBytes(source);
+    const std::optional<byteArray> present = readBytes(target);
+    bool copied = false;
+    if (lines && present) {
+        if (present->empty()) {
+            copied = WriteFileBytes(target, *lines, true);
+        } else {
+            const std::string merged = ReviewLog::Merge(std::string(present->begin(), present->end()),
+                                                        std::string(lines->begin(), lines->end()));
+            copied = WriteFileBytes(target, byteArray(merged.begin(), merged.end()), true);
+        }
+    }
+    if (!copied)
+        ShowMessageBox(appIniFile->appTitle,
+                       appLangHandler->GetText(kReviewLogNotCopied) + "\r\n" + fromQ(nativeQ(target)),
+                       MB_ICONWARNING, MB_OK, this, true);
 }
 
 // The history of a pair whose words changed follows it in the file's review log, when the file
@@ -929,7 +1028,7 @@ void TEditExerciseDlg::editLesson(bool isNew) {
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
         pendingRenames.insert(pendingRenames.end(), editor.renamedPairs().begin(),
                               editor.renamedPairs().end());
-        if (editor.lessonChanged()) {
+        if (editor.lessonChanged() || editor.lessonEdited()) {
             state = Modified;
             changedLessons->setAt(uint32_t(lesson->number), true);
         }

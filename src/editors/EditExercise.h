@@ -157,6 +157,9 @@ private:
     void editLesson(bool isNew);
     bool writeLangFile(const std::string& target);
     void writeRenames(const std::string& target);
+    void copyReviewLog(const std::string& from, const std::string& to);
+    bool keepUnreadFile(const std::string& target);
+    std::string unreadFileCopyName(const std::string& target) const;
     bool keepOtherVersion(const std::string& target);
     bool saveLangFile();
     bool saveLangFileAs();
@@ -186,6 +189,8 @@ private:
     // Pairs whose words the lesson editor changed, for the review log once the file is saved.
     std::vector<TLogLine> pendingRenames;
     std::string curLangFileName;
+    // The file the settings named when the dialog opened, when it exists but did not load.
+    std::string unreadFileName;
     bool newLangFile = false;
     ModifiedState state = Fresh;
     std::unique_ptr<TBoolVector> usedLessonNbrs;

@@ -987,6 +987,7 @@ void TeditLessonDlg::btnSafeClick() {
         return;
     wordPearList->setFocus();
 
+    edited = rowsDiffer();
     changed = detectChange();
     renames.clear();
     lesson->number = int32_t(lessonNbrSpin->currentValue());
@@ -1048,6 +1049,7 @@ bool TeditLessonDlg::confirmLeaving() {
 
 void TeditLessonDlg::leave(int result) {
     changed = false;
+    edited = false;
     release(result);
 }
 
@@ -1063,6 +1065,12 @@ bool TeditLessonDlg::holdsEdits() const {
             if (f.field->text() != item->text(f.column))
                 return true;
     }
+    return rowsDiffer();
+}
+
+// Whether saving the rows would store something else than the lesson holds, letter case
+// counted.
+bool TeditLessonDlg::rowsDiffer() const {
     if (lessonNbrSpin->currentValue() != lesson->number)
         return true;
     const auto wave = [](const std::string& text) { return text.empty() ? std::string(kNoWave) : text; };

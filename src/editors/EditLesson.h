@@ -60,6 +60,10 @@ public:
     void setSpeech(const std::string& voice1, const std::string& voice2, const std::string& langFileFolder);
     // Read after the result 100: something in the lesson was changed.
     bool lessonChanged() const { return changed; }
+    // Read after the result 100: the save stored something other than the lesson held, a word
+    // or wave reference retyped in other letter case included, which the change above passes
+    // over. Whoever writes the lesson to a file must write it then.
+    bool lessonEdited() const { return edited; }
     // Read after the result 100: the pairs whose words the save changed, as rename lines of the
     // review log (without their time), so that their history follows them.
     const std::vector<TLogLine>& renamedPairs() const { return renames; }
@@ -161,6 +165,7 @@ private:
     std::array<FieldBinding, 4> fieldBindings() const;
     void showInField(QLineEdit* field, const QString& text);
     bool holdsEdits() const;
+    bool rowsDiffer() const;
     bool confirmLeaving();
     void leave(int result);
     void updateHints();
@@ -184,6 +189,7 @@ private:
     std::unique_ptr<TSpinBox> lessonNbrSpin;
     std::unique_ptr<TIntVector> availableNbrs;
     bool changed = false;
+    bool edited = false;
     // Set while a refused text is being reported, so that the focus moves this causes apply
     // nothing.
     bool refusing = false;

@@ -405,6 +405,7 @@ void TExerciseDlg::formCloseQuery() {
             splitExerciseWords();
         langFileChanged = false;
     }
+    marksBeforeWithdrawal.clear();
     ClearCurrentPair();
     PauseTimers();
     cardFlying = false;
@@ -508,19 +509,48 @@ void TExerciseDlg::rbPrioClick(int priority) {
     rWordData* entry = CurrentEntry();
     if (entry == nullptr)
         return;
+    const bool wasWithdrawn = entry->prio == kWithdrawn;
     entry->prio = priority;
-    if (priority == kWithdrawn) {
-        // An entry whose pair the file does not hold keeps the choice in the list only.
-        if (TWordPear* pair = FindEntryPair(*langFileHandler, *entry)) {
-            pair->use = false;
-            pair->inExercise = false;
-        }
-        langFileChanged = true;
-    }
+    if (priority == kWithdrawn)
+        WithdrawPair(*entry);
+    else if (wasWithdrawn)
+        TakeBackWithdrawal(*entry);
+    const ArrayWordData& words = Words();
+    langFileChanged = std::any_of(words.begin(), words.end(),
+                                  [](const rWordData& listed) { return listed.prio == kWithdrawn; });
     if (dayPractice)
         UpdateButtons();
     if (TableVisible())
         exerciseList.setFocus();
+}
+
+// An entry whose pair the file does not hold keeps the choice in the list only.
+void TExerciseDlg::WithdrawPair(const rWordData& entry) {
+    TWordPear* pair = FindEntryPair(*langFileHandler, entry);
+    if (pair == nullptr)
+        return;
+    marksBeforeWithdrawal.try_emplace({entry.unitNbr, entry.wordNbr}, pair->use, pair->inExercise);
+    pair->use = false;
+    pair->inExercise = false;
+}
+
+// The last choice stands: the pair gets back the marks it had, unless another entry of the list
+// still withdraws it. The file is then saved at the close just as when another program changed
+// it meanwhile, where only the entries still withdrawn are applied.
+void TExerciseDlg::TakeBackWithdrawal(const rWordData& entry) {
+    const ArrayWordData& words = Words();
+    const bool stillWithdrawn = std::any_of(words.begin(), words.end(), [&entry](const rWordData& listed) {
+        return listed.prio == kWithdrawn && listed.unitNbr == entry.unitNbr &&
+               listed.wordNbr == entry.wordNbr;
+    });
+    const auto marks = marksBeforeWithdrawal.find({entry.unitNbr, entry.wordNbr});
+    if (stillWithdrawn || marks == marksBeforeWithdrawal.end())
+        return;
+    if (TWordPear* pair = FindEntryPair(*langFileHandler, entry)) {
+        pair->use = marks->second.first;
+        pair->inExercise = marks->second.second;
+    }
+    marksBeforeWithdrawal.erase(marks);
 }
 
 void TExerciseDlg::btnGradeClick(int grade) {

@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +123,9 @@ protected:
 private:
     void BuildForm();
     void SaveWithdrawals();
+    // Takes the entry's pair out of use in the file in memory, or gives it back its marks.
+    void WithdrawPair(const rWordData& entry);
+    void TakeBackWithdrawal(const rWordData& entry);
     bool TakeUpFileOnDisk(const std::string& path);
     void Advance();
     void ResetExercise();
@@ -170,6 +174,9 @@ private:
     double presentedAt = 0;
     // A log that refused a grade is reported once a run.
     bool logFailureShown = false;
+    // The use and drawn marks of the pairs withdrawn in this run, by lesson and pair number, as
+    // they were before the withdrawal.
+    std::map<std::pair<int32_t, int32_t>, std::pair<bool, bool>> marksBeforeWithdrawal;
 
     // Counts the shows and closes: an operation that let window events run checks it to find
     // out whether the run it belongs to ended in the meantime.

@@ -1,6 +1,7 @@
 #include "EditExercise.h"
 #include "ImportDlg.h"
 #include "CodeDecode.h"
+#include "DaySchedule.h"
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
 #include "ExerciseComposer.h"
@@ -468,6 +469,196 @@ TEST_F(EditExerciseTest, AFileThatDoesNotLoadIsNamedInAMessage) {
     open();
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(dlg->editLang1->text().isEmpty());
+}
+
+// The settings name a file that exists but does not load. Lessons made in its place replace it
+// only when the user says so to a question of its own, and only once a copy of it is kept.
+TEST_F(EditExerciseTest, AFileThatDidNotLoadIsReplacedOnlyWhenConfirmedAndKeptAsACopy) {
+    struct Case {
+        const char* name;
+        int answer;       // to the question whether to replace the file
+        bool earlierCopy; // a copy of the same day is there already
+        bool copyFails;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"No", IDNO, false, false, false},
+        {"Yes", IDYES, false, false, true},
+        {"Yes beside an earlier copy", IDYES, true, false, true},
+        {"Yes, but no copy can be made", IDYES, false, true, false},
+    };
+    DayClock::Set([] { return 1772625600.0; }); // 2026-03-04 12:00 UTC
+    const std::string damaged = "this is no language file";
+    const std::string dayCopy = settingsFile() + ".damaged-2026-03-04";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& copy : {dayCopy, dayCopy + "-2"})
+            QFile::remove(QString::fromStdString(copy));
+        editortest::writeFile(settingsFile(), damaged);
+        if (c.earlierCopy)
+            editortest::writeFile(dayCopy, "earlier");
+        const std::string copy = c.earlierCopy ? dayCopy + "-2" : dayCopy;
+        ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+        ini->availableUnits = {};
+        messages.clear();
+        auto& d = open();
+        ASSERT_EQ(messages.size(), 1u) << "the file that did not load is named";
+        d.script = addRowsAndSave({{"house", "Haus"}});
+        d.btnNewLessonClick();
+        messages.clear();
+        answers.assign({IDYES, c.answer});
+        FileUtilTesting::RefuseNewFiles(c.copyFails);
+        d.btnSaveClick();
+        FileUtilTesting::RefuseNewFiles(false);
+
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        EXPECT_EQ(messages[1].text, settingsFile() + "\r\n" + text(210) + "\r\n" + text(211) + "\r\n" + copy +
+                                        "\r\n" + text(212));
+        EXPECT_EQ(messages[1].style, MB_ICONWARNING | MB_YESNO);
+        if (c.copyFails) {
+            ASSERT_EQ(messages.size(), 3u);
+            EXPECT_EQ(messages[2].text, text(213) + "\r\n" + settingsFile());
+        }
+        if (c.earlierCopy) {
+            EXPECT_EQ(editortest::readFile(dayCopy), "earlier");
+        }
+        if (!c.replaced) {
+            EXPECT_EQ(editortest::readFile(settingsFile()), damaged);
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(copy)));
+            EXPECT_EQ(d.result(), 0) << "the editor stays open";
+            EXPECT_EQ(ini->availableUnits, intArray{});
+            continue;
+        }
+        EXPECT_EQ(editortest::readFile(copy), damaged);
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(settingsFile()));
+        ASSERT_NE(reread.getLesson(1), nullptr);
+        EXPECT_EQ(reread.getLesson(1)->getPair(0)->word1, "house");
+        EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+    }
+    DayClock::Set({});
+}
+
+// Deleting the last lesson deletes the file on saving; a file that stays is said so, and the
+// editor stays open with the change still to be saved.
+TEST_F(EditExerciseTest, AFileThatCannotBeDeletedIsSaidSo) {
+    useSettingsFile({1}, {1});
+    auto& d = open();
+    d.selectRow(0);
+    d.btnDeleteLessonClick();
+    // A folder in the file's place: no user, root included, can remove it as a file.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(settingsFile())));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(settingsFile() + "/inside")));
+    answers.assign({IDYES});
+    d.btnSaveClick();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, text(93));
+    EXPECT_EQ(messages[1].text, text(214) + "\r\n" + settingsFile());
+    EXPECT_EQ(messages[1].style, MB_ICONWARNING | MB_OK);
+    EXPECT_EQ(d.result(), 0) << "the editor stays open";
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    EXPECT_EQ(d.currentLangFileName(), settingsFile());
+    EXPECT_EQ(ini->langFileName, "\\LangFiles\\Eng_Ger\\words.lang");
+    EXPECT_EQ(ini->availableUnits, (intArray{1}));
+}
+
+// A word corrected in its letter case alone is an edit the file must take: Accept and Escape
+// ask, and Yes writes it.
+TEST_F(EditExerciseTest, ACorrectionOfLetterCaseAloneIsSaved) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        TLangFHandler file;
+        file.setLanguages("English", "German");
+        auto lesson = std::make_shared<TLesson>();
+        lesson->number = 1;
+        TWordPear* pair = lesson->newPair(0);
+        pair->word1 = "berlin";
+        pair->word2 = "Berlin";
+        pair->wave1 = " ";
+        pair->wave2 = " ";
+        pair->use = true;
+        file.putLesson(lesson);
+        ASSERT_TRUE(file.save(settingsFile()));
+        ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+        ini->availableUnits = {1};
+        auto& d = open();
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            e.wordPearList->clearSelection();
+            e.wordPearList->topLevelItem(0)->setSelected(true);
+            e.editWord1->setText("Berlin");
+            e.editWord1Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+        EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+        messages.clear();
+        answers.assign({IDYES});
+        if (escape)
+            QTest::keyClick(d.lessonList, Qt::Key_Escape);
+        else
+            d.btnSaveClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        TLangFHandler reread;
+        ASSERT_TRUE(reread.load(settingsFile()));
+        EXPECT_EQ(reread.getLesson(1)->getPair(0)->word1, "Berlin");
+    }
+}
+
+// Saved under a new name, the file takes its review log along, with the renames still pending;
+// the log under the old name stays as it was. A log already at the new name keeps its lines.
+TEST_F(EditExerciseTest, SaveUnderANewNameTakesTheReviewLogAlong) {
+    const auto review = [](const char* time, const std::string& word1, const std::string& word2) {
+        TLogLine line;
+        line.time = time;
+        line.lesson = 1;
+        line.word1 = word1;
+        line.word2 = word2;
+        line.grade = 3;
+        return line;
+    };
+    for (const bool logAtNewName : {false, true}) {
+        SCOPED_TRACE(logAtNewName);
+        useSettingsFile({1}, {1});
+        const std::string log = langDir + "/words.lexlog";
+        const std::string newLog = langDir + "/copy.lexlog";
+        for (const std::string& file : {log, newLog, langDir + "/copy.lang"})
+            QFile::remove(QString::fromStdString(file));
+        for (const char* word : {"w1_0", "w1_1"}) {
+            ASSERT_TRUE(
+                ReviewLog::Append(log, review("2026-01-02T10:00:00Z", word, "W" + std::string(word + 1))));
+        }
+        if (logAtNewName) {
+            ASSERT_TRUE(ReviewLog::Append(newLog, review("2026-01-01T09:00:00Z", "other", "andere")));
+        }
+        const std::string logBefore = editortest::readFile(log);
+        auto& d = open();
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            e.wordPearList->clearSelection();
+            e.wordPearList->topLevelItem(0)->setSelected(true);
+            e.editWord1->setText("house");
+            e.editWord1Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+        chosenFiles.push_back(QString::fromStdString(langDir + "/copy.lang"));
+        d.btnSaveLangfileAsClick();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(d.currentLangFileName(), langDir + "/copy.lang");
+        EXPECT_EQ(editortest::readFile(log), logBefore) << "the file under the old name keeps its words";
+
+        const TPairHistories histories = ReviewLog::Replay(ReviewLog::Read(newLog));
+        ASSERT_EQ(histories.count({"house", "W1_0", 1}), 1u);
+        EXPECT_EQ(histories.at({"house", "W1_0", 1}).reviews.size(), 1u);
+        EXPECT_EQ(histories.count({"w1_0", "W1_0", 1}), 0u);
+        EXPECT_EQ(histories.count({"w1_1", "W1_1", 1}), 1u);
+        EXPECT_EQ(histories.count({"other", "andere", 1}), logAtNewName ? 1u : 0u);
+    }
 }
 
 TEST_F(EditExerciseTest, SaveAsRemovesOnlyTheFolderItCreated) {

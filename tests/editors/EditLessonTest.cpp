@@ -518,41 +518,50 @@ TEST_F(EditLessonTest, ChangeDetection) {
         const char* name;
         std::function<void(TeditLessonDlg&)> edit;
         bool changed;
+        // Whether the save stored anything else, letter case counted.
+        bool edited;
         const char* savedWord1;
     };
     const Case cases[] = {
-        {"nothing", [](TeditLessonDlg&) {}, false, "house"},
+        {"nothing", [](TeditLessonDlg&) {}, false, false, "house"},
         {"tick", [](TeditLessonDlg& d) { d.wordPearList->topLevelItem(0)->setCheckState(0, Qt::Unchecked); },
-         true, "house"},
+         true, true, "house"},
         {"letter case only",
          [](TeditLessonDlg& d) {
              d.editWord1->setText("HOUSE");
              d.editWord1Exit();
          },
-         false, "HOUSE"},
+         false, true, "HOUSE"},
         {"word",
          [](TeditLessonDlg& d) {
              d.editWord1->setText("home");
              d.editWord1Exit();
          },
-         true, "home"},
+         true, true, "home"},
         {"wave",
          [](TeditLessonDlg& d) {
              d.editWav1->setText("\\a.wav");
              d.editWav1Exit();
          },
-         true, "house"},
-        {"empty row added", [](TeditLessonDlg& d) { d.btnAddEntryClick(); }, true, "house"},
+         true, true, "house"},
+        {"wave in other letter case",
+         [](TeditLessonDlg& d) {
+             d.editWav2->setText("\\HAUS.WAV");
+             d.editWav2Exit();
+         },
+         false, true, "house"},
+        {"empty row added", [](TeditLessonDlg& d) { d.btnAddEntryClick(); }, true, false, "house"},
     };
     for (const Case& c : cases) {
         lesson = TLesson();
         lesson.number = 2;
-        addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", false}});
+        addPairs(lesson, {{0, "house", "Haus", true, " ", "\\haus.wav"}, {1, "tree", "Baum", false}});
         open(false);
         select(0);
         c.edit(*dlg);
         dlg->btnSafeClick();
         EXPECT_EQ(dlg->lessonChanged(), c.changed) << c.name;
+        EXPECT_EQ(dlg->lessonEdited(), c.edited) << c.name;
         EXPECT_EQ(lesson.pairCount(), 2) << c.name << ": a row with an empty word is not saved";
         EXPECT_EQ(lesson.getPair(0)->word1, c.savedWord1) << c.name;
     }

@@ -621,6 +621,52 @@ TEST_F(ExerciseWndTest, RepeatingTheExerciseKeepsAWithdrawalForTheClose) {
     EXPECT_EQ(splits, 1);
 }
 
+// "Not more use" taken back by another priority before the card leaves: the pair stays in use
+// with its marks, whether the file is saved from memory or taken up anew because another
+// program wrote it meanwhile. The next pair stays withdrawn, so that the file is saved.
+TEST_F(ExerciseWndTest, AWithdrawalTakenBackLeavesThePairInUse) {
+    for (const bool changedOnDisk : {false, true}) {
+        SCOPED_TRACE(changedOnDisk);
+        for (const int number : {0, 1})
+            langFile.getLesson(1)->getPair(uint32_t(number))->use = true;
+        ASSERT_TRUE(langFile.save(langPath));
+        ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}};
+        ini->heldWords.clear();
+        splits = 0;
+        Show();
+        dlg->btnRunClick();
+        DriveFlight();
+        Prio(9)->click();
+        Prio(3)->click();
+        EXPECT_EQ(ini->exerciseWords[0].prio, 3);
+        EXPECT_TRUE(langFile.getLesson(1)->getPair(0)->use);
+        EXPECT_FALSE(dlg->langFileChanged) << "nothing is withdrawn any more";
+        AnswerAutomatically();
+        dlg->timerPresentDelayTimer();
+        DriveGraphics();
+        ASSERT_EQ(dlg->currentIndex, 1);
+        Prio(9)->click();
+        if (changedOnDisk) {
+            TLangFHandler other;
+            ASSERT_TRUE(other.load(langPath));
+            other.getLesson(1)->getPair(2)->word2 = "Garten (der)";
+            ASSERT_TRUE(other.save(langPath));
+        }
+        dlg->close();
+        TLangFHandler onDisk;
+        ASSERT_TRUE(onDisk.load(langPath));
+        EXPECT_TRUE(onDisk.getLesson(1)->getPair(0)->use);
+        EXPECT_TRUE(onDisk.getLesson(1)->getPair(0)->inExercise);
+        EXPECT_FALSE(onDisk.getLesson(1)->getPair(1)->use);
+        EXPECT_EQ(onDisk.getLesson(1)->getPair(2)->word2, changedOnDisk ? "Garten (der)" : "Garten");
+        EXPECT_EQ(ini->exerciseWords.size(), 0u);
+        ASSERT_EQ(ini->heldWords.size(), 1u) << "the pair taken back is held back with its priority";
+        EXPECT_EQ(ini->heldWords[0].wordNbr, 0);
+        EXPECT_EQ(ini->heldWords[0].prio, 3);
+        EXPECT_EQ(splits, 1);
+    }
+}
+
 TEST_F(ExerciseWndTest, EntriesWithoutTheirPairNeverCrash) {
     ini->autoPresent = false;
     ini->voiceAnswer = true;
@@ -974,10 +1020,14 @@ TEST_F(ExerciseWndTest, DigitKeysChooseThePriorityOfThePairOnTheCard) {
         QTest::keyClick(target, Qt::Key(Qt::Key_0 + c.priority), c.modifier);
         EXPECT_EQ(ini->exerciseWords[0].prio, c.priority);
         EXPECT_TRUE(Prio(c.priority)->isChecked()) << c.priority;
+        if (c.priority == 9) {
+            EXPECT_TRUE(dlg->langFileChanged) << "9 withdrew the pair, as its button does";
+            EXPECT_FALSE(langFile.getLesson(1)->getPair(0)->use);
+        }
         shown = c.priority;
     }
-    EXPECT_TRUE(dlg->langFileChanged) << "9 withdrew the pair, as its button does";
-    EXPECT_FALSE(langFile.getLesson(1)->getPair(0)->use);
+    EXPECT_FALSE(dlg->langFileChanged) << "0 came last and took the withdrawal back";
+    EXPECT_TRUE(langFile.getLesson(1)->getPair(0)->use);
     EXPECT_EQ(ini->exerciseWords[1].prio, 0);
 
     // In the table at the end the digits are the priority of the selected row.
