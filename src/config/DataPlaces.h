@@ -15,7 +15,7 @@
 struct DataPlaces {
     // The folder of the running program.
     std::string programFolder;
-    // Lexarium.Ini, read and written.
+    // Lexarium.Ini, read, and written where it can be.
     std::string settingsFile;
     // The folder a reference beginning with a backslash names ("\LangFiles\Eng_Ger\haus.wav"),
     // which holds the user's language files below LangFiles/.
