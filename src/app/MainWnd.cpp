@@ -31,6 +31,8 @@ const int kHintTime = 5000;
 const int kContextMainWindow = 1;
 const int kContextGeneral = 6;
 const int kContextLanguageBoxes = 7;
+// "The file could not be written:", followed by the file.
+const int kTextNotWritten = 198;
 
 std::string joinPath(const std::string& dir, const std::string& name) {
     if (!dir.empty() && dir.back() == '/')
@@ -361,6 +363,13 @@ void tMainWindow::formShow() {
                 mAppGermanClick();
             if (terminating)
                 return;
+            // The settings are used as they are, beside the program as before; saying so once
+            // here spares a refused write at every change.
+            if (!appIniFile->settingsWritable)
+                ShowMessageBox(appIniFile->appTitle,
+                               appLangHandler->GetText(kTextNotWritten) + "\n" +
+                                   appIniFile->iniFile->FileName(),
+                               MB_ICONWARNING, MB_OK, this, true);
             guarded([this] {
                 exerciseReady =
                     appIniFile->LoadExerciseSettings() && FileExistsMsg(appIniFile->LangFilePath());

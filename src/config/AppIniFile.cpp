@@ -24,6 +24,7 @@ TAppIniFile::TAppIniFile(const DataPlaces& places, MessageOwner owner)
     if (!iniFound)
         return;
     iniFile = std::make_unique<tIniFileHandler>(path);
+    settingsWritable = CanWrite(path);
     language = upperCaseAscii(iniFile->ReadString("Application", "Language", "EN"));
 }
 
@@ -72,6 +73,9 @@ void TAppIniFile::LoadGeneralProperties() {
                                   kLeastRetention, kMostRetention);
     newPairsADay =
         std::clamp(iniFile->ReadInteger("GeneralProperty", "NewPairsADay", 20), 0, kMostNewPairsADay);
+    speechCacheMB =
+        std::clamp(iniFile->ReadInteger("GeneralProperty", "SpeechCacheMB", kDefaultSpeechCacheMB),
+                   kLeastSpeechCacheMB, kMostSpeechCacheMB);
     generalLoaded = true;
 }
 
@@ -94,7 +98,9 @@ void TAppIniFile::SaveGeneralProperties() {
         iniFile->WriteInteger("GeneralProperty", "DesiredRetention", desiredRetention);
     if (newPairsADay != 20 || HasKey("GeneralProperty", "NewPairsADay"))
         iniFile->WriteInteger("GeneralProperty", "NewPairsADay", newPairsADay);
-    iniFile->UpdateFile();
+    if (speechCacheMB != kDefaultSpeechCacheMB || HasKey("GeneralProperty", "SpeechCacheMB"))
+        iniFile->WriteInteger("GeneralProperty", "SpeechCacheMB", speechCacheMB);
+    StoreFile();
 }
 
 void TAppIniFile::SaveExerciseSettings() {
@@ -121,14 +127,19 @@ void TAppIniFile::SaveExerciseSettings() {
     iniFile->WriteInteger("AvailableUnits", "NbrUnits", int32_t(availableUnits.size()));
     iniFile->WriteStringList("ExerciseWords", entries);
     iniFile->WriteInteger("ExerciseWords", "NbrWords", iniFile->CountKeys("ExerciseWords"));
-    iniFile->UpdateFile();
+    StoreFile();
 }
 
 void TAppIniFile::SaveLanguage() {
     if (!iniFile)
         return;
     iniFile->WriteString("Application", "Language", language);
-    iniFile->UpdateFile();
+    StoreFile();
+}
+
+void TAppIniFile::StoreFile() {
+    if (settingsWritable)
+        iniFile->UpdateFile();
 }
 
 bool TAppIniFile::IsAvailableUnit(int32_t number) const {

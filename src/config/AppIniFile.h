@@ -29,6 +29,8 @@ public:
     // Opens the settings file of the places. An installed program's first start copies the
     // shipped settings and samples to the user first. A missing file is reported through
     // FileExistsMsg to the owner, and iniFound is false: the caller must end the program then.
+    // A file that cannot be written is read all the same; settingsWritable tells the caller to
+    // say so.
     TAppIniFile(const DataPlaces& places, MessageOwner owner);
     // Everything in appDir, as a portable copy keeps it.
     TAppIniFile(const std::string& appDir, MessageOwner owner);
@@ -36,7 +38,8 @@ public:
     // The exercise settings; true when they are complete (file name, both languages, lessons).
     bool LoadExerciseSettings();
     void LoadGeneralProperties();
-    // Each save writes only what was loaded; a refused write raises EIniFileException.
+    // Each save writes only what was loaded; a refused write raises EIniFileException. Settings
+    // that cannot be written keep their changes for this run only, without a write tried.
     void SaveGeneralProperties();
     void SaveExerciseSettings();
     void SaveLanguage();
@@ -61,6 +64,8 @@ public:
     bool scheduleByDays = false;
     int32_t desiredRetention = 90;
     int32_t newPairsADay = 20;
+    // How much the words spoken by synthesis may take on disk, in megabytes of 1,000,000 bytes.
+    int32_t speechCacheMB = kDefaultSpeechCacheMB;
     ArrayWordData heldWords;
 
     // Not stored.
@@ -74,6 +79,7 @@ public:
     std::string appTitle = kDefaultTitle;
     std::string language = "EN";
     bool iniFound = false;
+    bool settingsWritable = true;
     std::unique_ptr<tIniFileHandler> iniFile;
     bool exerciseLoaded = false;
     bool generalLoaded = false;
@@ -81,10 +87,14 @@ public:
     static constexpr int32_t kLeastRetention = 80;
     static constexpr int32_t kMostRetention = 97;
     static constexpr int32_t kMostNewPairsADay = 999;
+    static constexpr int32_t kDefaultSpeechCacheMB = 500;
+    static constexpr int32_t kLeastSpeechCacheMB = 1;
+    static constexpr int32_t kMostSpeechCacheMB = 1'000'000;
 
 private:
     bool ParseExerciseWord(size_t index, const std::string& text);
     bool HasKey(const std::string& section, const std::string& key) const;
+    void StoreFile();
 };
 
 // The text form of an exercise entry: lesson "-" pair "-" priority.

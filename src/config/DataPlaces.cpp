@@ -12,6 +12,8 @@ namespace {
 const char* const kSettingsName = "Lexarium.Ini";
 const char* const kProgramName = "Lexarium";
 
+bool gRefuseWrites = false;
+
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -33,10 +35,6 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/')
         return folder + name;
     return folder + "/" + name;
-}
-
-bool Writable(const std::string& path) {
-    return ::access(path.c_str(), W_OK) == 0;
 }
 
 // A copy belongs to the user, who must be able to change it even where the install's file is
@@ -82,7 +80,7 @@ DataPlaces PortablePlaces(const std::string& programFolder) {
 DataPlaces PlacesForProgram(const std::string& programFolder) {
     DataPlaces places = PortablePlaces(programFolder);
     std::error_code error;
-    if (fs::is_regular_file(places.settingsFile, error) && Writable(places.settingsFile))
+    if (fs::is_regular_file(places.settingsFile, error))
         return places;
 
     places.portable = false;
@@ -105,9 +103,17 @@ bool ProvideUserFiles(const DataPlaces& places) {
     if (fs::exists(fs::symlink_status(places.settingsFile, error)))
         return true;
     const fs::path shipped(places.shippedFolder);
+    if (!fs::is_regular_file(shipped / kSettingsName, error))
+        return false;
     // The settings come last: should a sample fail to copy, the next start tries again.
     return CopyTreeIfMissing(shipped / "LangFiles", fs::path(places.userFolder) / "LangFiles") &&
            CopyIfMissing(shipped / kSettingsName, places.settingsFile);
+}
+
+// A file the folder will not take a new copy of is still rewritten in place, so the file's own
+// permission is what decides.
+bool CanWrite(const std::string& path) {
+    return !gRefuseWrites && ::access(path.c_str(), W_OK) == 0;
 }
 
 std::string ConfigFolder() {
@@ -121,3 +127,9 @@ std::string DataFolder() {
 std::string CacheFolder() {
     return UserFolder("XDG_CACHE_HOME", ".cache");
 }
+
+namespace DataPlacesTesting {
+void RefuseWrites(bool refuse) {
+    gRefuseWrites = refuse;
+}
+} // namespace DataPlacesTesting

@@ -2,17 +2,20 @@
 // Where the program finds and keeps its files. Every such place is decided here and nowhere
 // else, following the XDG base directory rules of Linux desktops.
 //
-// A program folder that holds a writable Lexarium.Ini is a portable copy: everything lives beside
-// the program, as in the build folder. Any other program is installed: the settings live in the
-// user's configuration folder, the language files (the "\LangFiles\..." references) in the user's
-// data folder, and the data the program ships is read from the install's share/lexarium.
+// A program folder that holds a Lexarium.Ini is a portable copy: everything lives beside the
+// program, as in the build folder. Whether that file can be written does not decide it: the
+// language files and logs beside a read-only Lexarium.Ini are the user's own, and copying them
+// elsewhere would split them into two diverging copies. An install never puts settings beside the
+// executable. Any other program is installed: the settings live in the user's configuration
+// folder, the language files (the "\LangFiles\..." references) in the user's data folder, and
+// the data the program ships is read from the install's share/lexarium.
 
 #include <string>
 
 struct DataPlaces {
     // The folder of the running program.
     std::string programFolder;
-    // Lexarium.Ini, read and written.
+    // Lexarium.Ini, read, and written where it can be.
     std::string settingsFile;
     // The folder a reference beginning with a backslash names ("\LangFiles\Eng_Ger\haus.wav"),
     // which holds the user's language files below LangFiles/.
@@ -26,16 +29,21 @@ struct DataPlaces {
 // Everything in one folder: a portable copy, or a test's folder.
 DataPlaces PortablePlaces(const std::string& programFolder);
 // The places of the program whose executable lies in programFolder: portable when that folder
-// holds a Lexarium.Ini that can be written; else installed, with the shipped data in
+// holds a Lexarium.Ini, writable or not; else installed, with the shipped data in
 // share/lexarium beside the program's bin folder (or in the program folder itself when there
-// is no such folder, as for a portable copy whose settings are read-only).
+// is no such folder).
 DataPlaces PlacesForProgram(const std::string& programFolder);
 
 // At an installed program's first start (no settings of the user yet), copies the shipped
-// sample language files and then the shipped settings into the user's folders. Only what is
-// missing is copied: a file already there is never touched. False when a copy failed; a
-// portable program has nothing to copy.
+// sample language files and then the shipped settings into the user's folders. Only a shipped
+// folder that holds the shipped settings is copied from, so that a program folder that merely
+// lost its settings never has the language files in it copied. Only what is missing is copied:
+// a file already there is never touched. False when a copy failed or there is nothing shipped
+// to copy; a portable program has nothing to copy.
 bool ProvideUserFiles(const DataPlaces& places);
+
+// True when the file exists and this program may change it.
+bool CanWrite(const std::string& path);
 
 // The user's folders for the program ($XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_CACHE_HOME when
 // they are absolute paths, else ~/.config, ~/.local/share and ~/.cache), each with the program's
@@ -44,3 +52,9 @@ std::string ConfigFolder();
 std::string DataFolder();
 // The folder for files that can be made again at any time (synthesized speech).
 std::string CacheFolder();
+
+namespace DataPlacesTesting {
+// While on, CanWrite holds no file writable, as for a file without write permission (which does not
+// stop root) or on a medium that is write-protected.
+void RefuseWrites(bool refuse);
+} // namespace DataPlacesTesting

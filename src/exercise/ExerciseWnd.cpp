@@ -320,6 +320,7 @@ void TExerciseDlg::formShow() {
     runOpen = true;
     mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir);
     mediaManager->speakWithoutRecording = appIniFile->speakWithoutRecording;
+    mediaManager->setSpeechCacheLimit(uint64_t(appIniFile->speechCacheMB) * 1'000'000);
     for (int side = 1; side <= 2; ++side)
         fileVoices[side - 1] = appIniFile->speakWithoutRecording ? SideVoice(*langFileHandler, side) : std::string();
     exerciseList.hide();

@@ -38,6 +38,8 @@ public:
     // side count as a failed play of its recording.
     bool PlaySide(const Side& side);
     bool speakWithoutRecording = false;
+    // How much the words spoken by synthesis may keep on disk.
+    void setSpeechCacheLimit(uint64_t bytes) { speechCache.setLimit(bytes); }
 
     bool voiceEnabled = true;
     bool useExternalPlayer = false;

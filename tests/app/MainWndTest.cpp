@@ -4,6 +4,7 @@
 
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
+#include "DataPlaces.h"
 #include "EditExercise.h"
 #include "ExerciseWnd.h"
 #include "FileUtil.h"
@@ -990,6 +991,30 @@ TEST_F(MainWndTest, RefusedSettingsWriteAtCloseIsShownAndTheWindowStillCloses) {
     EXPECT_EQ(messages[0].text, "Unable to write to " + program.file("Lexarium.Ini"));
     EXPECT_EQ(messages[0].caption, "Lexarium V1.02");
     EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
+}
+
+// Settings beside the program that cannot be written leave the program where it is: it says so
+// once and goes on with them, and no refused write follows at every change. (Root may write any
+// file: the seam stands for a read-only file.)
+TEST_F(MainWndTest, ReadOnlySettingsAreNamedOnceAndTheProgramGoesOnWithoutWritingThem) {
+    completeFolder();
+    const std::string before = program.readIni();
+    DataPlacesTesting::RefuseWrites(true);
+    open();
+    DataPlacesTesting::RefuseWrites(false);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, texts("EN").GetText(198) + "\n" + program.file("Lexarium.Ini"));
+    EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
+    EXPECT_EQ(window->AppIniFile()->LangFilePath(), program.file("LangFiles/Eng_Ger/english_german.lang"));
+    EXPECT_TRUE(child<QToolButton>("btnExerciseRun")->isEnabled());
+
+    window->AppIniFile()->delayPresent = 9;
+    child<QAction>("mAppGerman")->trigger();
+    child<QAction>("mExerciseExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(program.readIni(), before);
 }
 
 } // namespace

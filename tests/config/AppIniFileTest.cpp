@@ -386,3 +386,56 @@ TEST_F(AppIni, LearningByDaysEntersTheFileOnlyOnceItLeavesItsDefaults) {
     EXPECT_EQ(damaged->desiredRetention, 97);
     EXPECT_EQ(damaged->newPairsADay, 0);
 }
+
+TEST_F(AppIni, SpeechCacheSizeEntersTheFileOnlyOnceItLeavesItsDefault) {
+    const std::string classic = "[GeneralProperty]\r\nShowTable=False\r\n";
+    auto ini = open(classic);
+    ini->LoadGeneralProperties();
+    EXPECT_EQ(ini->speechCacheMB, 500);
+    ini->SaveGeneralProperties();
+    EXPECT_EQ(readText(iniPath()).find("SpeechCacheMB"), std::string::npos);
+
+    ini->speechCacheMB = 120;
+    ini->SaveGeneralProperties();
+    EXPECT_NE(readText(iniPath()).find("SpeechCacheMB=120\r\n"), std::string::npos);
+    // Back at the default, the key once written keeps the choice.
+    ini->speechCacheMB = 500;
+    ini->SaveGeneralProperties();
+    EXPECT_NE(readText(iniPath()).find("SpeechCacheMB=500\r\n"), std::string::npos);
+
+    const struct {
+        const char* stored;
+        int32_t loaded;
+    } cases[] = {{"250", 250}, {"0", 1}, {"-5", 1}, {"5000000", 1'000'000}, {"lots", 500}};
+    for (const auto& c : cases) {
+        auto stored = open(classic + "SpeechCacheMB=" + c.stored + "\r\n");
+        stored->LoadGeneralProperties();
+        EXPECT_EQ(stored->speechCacheMB, c.loaded) << c.stored;
+    }
+}
+
+// Read-only settings are read and used; their changes last for the run, and no write is tried,
+// so no refused write is raised at every change. (Root may write any file: the seam stands for a
+// read-only file.)
+TEST_F(AppIni, ReadOnlySettingsAreUsedAndNeverWritten) {
+    const std::string text = exerciseFile("NbrWords=0\r\n") + "[Application]\r\nLanguage=EN\r\n";
+    writeText("Lexarium.Ini", text);
+    DataPlacesTesting::RefuseWrites(true);
+    TAppIniFile ini(dir, &kOwner);
+    DataPlacesTesting::RefuseWrites(false);
+    ASSERT_TRUE(ini.iniFound);
+    EXPECT_FALSE(ini.settingsWritable);
+    ASSERT_TRUE(ini.LoadExerciseSettings());
+    ini.LoadGeneralProperties();
+    ini.maxWords = 20;
+    ini.delayPresent = 7;
+    ini.language = "DE";
+    EXPECT_NO_THROW(ini.SaveGeneralProperties());
+    EXPECT_NO_THROW(ini.SaveExerciseSettings());
+    EXPECT_NO_THROW(ini.SaveLanguage());
+    EXPECT_EQ(readText(iniPath()), text);
+    EXPECT_EQ(ini.iniFile->ReadInteger("Exercise", "MaxWords", 0), 20) << "the run goes on with the change";
+
+    TAppIniFile writable(dir, &kOwner);
+    EXPECT_TRUE(writable.settingsWritable);
+}

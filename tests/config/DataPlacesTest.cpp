@@ -167,6 +167,46 @@ TEST_F(Places, FirstStartCopiesWhatIsMissingAndNeverOverTheUsersFiles) {
     EXPECT_EQ(read(places.settingsFile), "[Application]\r\nLanguage=DE\r\n");
 }
 
+// Read-only settings are a portable copy on a write-protected medium or with lost permissions:
+// its language files and logs are the user's own and stay where they are, never copied away.
+TEST_F(Places, ReadOnlySettingsKeepTheProgramPortableAndCopyNothing) {
+    write(root + "/prog/Lexarium.Ini", "[Application]\r\n");
+    write(root + "/prog/LangFiles/Mine/my_words.lang", "the user's own words");
+    fs::create_directories(root + "/share/lexarium");
+    fs::permissions(root + "/prog/Lexarium.Ini", fs::perms::owner_read, fs::perm_options::replace);
+    // Root may write any file; the seam makes the file read-only for root as well.
+    DataPlacesTesting::RefuseWrites(true);
+    const DataPlaces places = PlacesForProgram(root + "/prog");
+    const bool writable = CanWrite(places.settingsFile);
+    DataPlacesTesting::RefuseWrites(false);
+
+    EXPECT_FALSE(writable);
+    EXPECT_TRUE(places.portable);
+    EXPECT_EQ(places.settingsFile, root + "/prog/Lexarium.Ini");
+    EXPECT_EQ(places.userFolder, root + "/prog");
+    EXPECT_EQ(places.shippedFolder, root + "/prog");
+    EXPECT_TRUE(ProvideUserFiles(places));
+    EXPECT_FALSE(fs::exists(root + "/home")) << "the user's files were copied away";
+}
+
+TEST_F(Places, AProgramFolderThatLostItsSettingsHasNothingCopied) {
+    write(root + "/prog/LangFiles/Mine/my_words.lang", "the user's own words");
+    const DataPlaces places = PlacesForProgram(root + "/prog");
+    ASSERT_FALSE(places.portable);
+    ASSERT_EQ(places.shippedFolder, root + "/prog");
+    EXPECT_FALSE(ProvideUserFiles(places)) << "there are no shipped settings to start with";
+    EXPECT_FALSE(fs::exists(root + "/home")) << "the user's files were taken for samples";
+}
+
+TEST_F(Places, CanWriteAnExistingWritableFileOnly) {
+    write(root + "/file", "x");
+    EXPECT_TRUE(CanWrite(root + "/file"));
+    EXPECT_FALSE(CanWrite(root + "/missing"));
+    DataPlacesTesting::RefuseWrites(true);
+    EXPECT_FALSE(CanWrite(root + "/file"));
+    DataPlacesTesting::RefuseWrites(false);
+}
+
 TEST_F(Places, FailedCopyLeavesTheSettingsOutSoTheNextStartTriesAgain) {
     const DataPlaces places = install();
     // A file where the user's data folder should be: no language file can be copied.

@@ -8,12 +8,15 @@
 #include "SpeechSynth.h"
 #include "VoiceChoice.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,38 @@ uint32_t LittleEndianAt(const byteArray& bytes, size_t at, int count) {
     for (int i = count - 1; i >= 0; --i)
         value = (value << 8) | bytes[at + size_t(i)];
     return value;
+}
+
+namespace fs = std::filesystem;
+
+// Sets or clears an environment variable for the life of the object, then puts back what was.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, std::optional<std::string> value) : name(name) {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        set(value);
+    }
+    ~EnvironmentVariable() { set(saved); }
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+// The wave file and the key file of a cache entry together.
+uint64_t EntryBytes(const std::string& wave) {
+    return fs::file_size(wave) + fs::file_size(wave.substr(0, wave.size() - 4) + ".key");
+}
+
+bool EntryExists(const std::string& wave) {
+    return fs::exists(wave) || fs::exists(wave.substr(0, wave.size() - 4) + ".key");
 }
 
 class Speech_ : public ::testing::Test {
@@ -118,7 +153,8 @@ TEST_F(Speech_, TheCacheSynthesizesAWordOnce) {
     std::string first;
     ASSERT_EQ(cache.waveFile("ru", "дом", first), SpeechStatus::Spoken);
     EXPECT_EQ(cache.synthesisCount(), 1u);
-    EXPECT_EQ(std::filesystem::path(first).parent_path(), folder);
+    EXPECT_EQ(std::filesystem::path(first).parent_path().parent_path(), folder)
+        << "an entry lies in the folder of its engine version";
     ASSERT_GT(ReadFileBytes(first).size(), 44u);
 
     std::string again;
@@ -146,6 +182,86 @@ TEST_F(Speech_, TheCacheSynthesizesAWordOnce) {
     EXPECT_EQ(cache.synthesisCount(), 4u);
     ASSERT_EQ(later.waveFile("ru", "дом", again), SpeechStatus::Spoken);
     EXPECT_EQ(later.synthesisCount(), 0u) << "the entry made again was not found";
+}
+
+TEST_F(Speech_, AFullCacheDropsTheEntriesUsedLeastRecently) {
+    const std::vector<std::string> words = {"one", "two", "three", "four"};
+    std::vector<std::string> waves(words.size());
+    {
+        TSpeechCache filling(folder.string());
+        for (size_t i = 0; i < words.size(); ++i)
+            ASSERT_EQ(filling.waveFile("en", words[i], waves[i]), SpeechStatus::Spoken);
+    }
+    std::vector<uint64_t> bytes;
+    for (const std::string& wave : waves)
+        bytes.push_back(EntryBytes(wave));
+    // "four" is made again below; "one" is the oldest entry but used again, "two" and "three" not.
+    fs::remove(waves[3]);
+    fs::remove(waves[3].substr(0, waves[3].size() - 4) + ".key");
+    const auto now = fs::file_time_type::clock::now();
+    for (size_t i = 0; i < 3; ++i)
+        fs::last_write_time(waves[i], now - std::chrono::hours(3 - int(i)));
+
+    // Room for "one" and "four" within the nine tenths a full cache is brought down to, not for a
+    // third entry. The engine's sound of a word varies a little from one synthesis to the next:
+    // half an entry to spare.
+    const uint64_t spare = std::min(bytes[1], bytes[2]) / 2;
+    const uint64_t limit = ((bytes[0] + bytes[3] + spare) / 9 + 1) * 10;
+    ASSERT_GT(bytes[0] + bytes[1] + bytes[2] + bytes[3], limit);
+    TSpeechCache cache(folder.string(), limit);
+    std::string path;
+    ASSERT_EQ(cache.waveFile("en", "one", path), SpeechStatus::Spoken);
+    ASSERT_EQ(cache.waveFile("en", "four", path), SpeechStatus::Spoken);
+    EXPECT_EQ(cache.synthesisCount(), 1u);
+    EXPECT_TRUE(EntryExists(waves[0])) << "the entry used again went";
+    EXPECT_FALSE(EntryExists(waves[1]));
+    EXPECT_FALSE(EntryExists(waves[2]));
+    EXPECT_TRUE(EntryExists(waves[3])) << "the entry just made went";
+}
+
+TEST_F(Speech_, TheEntriesOfOtherEngineVersionsGo) {
+    const std::string entry = "0123456789abcdef";
+    const fs::path oldVersion = folder / "espeak-ng_0.1";
+    const fs::path own = folder / "notes";
+    fs::create_directories(oldVersion);
+    fs::create_directories(own);
+    // An entry of an older version, one of the time before the versions had folders, and files
+    // that are not the cache's.
+    const std::vector<fs::path> entries = {oldVersion / (entry + ".wav"), oldVersion / (entry + ".key"),
+                                           folder / (entry + ".wav"), folder / (entry + ".key")};
+    const std::vector<fs::path> others = {own / (entry + ".txt"), folder / "readme.txt"};
+    for (const fs::path& file : entries)
+        ASSERT_TRUE(WriteFileBytes(file.string(), byteArray{'x'}, true));
+    for (const fs::path& file : others)
+        ASSERT_TRUE(WriteFileBytes(file.string(), byteArray{'x'}, true));
+
+    TSpeechCache cache(folder.string());
+    std::string path;
+    ASSERT_EQ(cache.waveFile("en", "house", path), SpeechStatus::Spoken);
+    for (const fs::path& file : entries)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_FALSE(fs::exists(oldVersion));
+    for (const fs::path& file : others)
+        EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(Speech_, WithoutACacheFolderWordsAreSpokenAndNothingIsKept) {
+    EnvironmentVariable home("HOME", std::nullopt), cacheHome("XDG_CACHE_HOME", std::nullopt);
+    std::string path;
+    {
+        TSpeechCache cache;
+        EXPECT_EQ(cache.folderPath(), "");
+        ASSERT_EQ(cache.waveFile("en", "house", path), SpeechStatus::Spoken);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::temp_directory_path());
+        EXPECT_GT(fs::file_size(path), 44u);
+        std::string again;
+        ASSERT_EQ(cache.waveFile("en", "house", again), SpeechStatus::Spoken);
+        EXPECT_EQ(again, path) << "each word replaces the last one";
+        EXPECT_EQ(cache.synthesisCount(), 2u) << "a word was kept";
+    }
+    EXPECT_FALSE(fs::exists(path)) << "the last word stayed behind";
+    EXPECT_FALSE(fs::exists("/speech"));
 }
 
 TEST_F(Speech_, TheCacheTellsWhyItHasNoFile) {
