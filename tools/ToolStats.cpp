@@ -73,13 +73,17 @@ int runStats(const ToolArgs& args) {
     TLangFHandler langFile;
     if (const std::optional<std::string> problem = loadLangFile(langFile, langFilePath))
         return toolError("stats", *problem);
-    TPairHistories histories;
+    const std::string logPath = ReviewLog::PathFor(langFilePath);
+    ReviewLog::TReplayed replayed;
     try {
-        histories = ReviewLog::ReplayFile(ReviewLog::PathFor(langFilePath));
+        replayed = ReviewLog::ReplayFile(logPath, DayClock::Now());
     } catch (const std::exception& e) {
         return toolError("stats", e.what());
     }
-    const Progress::TFigures figures = Progress::Compute(langFile, histories, request);
+    if (replayed.laterLines > 0)
+        std::cerr << "lexarium-tool stats: " << logPath << ", line " << replayed.firstLaterLine << ": "
+                  << replayed.laterLines << " line(s) dated later than tomorrow, left out (a clock set wrong?)\n";
+    const Progress::TFigures figures = Progress::Compute(langFile, replayed.histories, request);
     std::cout << (options.contains("--json") ? Progress::Json(figures, request.today)
                                              : Progress::Text(figures, request.today));
     return 0;

@@ -157,6 +157,7 @@ private:
     void editLesson(bool isNew);
     bool writeLangFile(const std::string& target);
     void writeRenames(const std::string& target);
+    void takeRenames(TRenames renames);
     bool keepOtherVersion(const std::string& target);
     bool saveLangFile();
     bool saveLangFileAs();
@@ -183,8 +184,9 @@ private:
     TAppLangHandler* appLangHandler;
     TLangFHandler* mainLangFile;
     std::unique_ptr<TLangFHandler> langFileHandler;
-    // Pairs whose words the lesson editor changed, for the review log once the file is saved.
-    std::vector<TLogLine> pendingRenames;
+    // Pairs whose words the lesson editor changed, for the review log once the file is saved:
+    // the changes of all lesson edits since the last save as one mapping.
+    TRenames pendingRenames;
     std::string curLangFileName;
     bool newLangFile = false;
     ModifiedState state = Fresh;

@@ -418,9 +418,10 @@ case_schedule() {
     fail "first review: $(head -1 out.txt)"
   grep -q '"day": 3, "retrievability": 0.9047, "stability": 10.7389, "difficulty": 5.2730, "interval": 11}$' out.txt ||
     fail "second review: $(tail -1 out.txt)"
-  # A lapse a month after a first Again keeps no more than a same-day Again would.
+  # A lapse a month after a first Again keeps no more than a same-day Again would: 0.28595 (the
+  # published 0.2860 comes from the rounded first stability 0.4026).
   run 0 schedule 1@0 1@30
-  grep -q '"day": 30, "retrievability": 0.2327, "stability": 0.2860,' out.txt || fail "lapse: $(tail -1 out.txt)"
+  grep -q '"day": 30, "retrievability": 0.2326, "stability": 0.2859,' out.txt || fail "lapse: $(tail -1 out.txt)"
   run 0 schedule --retention 0.8 4@0
   grep -q '"stability": 15.6911, "difficulty": 3.2245, "interval": 38}' out.txt || fail "Easy at 0.8: $(cat out.txt)"
   run 0 schedule 3@0 1@0.5 3@1
