@@ -13,7 +13,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -295,11 +297,17 @@ public:
         // with the others of its second only.
         if (line.time != sameSecond.time) {
             sameSecond.time = line.time;
-            sameSecond.lines.clear();
-        } else if (std::find(sameSecond.lines.begin(), sameSecond.lines.end(), line) != sameSecond.lines.end()) {
+            sameSecond.count = 0;
+        } else if (std::find(sameSecond.lines.begin(), sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count),
+                             line) != sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count)) {
             return;
         }
-        sameSecond.lines.push_back(line);
+        // The room of the lines of earlier seconds is reused: a long log comes here at every line.
+        if (sameSecond.count == sameSecond.lines.size())
+            sameSecond.lines.push_back(line);
+        else
+            sameSecond.lines[sameSecond.count] = line;
+        ++sameSecond.count;
         if (line.kind == TLogLine::Review) {
             const std::optional<long long> utc = UtcSeconds(line.time);
             const std::optional<double> day = utc ? LocalDayOf(*utc, offsetSlot, offset) : std::nullopt;
@@ -362,13 +370,82 @@ private:
     // Gathered by hash first: a log names each pair many times, the ordered map once.
     std::unordered_map<TPairKey, std::vector<TPairReview>, PairKeyHash> gathered;
     TPairKey probe;
+    // The lines of the second last seen, the first count of lines.
     struct {
         std::string time;
         std::vector<TLogLine> lines;
+        size_t count = 0;
     } sameSecond;
     long long offsetSlot = -1;
     long offset = 0;
 };
+
+constexpr size_t kReplayBlock = size_t(1) << 20;
+
+// Lines later than this time are left out of a replay: a day after now, so that no time zone or
+// clock a little ahead holds back a review just made.
+std::string LatestTime(double now) {
+    return TimeText((long long)std::floor(now) + 86400);
+}
+
+struct OnePass {
+    TReplayed replayed;
+    // False when a line came before the one it follows: the histories are then not worked out.
+    bool inOrder = true;
+};
+
+// Replays a log in time order in one pass, read by read(room, size) (the bytes it put there, 0
+// at the end) a block at a time, so that a long log never stands in memory whole; the piece of a
+// line at a block's end waits for the next block. Lines later than latest are left out and
+// counted.
+template <typename ReadBlock> OnePass ReplayInOrder(ReadBlock read, size_t block, const std::string& latest) {
+    OnePass pass;
+    std::string buffer;
+    Replayer replayer;
+    TLogLine line;
+    std::string previousTime;
+    size_t number = 0;
+    const auto take = [&](std::string_view text) {
+        ++number;
+        if (text.empty() || text.front() == '#' || !ParseInto(text, line))
+            return;
+        if (line.time > latest) {
+            if (pass.replayed.laterLines++ == 0)
+                pass.replayed.firstLaterLine = number;
+            return;
+        }
+        if (!pass.inOrder)
+            return;
+        if (line.time < previousTime) {
+            pass.inOrder = false;
+            return;
+        }
+        previousTime = line.time;
+        replayer.Add(line);
+    };
+    for (;;) {
+        const size_t kept = buffer.size();
+        buffer.resize(kept + block);
+        const size_t got = read(buffer.data() + kept, block);
+        buffer.resize(kept + got);
+        const size_t complete = buffer.rfind('\n');
+        if (complete != std::string::npos) {
+            ForEachCompleteLine(std::string_view(buffer.data(), complete + 1), take);
+            buffer.erase(0, complete + 1);
+        }
+        if (got == 0)
+            break;
+    }
+    if (pass.inOrder)
+        pass.replayed.histories = replayer.Finish();
+    return pass;
+}
+
+// The replay of lines out of time order (a merged or hand-made log): sorted first, as Replay does.
+TPairHistories ReplayUntil(std::vector<TLogLine> lines, const std::string& latest) {
+    std::erase_if(lines, [&](const TLogLine& l) { return l.time > latest; });
+    return Replay(lines);
+}
 
 } // namespace
 
@@ -489,66 +566,43 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
 }
 
 TReplayed ReplayFile(const std::string& path, double now) {
-    TReplayed replayed;
     if (!FileExistsMsg(path))
-        return replayed;
-    FILE* file = std::fopen(path.c_str(), "rb");
+        return {};
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (file == nullptr)
         throw EInOutError("Cannot open " + path + ": " + std::strerror(errno));
-    const std::string latest = TimeText((long long)std::floor(now) + 86400);
-    // Read a block at a time, so that a long log never stands in memory whole; the piece of a
-    // line at a block's end waits for the next block.
-    constexpr size_t kBlock = 1 << 20;
-    std::string buffer;
-    Replayer replayer;
-    TLogLine line;
-    std::string previousTime;
-    bool inOrder = true;
-    size_t number = 0;
-    const auto take = [&](std::string_view text) {
-        ++number;
-        if (text.empty() || text.front() == '#' || !ParseInto(text, line))
-            return;
-        if (line.time > latest) {
-            if (replayed.laterLines++ == 0)
-                replayed.firstLaterLine = number;
-            return;
-        }
-        if (!inOrder)
-            return;
-        if (line.time < previousTime) {
-            inOrder = false;
-            return;
-        }
-        previousTime = line.time;
-        replayer.Add(line);
-    };
-    for (;;) {
-        const size_t kept = buffer.size();
-        buffer.resize(kept + kBlock);
-        const size_t got = std::fread(buffer.data() + kept, 1, kBlock, file);
-        buffer.resize(kept + got);
-        const size_t complete = buffer.rfind('\n');
-        if (complete != std::string::npos) {
-            ForEachCompleteLine(std::string_view(buffer.data(), complete + 1), take);
-            buffer.erase(0, complete + 1);
-        }
-        if (got == 0)
-            break;
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    // The blocks are read whole: a buffer of the stream's own would only copy them once more. A
+    // short log takes a block of its size: the room of a whole block, made and cleared at every
+    // replay, would cost more than the reading.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    struct stat info {};
+    const size_t block = ::fstat(::fileno(file.get()), &info) == 0 && info.st_size >= 0
+                             ? std::min(kReplayBlock, size_t(info.st_size) + 1)
+                             : kReplayBlock;
+    const std::string latest = LatestTime(now);
+    OnePass pass = ReplayInOrder(
+        [&file](char* room, size_t size) { return std::fread(room, 1, size, file.get()); }, block, latest);
+    if (std::ferror(file.get()) != 0)
         throw EInOutError("Cannot read " + path + ": " + std::strerror(errno));
-    if (inOrder) {
-        replayed.histories = replayer.Finish();
-        return replayed;
-    }
-    // Lines out of time order (a merged or hand-made log) are sorted first, as Replay does.
-    std::vector<TLogLine> lines = Read(path);
-    std::erase_if(lines, [&](const TLogLine& l) { return l.time > latest; });
-    replayed.histories = Replay(lines);
-    return replayed;
+    if (!pass.inOrder)
+        pass.replayed.histories = ReplayUntil(Read(path), latest);
+    return std::move(pass.replayed);
+}
+
+TReplayed ReplayContent(std::string_view content, double now, size_t block) {
+    const std::string latest = LatestTime(now);
+    size_t at = 0;
+    OnePass pass = ReplayInOrder(
+        [&](char* room, size_t size) {
+            const size_t got = std::min(size, content.size() - at);
+            std::memcpy(room, content.data() + at, got);
+            at += got;
+            return got;
+        },
+        std::max(block, size_t(1)), latest);
+    if (!pass.inOrder)
+        pass.replayed.histories = ReplayUntil(ReadLines(content), latest);
+    return std::move(pass.replayed);
 }
 
 TRenames Compose(const TRenames& earlier, const TRenames& later) {
@@ -582,13 +636,14 @@ TRenames Compose(const TRenames& earlier, const TRenames& later) {
         if (!sources.contains({r.word1, r.word2}))
             add({r.word1, r.word2}, {r.newWord1, r.newWord2});
     TRenames renames;
-    for (const auto& [from, to] : composed) {
+    for (const std::pair<Words, Words>& change : composed) {
         // Words that only keep their own history need no rename.
-        const bool keepsOnly = from == to && std::count_if(composed.begin(), composed.end(), [&](const auto& c) {
-                                                 return c.first == from;
-                                             }) == 1;
+        const Words& from = change.first;
+        const bool keepsOnly = from == change.second && std::count_if(composed.begin(), composed.end(), [&](const auto& c) {
+                                                            return c.first == from;
+                                                        }) == 1;
         if (!keepsOnly)
-            renames.push_back({from.first, from.second, to.first, to.second});
+            renames.push_back({from.first, from.second, change.second.first, change.second.second});
     }
     return renames;
 }

@@ -115,6 +115,9 @@ struct TReplayed {
 // Replay(Read(path)) with the later lines left out, without keeping the lines: a long log
 // replays in one pass. now is in seconds since 1970-01-01.
 TReplayed ReplayFile(const std::string& path, double now);
+// The same for a log's content, read in blocks of the given size as a file is (a small block puts
+// line ends at block ends).
+TReplayed ReplayContent(std::string_view content, double now, size_t block);
 // Rename lines of one change of words each, in order, as one mapping: where a pair changed its
 // words twice, the first words go to the last. A pair renamed into words that another line
 // changes further follows that change too.

@@ -49,6 +49,26 @@ std::string Lines(std::initializer_list<TLogLine> lines) {
     return text;
 }
 
+// Reviews per pair and direction after replaying a log's content.
+std::map<TPairKey, size_t> ReviewCounts(const TPairHistories& histories) {
+    std::map<TPairKey, size_t> counts;
+    for (const auto& [key, history] : histories)
+        counts[key] = history.reviews.size();
+    return counts;
+}
+
+std::map<TPairKey, size_t> ReviewCounts(const std::string& content) {
+    return ReviewCounts(ReviewLog::Replay(ReviewLog::ReadContent(content)));
+}
+
+TLogLine RenamesLine(const std::string& time, const TRenames& renames) {
+    TLogLine line;
+    line.kind = TLogLine::Rename;
+    line.time = time;
+    line.renames = renames;
+    return line;
+}
+
 class ReviewLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -236,35 +256,17 @@ TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
             }
         }
         EXPECT_EQ(replayed.at({"house", "Haus", 1}).reviews.size(), 1u);
+        // Read in blocks of a few bytes, lines end at every place of a block.
+        for (const size_t block : {1, 7, 64}) {
+            const TPairHistories fromContent = ReviewLog::ReplayContent(content, kNow, block).histories;
+            ASSERT_EQ(ReviewCounts(fromContent), ReviewCounts(expected)) << block;
+        }
     }
     EXPECT_TRUE(ReviewLog::ReplayFile(path.string() + ".missing", kNow).histories.empty());
 }
 
 } // namespace
 
-namespace {
-
-// Reviews per pair and direction after replaying a log's content.
-std::map<TPairKey, size_t> ReviewCounts(const TPairHistories& histories) {
-    std::map<TPairKey, size_t> counts;
-    for (const auto& [key, history] : histories)
-        counts[key] = history.reviews.size();
-    return counts;
-}
-
-std::map<TPairKey, size_t> ReviewCounts(const std::string& content) {
-    return ReviewCounts(ReviewLog::Replay(ReviewLog::ReadContent(content)));
-}
-
-TLogLine RenamesLine(const std::string& time, const TRenames& renames) {
-    TLogLine line;
-    line.kind = TLogLine::Rename;
-    line.time = time;
-    line.renames = renames;
-    return line;
-}
-
-} // namespace
 
 // A line cut short anywhere (a crash, a full disk) and then closed by the next append never reads:
 // not as itself, and not as a different line with a word or the seconds cut short. Lines of
