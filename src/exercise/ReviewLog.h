@@ -3,12 +3,12 @@
 // ("<name>.lexlog"), one line per graded review, appended and flushed at every grade. It is the
 // only thing the scheduling stores: every pair's memory state follows from replaying its lines.
 //
-//   2026-12-15T14:03:22Z <TAB> #check <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds
-//   2026-12-15T14:05:00Z <TAB> #check <TAB> rename <TAB> old word 1 <TAB> old word 2 <TAB> new word 1 <TAB> new word 2 ...
+//   time <TAB> #check <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds
+//   time <TAB> #check <TAB> rename <TAB> old word 1 <TAB> old word 2 <TAB> new word 1 <TAB> new word 2 ...
 //
-// The time is UTC, so the lines of a log sort by it as text. The check, "#" and eight hex digits,
-// is the CRC-32 of the line without it: a line cut short by a crash or a full disk, later closed
-// by another line's end, never reads as a different line. Lines without the check, as earlier
+// The time ("2026-12-15T14:03:22Z") is UTC, so the lines of a log sort by it as text. The
+// check, "#" and eight hex digits, is the CRC-32 of the line without it: a line cut short by a
+// crash or a full disk, later closed by another line's end, never reads as a different line. Lines without the check, as earlier
 // versions wrote them, still read. Direction 1 means the first language was presented, 2 the
 // second. Words are kept with "\" written "\\", a tab "\t", a line break "\n" and a carriage
 // return "\r". A rename line carries the histories of pairs whose words were changed in one save
