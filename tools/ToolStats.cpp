@@ -82,7 +82,8 @@ int runStats(const ToolArgs& args) {
     }
     if (replayed.laterLines > 0)
         std::cerr << "lexarium-tool stats: " << logPath << ", line " << replayed.firstLaterLine << ": "
-                  << replayed.laterLines << " line(s) dated later than tomorrow, left out (a clock set wrong?)\n";
+                  << replayed.laterLines
+                  << " line(s) dated later than tomorrow, left out (a clock set wrong?)\n";
     const Progress::TFigures figures = Progress::Compute(langFile, replayed.histories, request);
     std::cout << (options.contains("--json") ? Progress::Json(figures, request.today)
                                              : Progress::Text(figures, request.today));

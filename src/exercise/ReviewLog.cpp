@@ -298,7 +298,8 @@ public:
         if (line.time != sameSecond.time) {
             sameSecond.time = line.time;
             sameSecond.count = 0;
-        } else if (std::find(sameSecond.lines.begin(), sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count),
+        } else if (std::find(sameSecond.lines.begin(),
+                             sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count),
                              line) != sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count)) {
             return;
         }
@@ -466,8 +467,9 @@ std::string Format(const TLogLine& line) {
     } else {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", line.seconds);
-        body = std::to_string(line.lesson) + '\t' + std::to_string(line.direction) + '\t' + Escaped(line.word1) +
-               '\t' + Escaped(line.word2) + '\t' + std::to_string(line.grade) + '\t' + seconds;
+        body = std::to_string(line.lesson) + '\t' + std::to_string(line.direction) + '\t' +
+               Escaped(line.word1) + '\t' + Escaped(line.word2) + '\t' + std::to_string(line.grade) + '\t' +
+               seconds;
     }
     const std::string time = line.time + '\t';
     return time + CheckField(Crc32(Crc32(0, time), body)) + '\t' + body;
@@ -639,9 +641,9 @@ TRenames Compose(const TRenames& earlier, const TRenames& later) {
     for (const std::pair<Words, Words>& change : composed) {
         // Words that only keep their own history need no rename.
         const Words& from = change.first;
-        const bool keepsOnly = from == change.second && std::count_if(composed.begin(), composed.end(), [&](const auto& c) {
-                                                            return c.first == from;
-                                                        }) == 1;
+        const bool keepsOnly =
+            from == change.second && std::count_if(composed.begin(), composed.end(),
+                                                   [&](const auto& c) { return c.first == from; }) == 1;
         if (!keepsOnly)
             renames.push_back({from.first, from.second, change.second.first, change.second.second});
     }

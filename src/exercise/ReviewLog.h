@@ -6,16 +6,16 @@
 //   time <TAB> #check <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds
 //   time <TAB> #check <TAB> rename <TAB> old word 1 <TAB> old word 2 <TAB> new word 1 <TAB> new word 2 ...
 //
-// The time ("2026-12-15T14:03:22Z") is UTC, so the lines of a log sort by it as text. The
-// check, "#" and eight hex digits, is the CRC-32 of the line without it: a line cut short by a
-// crash or a full disk, later closed by another line's end, never reads as a different line. Lines without the check, as earlier
-// versions wrote them, still read. Direction 1 means the first language was presented, 2 the
-// second. Words are kept with "\" written "\\", a tab "\t", a line break "\n" and a carriage
-// return "\r". A rename line carries the histories of pairs whose words were changed in one save
-// over to their new words, all at once; a pair named as its own new words keeps its history as
-// well (its words are still in use elsewhere). Lines starting with "#" are remarks. A last line
-// without its line end and any line that does not read are passed over, and identical lines
-// count once.
+// The time ("2026-12-15T14:03:22Z") is UTC, so the lines of a log sort by it as text. The check,
+// "#" and eight hex digits, is the CRC-32 of the line without it: a line cut short by a crash or a
+// full disk, later closed by another line's end, never reads as a different line. Lines without the
+// check, as earlier versions wrote them, still read. Direction 1 means the first language was
+// presented, 2 the second. Words are kept with "\" written "\\", a tab "\t", a line break "\n" and
+// a carriage return "\r". A rename line carries the histories of pairs whose words were changed in
+// one save over to their new words, all at once; a pair named as its own new words keeps its
+// history as well (its words are still in use elsewhere). Lines starting with "#" are remarks. A
+// last line without its line end and any line that does not read are passed over, and identical
+// lines count once.
 
 #include "MemoryModel.h"
 

@@ -103,7 +103,8 @@ TEST_F(ReviewLogTest, LinesReadBackAsTheyWereWritten) {
     EXPECT_EQ(ReviewLog::Format(cases[0]), "2026-12-15T14:03:22Z\t#87c406d8\t1\t1\thouse\tHaus\t3\t2.5");
 
     const TLogLine rename = RenameLine("2026-12-15T14:05:00Z", "hous", "Haus", "house", "das Haus");
-    EXPECT_EQ(ReviewLog::Format(rename), "2026-12-15T14:05:00Z\t#fbecc2e4\trename\thous\tHaus\thouse\tdas Haus");
+    EXPECT_EQ(ReviewLog::Format(rename),
+              "2026-12-15T14:05:00Z\t#fbecc2e4\trename\thous\tHaus\thouse\tdas Haus");
     const std::optional<TLogLine> back = ReviewLog::Parse(ReviewLog::Format(rename));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->kind, TLogLine::Rename);
@@ -111,10 +112,12 @@ TEST_F(ReviewLogTest, LinesReadBackAsTheyWereWritten) {
     EXPECT_EQ(back->renames[0].newWord2, "das Haus");
 
     // The lines of earlier versions, without the check, read as they did.
-    const std::optional<TLogLine> oldReview = ReviewLog::Parse("2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t2.5");
+    const std::optional<TLogLine> oldReview =
+        ReviewLog::Parse("2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t2.5");
     ASSERT_TRUE(oldReview.has_value());
     EXPECT_EQ(*oldReview, cases[0]);
-    const std::optional<TLogLine> oldRename = ReviewLog::Parse("2026-12-15T14:05:00Z\trename\thous\tHaus\thouse\tdas Haus");
+    const std::optional<TLogLine> oldRename =
+        ReviewLog::Parse("2026-12-15T14:05:00Z\trename\thous\tHaus\thouse\tdas Haus");
     ASSERT_TRUE(oldRename.has_value());
     EXPECT_EQ(*oldRename, rename);
 }
@@ -135,8 +138,8 @@ TEST_F(ReviewLogTest, LinesThatDoNotReadArePassedOver) {
         "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t1e999",
         "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t1e300", // beyond any answer: sums would overflow
         "2026-12-15T14:03:22Z\t#87c406d8\t1\t1\thouse\tHaus\t3\t2.6", // its check fails
-        "2026-12-15T14:03:22Z\t#87c406d8",                  // a check and nothing else
-        "2026-12-15T14:03:22Z\trename\ta\tb\tc",             // a rename without its last word
+        "2026-12-15T14:03:22Z\t#87c406d8",                            // a check and nothing else
+        "2026-12-15T14:03:22Z\trename\ta\tb\tc",                      // a rename without its last word
         "",
     };
     for (const char* line : bad)
@@ -267,7 +270,6 @@ TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
 
 } // namespace
 
-
 // A line cut short anywhere (a crash, a full disk) and then closed by the next append never reads:
 // not as itself, and not as a different line with a word or the seconds cut short. Lines of
 // earlier versions, which carry no check, are closed so that they do not read either.
@@ -276,8 +278,8 @@ TEST_F(ReviewLogTest, ATornLineNeverReadsAsAnotherLine) {
     const TLogLine after = ReviewLine("2026-12-15T10:02:00Z", "tree", "Baum", 4);
     const std::string torn[] = {
         ReviewLog::Format(ReviewLine("2026-12-15T10:01:00Z", "cat", "Katze", 2)),
-        ReviewLog::Format(RenamesLine("2026-12-15T10:01:00Z", {{"hous", "Haus", "house", "Haus"},
-                                                               {"tre", "Baum", "tree", "Baum"}})),
+        ReviewLog::Format(RenamesLine("2026-12-15T10:01:00Z",
+                                      {{"hous", "Haus", "house", "Haus"}, {"tre", "Baum", "tree", "Baum"}})),
         "2026-12-15T10:01:00Z\t1\t1\tcat\tKatze\t2\t12.5",
         "2026-12-15T10:01:00Z\trename\thous\tHaus\thouse\tHausboot",
     };
@@ -285,7 +287,7 @@ TEST_F(ReviewLogTest, ATornLineNeverReadsAsAnotherLine) {
         for (size_t cut = 1; cut < line.size(); ++cut) {
             SCOPED_TRACE(line.substr(0, cut));
             std::ofstream(path, std::ios::binary | std::ios::trunc) << ReviewLog::Format(before) << '\n'
-                                                                     << line.substr(0, cut);
+                                                                    << line.substr(0, cut);
             ASSERT_TRUE(ReviewLog::Append(path.string(), after));
             const std::vector<TLogLine> lines = ReviewLog::Read(path.string());
             ASSERT_EQ(lines.size(), 2u);
@@ -334,13 +336,16 @@ TEST_F(ReviewLogTest, TheRenamesOfOneSaveApplyTogether) {
         std::map<TPairKey, size_t> counts;
     } cases[] = {
         {"two rows swap their words",
-         Lines({RenamesLine("2026-12-10T08:00:00Z", {{"cat", "Katze", "dog", "Hund"}, {"dog", "Hund", "cat", "Katze"}})}),
+         Lines({RenamesLine("2026-12-10T08:00:00Z",
+                            {{"cat", "Katze", "dog", "Hund"}, {"dog", "Hund", "cat", "Katze"}})}),
          {{{"cat", "Katze", 1}, 3}, {{"dog", "Hund", 1}, 1}}},
         {"a copy in another lesson keeps the history",
-         Lines({RenamesLine("2026-12-10T08:00:00Z", {{"cat", "Katze", "kitten", "Kätzchen"}, {"cat", "Katze", "cat", "Katze"}})}),
+         Lines({RenamesLine("2026-12-10T08:00:00Z",
+                            {{"cat", "Katze", "kitten", "Kätzchen"}, {"cat", "Katze", "cat", "Katze"}})}),
          {{{"cat", "Katze", 1}, 2}, {{"dog", "Hund", 1}, 2}, {{"kitten", "Kätzchen", 1}, 1}}},
         {"an old log, one line per rename",
-         "2026-12-10T08:00:00Z\trename\tcat\tKatze\tdog\tHund\n2026-12-10T08:00:00Z\trename\tdog\tHund\tcat\tKatze\n",
+         "2026-12-10T08:00:00Z\trename\tcat\tKatze\tdog\tHund\n2026-12-10T08:00:"
+         "00Z\trename\tdog\tHund\tcat\tKatze\n",
          {{{"cat", "Katze", 1}, 4}}},
     };
     for (const auto& c : cases) {
@@ -360,12 +365,22 @@ TEST_F(ReviewLogTest, RenamesOfSeveralEditsComposeIntoOne) {
         TRenames composed;
     } cases[] = {
         // The history that words b had before, if any, goes along, as replaying the two would give.
-        {"renamed twice", {{"a", "A", "b", "B"}}, {{"b", "B", "c", "C"}}, {{"a", "A", "c", "C"}, {"b", "B", "c", "C"}}},
+        {"renamed twice",
+         {{"a", "A", "b", "B"}},
+         {{"b", "B", "c", "C"}},
+         {{"a", "A", "c", "C"}, {"b", "B", "c", "C"}}},
         {"renamed back", {{"a", "A", "b", "B"}}, {{"b", "B", "a", "A"}}, {{"b", "B", "a", "A"}}},
-        {"swapped in two edits", {{"a", "A", "x", "X"}}, {{"b", "B", "a", "A"}, {"x", "X", "b", "B"}},
+        {"swapped in two edits",
+         {{"a", "A", "x", "X"}},
+         {{"b", "B", "a", "A"}, {"x", "X", "b", "B"}},
          {{"a", "A", "b", "B"}, {"b", "B", "a", "A"}, {"x", "X", "b", "B"}}},
-        {"unrelated", {{"a", "A", "b", "B"}}, {{"c", "C", "d", "D"}}, {{"a", "A", "b", "B"}, {"c", "C", "d", "D"}}},
-        {"a kept copy renamed later", {{"a", "A", "b", "B"}, {"a", "A", "a", "A"}}, {{"a", "A", "c", "C"}},
+        {"unrelated",
+         {{"a", "A", "b", "B"}},
+         {{"c", "C", "d", "D"}},
+         {{"a", "A", "b", "B"}, {"c", "C", "d", "D"}}},
+        {"a kept copy renamed later",
+         {{"a", "A", "b", "B"}, {"a", "A", "a", "A"}},
+         {{"a", "A", "c", "C"}},
          {{"a", "A", "b", "B"}, {"a", "A", "c", "C"}}},
         {"nothing before", {}, {{"a", "A", "b", "B"}}, {{"a", "A", "b", "B"}}},
     };
@@ -382,14 +397,17 @@ TEST_F(ReviewLogTest, RenamesOfSeveralEditsComposeIntoOne) {
 // Two copies of a log joined count each review once, whether the joined file is read whole or in
 // one pass; a swap of words joined twice still swaps once.
 TEST_F(ReviewLogTest, IdenticalLinesCountOnce) {
-    const std::string log =
-        Lines({ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3), ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3, 2),
-               ReviewLine("2026-12-02T08:00:00Z", "dog", "Hund", 3),
-               RenamesLine("2026-12-10T08:00:00Z", {{"cat", "Katze", "dog", "Hund"}, {"dog", "Hund", "cat", "Katze"}}),
-               ReviewLine("2026-12-20T08:00:00Z", "cat", "Katze", 1)});
+    const std::string log = Lines({ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3),
+                                   ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3, 2),
+                                   ReviewLine("2026-12-02T08:00:00Z", "dog", "Hund", 3),
+                                   RenamesLine("2026-12-10T08:00:00Z", {{"cat", "Katze", "dog", "Hund"},
+                                                                        {"dog", "Hund", "cat", "Katze"}}),
+                                   ReviewLine("2026-12-20T08:00:00Z", "cat", "Katze", 1)});
     const std::map<TPairKey, size_t> single = ReviewCounts(log);
-    ASSERT_EQ(single, (std::map<TPairKey, size_t>{{{"cat", "Katze", 1}, 2}, {{"dog", "Hund", 1}, 1}, {{"dog", "Hund", 2}, 1}}));
-    for (const std::string& joined : {log + log, ReviewLog::Merge(log, "") + log.substr(0, log.find('\n') + 1)}) {
+    ASSERT_EQ(single, (std::map<TPairKey, size_t>{
+                          {{"cat", "Katze", 1}, 2}, {{"dog", "Hund", 1}, 1}, {{"dog", "Hund", 2}, 1}}));
+    for (const std::string& joined :
+         {log + log, ReviewLog::Merge(log, "") + log.substr(0, log.find('\n') + 1)}) {
         EXPECT_EQ(ReviewCounts(joined), single);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << joined;
         EXPECT_EQ(ReviewCounts(ReviewLog::ReplayFile(path.string(), kNow).histories), single);
@@ -406,10 +424,11 @@ TEST_F(ReviewLogTest, LinesDatedLaterThanTomorrowAreLeftOut) {
     const struct {
         std::string content;
         size_t firstLaterLine;
-    } cases[] = {{start + end + wrongClock, 4},
-                 {start + wrongClock + end, 3},
-                 {start + wrongClock + wrongClock, 3},
-                 {start + end + wrongClock + Lines({ReviewLine("2026-11-30T08:00:00Z", "cat", "Katze", 1)}), 4}};
+    } cases[] = {
+        {start + end + wrongClock, 4},
+        {start + wrongClock + end, 3},
+        {start + wrongClock + wrongClock, 3},
+        {start + end + wrongClock + Lines({ReviewLine("2026-11-30T08:00:00Z", "cat", "Katze", 1)}), 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
