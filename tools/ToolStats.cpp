@@ -27,7 +27,8 @@ const char kStatsHelp[] =
     "given); R is the desired retention that decides the due days (0.9 when not\n"
     "given); --today counts as on that day. The stored priorities of the classic\n"
     "way live in the program's settings: here a pair is retired by its use mark\n"
-    "only. --json prints one JSON object instead of text.\n"
+    "only. --json prints one JSON object instead of text. Reviews dated later than\n"
+    "tomorrow (a clock set wrong) are left out and named on stderr.\n"
     "\n"
     "Exit status: 0 printed, 1 the language file or its log cannot be read, 2 wrong\n"
     "usage.\n";
