@@ -23,7 +23,7 @@ void BM_ReplayLog(benchmark::State& state) {
     const std::string path = files().logPath();
     size_t pairs = 0;
     for (auto _ : state) {
-        const TPairHistories histories = ReviewLog::ReplayFile(path);
+        const TPairHistories histories = ReviewLog::ReplayFile(path, kAfterLog).histories;
         pairs = histories.size();
         benchmark::DoNotOptimize(pairs);
     }
@@ -48,7 +48,7 @@ void BM_LoadFile(benchmark::State& state) {
 void BM_ComposeDay(benchmark::State& state) {
     TLangFHandler langFile;
     langFile.load(files().langPath());
-    TPairHistories histories = ReviewLog::ReplayFile(files().logPath());
+    TPairHistories histories = ReviewLog::ReplayFile(files().logPath(), kAfterLog).histories;
     while (histories.size() > size_t(state.range(0)))
         histories.erase(std::prev(histories.end()));
     const double day = DaySchedule::DayOf(double(kLogStart) + 760 * 86400.0);

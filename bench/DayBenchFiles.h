@@ -26,6 +26,8 @@ constexpr int kLoggedPairs = 50000;
 constexpr int kReviewsPerPair = 20;
 // 2026-01-01 00:00 UTC; the log spans the two years after it.
 constexpr long long kLogStart = 1767225600;
+// A moment after the log's last line, so that no line counts as dated in the future.
+constexpr double kAfterLog = double(kLogStart) + 800 * 86400.0;
 
 inline std::string Word1(int lesson, int pair) {
     return benchwords::numberedWord1(lesson, pair);

@@ -35,7 +35,7 @@ void BM_ProgressReplayAndCompute(benchmark::State& state) {
     const Progress::TRequest request = Request(state);
     Progress::TFigures figures;
     for (auto _ : state) {
-        const TPairHistories histories = ReviewLog::ReplayFile(files().logPath());
+        const TPairHistories histories = ReviewLog::ReplayFile(files().logPath(), kAfterLog).histories;
         figures = Progress::Compute(langFile, histories, request);
         benchmark::DoNotOptimize(figures.lessons.data());
     }
@@ -45,7 +45,7 @@ void BM_ProgressReplayAndCompute(benchmark::State& state) {
 void BM_ProgressCompute(benchmark::State& state) {
     TLangFHandler langFile;
     langFile.load(files().langPath());
-    const TPairHistories histories = ReviewLog::ReplayFile(files().logPath());
+    const TPairHistories histories = ReviewLog::ReplayFile(files().logPath(), kAfterLog).histories;
     const Progress::TRequest request = Request(state);
     Progress::TFigures figures;
     for (auto _ : state) {

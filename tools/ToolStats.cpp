@@ -27,7 +27,8 @@ const char kStatsHelp[] =
     "given); R is the desired retention that decides the due days (0.9 when not\n"
     "given); --today counts as on that day. The stored priorities of the classic\n"
     "way live in the program's settings: here a pair is retired by its use mark\n"
-    "only. --json prints one JSON object instead of text.\n"
+    "only. --json prints one JSON object instead of text. Reviews dated later than\n"
+    "tomorrow (a clock set wrong) are left out and named on stderr.\n"
     "\n"
     "Exit status: 0 printed, 1 the language file or its log cannot be read, 2 wrong\n"
     "usage.\n";
@@ -73,13 +74,18 @@ int runStats(const ToolArgs& args) {
     TLangFHandler langFile;
     if (const std::optional<std::string> problem = loadLangFile(langFile, langFilePath))
         return toolError("stats", *problem);
-    TPairHistories histories;
+    const std::string logPath = ReviewLog::PathFor(langFilePath);
+    ReviewLog::TReplayed replayed;
     try {
-        histories = ReviewLog::ReplayFile(ReviewLog::PathFor(langFilePath));
+        replayed = ReviewLog::ReplayFile(logPath, DayClock::Now());
     } catch (const std::exception& e) {
         return toolError("stats", e.what());
     }
-    const Progress::TFigures figures = Progress::Compute(langFile, histories, request);
+    if (replayed.laterLines > 0)
+        std::cerr << "lexarium-tool stats: " << logPath << ", line " << replayed.firstLaterLine << ": "
+                  << replayed.laterLines
+                  << " line(s) dated later than tomorrow, left out (a clock set wrong?)\n";
+    const Progress::TFigures figures = Progress::Compute(langFile, replayed.histories, request);
     std::cout << (options.contains("--json") ? Progress::Json(figures, request.today)
                                              : Progress::Text(figures, request.today));
     return 0;

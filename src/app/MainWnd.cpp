@@ -34,6 +34,9 @@ const int kContextLanguageBoxes = 7;
 // "The file could not be written:", followed by the file.
 const int kTextNotWritten = 198;
 
+// "%1, line %2: %3 reviews dated later than tomorrow are left out"
+const int kTextLaterReviews = 220;
+
 std::string joinPath(const std::string& dir, const std::string& name) {
     if (!dir.empty() && dir.back() == '/')
         return dir + name;
@@ -604,12 +607,25 @@ void tMainWindow::startDayPractice() {
         practice = prepareDay(*langFileHandler);
     dayCounts = practice.counts;
     showDayCounts();
+    reportLaterReviews(practice);
     if (practice.words.empty()) {
         ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(172), MB_ICONINFORMATION, MB_OK,
                        this, true);
         return;
     }
     startExercise(std::move(practice));
+}
+
+// Reviews dated in the future (a clock set wrong) are left out of the schedule; the learner hears
+// of them once per log while the program runs, not at every start of the exercise.
+void tMainWindow::reportLaterReviews(const DaySchedule::TDayPractice& practice) {
+    if (practice.laterLines == 0 || !reportedLaterReviews.insert(practice.logPath).second)
+        return;
+    const QString message = text(kTextLaterReviews)
+                                .arg(nativeQ(practice.logPath))
+                                .arg(qulonglong(practice.firstLaterLine))
+                                .arg(qulonglong(practice.laterLines));
+    ShowMessageBox(appLangHandler->GetText(0), fromQ(message), MB_ICONWARNING, MB_OK, this, true);
 }
 
 void tMainWindow::btnGeneralPropertyClick() {

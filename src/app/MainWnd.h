@@ -25,6 +25,7 @@
 #include <QTranslator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 // A label that shows as much of its text as fits and ends it with an ellipsis, so that a long
@@ -133,6 +134,7 @@ private:
     // The day's practice of the loaded language file in the presented direction.
     DaySchedule::TDayPractice prepareDay(const TLangFHandler& langFile) const;
     void startDayPractice();
+    void reportLaterReviews(const DaySchedule::TDayPractice& practice);
     void showDayCounts();
     void closeExerciseWindow();
     bool exerciseWindowVisible() const;
@@ -175,6 +177,8 @@ private:
     bool cutToScreen = false;
     // What the day label shows; none while the exercise is not practised by days.
     std::optional<DaySchedule::TCounts> dayCounts;
+    // The logs whose reviews dated in the future were reported in this run.
+    std::set<std::string> reportedLaterReviews;
     QAction* languageChecked = nullptr;
 
     // The form. Parents are declared before their children, so children go first.

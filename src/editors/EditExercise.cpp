@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <optional>
+#include <map>
 
 namespace {
 
@@ -704,16 +705,39 @@ void TEditExerciseDlg::copyReviewLog(const std::string& from, const std::string&
 void TEditExerciseDlg::writeRenames(const std::string& target) {
     const std::string log = ReviewLog::PathFor(target);
     if (!pendingRenames.empty() && QFileInfo::exists(nativeQ(log))) {
-        bool written = true;
-        for (TLogLine& rename : pendingRenames) {
-            rename.time = ReviewLog::TimeText((long long)DayClock::Now());
-            written = ReviewLog::Append(log, rename) && written;
-        }
-        if (!written)
+        // One line for all of them: they are applied together, and a line reads whole or not at all.
+        TLogLine line;
+        line.kind = TLogLine::Rename;
+        line.time = ReviewLog::TimeText((long long)DayClock::Now());
+        line.renames = pendingRenames;
+        if (!ReviewLog::Append(log, line))
             ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(175) + "\r\n" + log, MB_ICONWARNING,
                            MB_OK, this, true);
     }
     pendingRenames.clear();
+}
+
+// A lesson edit's renames join those pending. Pairs are known by their words alone, so a pair of
+// the same words elsewhere in the file (another lesson, or a row not renamed) shares the history:
+// it keeps it too.
+void TEditExerciseDlg::takeRenames(TRenames renames) {
+    std::map<std::pair<std::string, std::string>, int> held;
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row) {
+        const TLesson& lesson = *entryOf(lessonList->topLevelItem(row))->lesson;
+        for (uint32_t slot = 0; slot < lesson.slotCount(); ++slot)
+            if (const TWordPear* pair = lesson.getPair(slot))
+                ++held[{pair->word1, pair->word2}];
+    }
+    // The rows renamed into words hold them without having held them before.
+    for (const TRename& rename : renames)
+        --held[{rename.newWord1, rename.newWord2}];
+    const size_t count = renames.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TRename& rename = renames[i];
+        if (held[{rename.word1, rename.word2}] > 0)
+            renames.push_back({rename.word1, rename.word2, rename.word1, rename.word2});
+    }
+    pendingRenames = ReviewLog::Compose(pendingRenames, renames);
 }
 
 // Another program (or a second window) may have written the file since it was loaded here;
@@ -1026,8 +1050,7 @@ void TEditExerciseDlg::editLesson(bool isNew) {
             sortList();
         }
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
-        pendingRenames.insert(pendingRenames.end(), editor.renamedPairs().begin(),
-                              editor.renamedPairs().end());
+        takeRenames(editor.renamedPairs());
         if (editor.lessonChanged() || editor.lessonEdited()) {
             state = Modified;
             changedLessons->setAt(uint32_t(lesson->number), true);

@@ -160,6 +160,7 @@ private:
     void copyReviewLog(const std::string& from, const std::string& to);
     bool keepUnreadFile(const std::string& target);
     std::string unreadFileCopyName(const std::string& target) const;
+    void takeRenames(TRenames renames);
     bool keepOtherVersion(const std::string& target);
     bool saveLangFile();
     bool saveLangFileAs();
@@ -186,8 +187,9 @@ private:
     TAppLangHandler* appLangHandler;
     TLangFHandler* mainLangFile;
     std::unique_ptr<TLangFHandler> langFileHandler;
-    // Pairs whose words the lesson editor changed, for the review log once the file is saved.
-    std::vector<TLogLine> pendingRenames;
+    // Pairs whose words the lesson editor changed, for the review log once the file is saved:
+    // the changes of all lesson edits since the last save as one mapping.
+    TRenames pendingRenames;
     std::string curLangFileName;
     // The file the settings named when the dialog opened, when it exists but did not load.
     std::string unreadFileName;

@@ -1000,13 +1000,7 @@ void TeditLessonDlg::btnSafeClick() {
             continue;
         const auto original = originalWords.find(rowId(r));
         if (original != originalWords.end() && original->second != std::pair(word1, word2)) {
-            TLogLine rename;
-            rename.kind = TLogLine::Rename;
-            rename.word1 = original->second.first;
-            rename.word2 = original->second.second;
-            rename.newWord1 = word1;
-            rename.newWord2 = word2;
-            renames.push_back(rename);
+            renames.push_back({original->second.first, original->second.second, word1, word2});
         }
         TWordPear* pair = lesson->newPair(rowId(r));
         if (pair == nullptr)

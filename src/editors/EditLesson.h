@@ -60,13 +60,13 @@ public:
     void setSpeech(const std::string& voice1, const std::string& voice2, const std::string& langFileFolder);
     // Read after the result 100: something in the lesson was changed.
     bool lessonChanged() const { return changed; }
+    // Read after the result 100: the pairs whose words the save changed, one rename a row, so
+    // that their history follows them in the review log.
+    const TRenames& renamedPairs() const { return renames; }
     // Read after the result 100: the save stored something other than the lesson held, a word
     // or wave reference retyped in other letter case included, which the change above passes
     // over. Whoever writes the lesson to a file must write it then.
     bool lessonEdited() const { return edited; }
-    // Read after the result 100: the pairs whose words the save changed, as rename lines of the
-    // review log (without their time), so that their history follows them.
-    const std::vector<TLogLine>& renamedPairs() const { return renames; }
 
     // The row that is selected, -1 for none.
     int selectedRow() const;
@@ -201,7 +201,7 @@ private:
     // The words of the lesson's pairs at set-up by row id; a deleted row's id leaves, so that a
     // new row given the same id is no rename.
     std::map<int, std::pair<std::string, std::string>> originalWords;
-    std::vector<TLogLine> renames;
+    TRenames renames;
     std::string voices[2];
     std::string recordingFolder;
     std::unique_ptr<TMediaManager> mediaManager;

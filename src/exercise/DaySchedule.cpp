@@ -93,7 +93,10 @@ TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFileP
                      int direction, double now, const TOptions& options) {
     TDayPractice practice;
     practice.logPath = ReviewLog::PathFor(langFilePath);
-    practice.histories = ReviewLog::ReplayFile(practice.logPath);
+    ReviewLog::TReplayed replayed = ReviewLog::ReplayFile(practice.logPath, now);
+    practice.histories = std::move(replayed.histories);
+    practice.laterLines = replayed.laterLines;
+    practice.firstLaterLine = replayed.firstLaterLine;
     practice.direction = direction;
     practice.retention = options.retention;
     TDayList list = Compose(langFile, units, direction, practice.histories, DayOf(now), options);

@@ -67,6 +67,9 @@ struct TDayPractice {
     TCounts counts;
     TPairHistories histories;
     std::string logPath;
+    // Lines of the log dated later than tomorrow, left out (see ReviewLog::ReplayFile).
+    size_t laterLines = 0;
+    size_t firstLaterLine = 0;
     int direction = 1;
     double retention = MemoryModel::kDefaultRetention;
 };

@@ -20,6 +20,8 @@ double ClampDifficulty(double d) {
 // review of a replay.
 const double kRecallGrowth = std::exp(w[8]);
 const double kEasyStartDifficulty = w[4] - std::exp(3 * w[5]) + 1;
+// A lapse never leaves a pair more stable than a second review on the same day graded Again.
+const double kLapseShrink = std::exp(w[17] * w[18]);
 
 } // namespace
 
@@ -66,7 +68,7 @@ double StabilityAfterRecall(double stability, double difficulty, double retrieva
 double StabilityAfterForgetting(double stability, double difficulty, double retrievability) {
     const double forgotten = w[11] * std::pow(difficulty, -w[12]) * (std::pow(stability + 1, w[13]) - 1) *
                              std::exp(w[14] * (1 - retrievability));
-    return std::min(stability, forgotten);
+    return std::min(stability / kLapseShrink, forgotten);
 }
 
 double SameDayStability(double stability, int grade) {

@@ -7,11 +7,15 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -19,7 +23,7 @@ namespace ReviewLog {
 
 namespace {
 
-constexpr char kRename[] = "rename";
+constexpr std::string_view kRename = "rename";
 
 std::string Escaped(const std::string& word) {
     std::string out;
@@ -59,25 +63,65 @@ bool UnescapeInto(std::string_view field, std::string& out) {
     return true;
 }
 
-// The fields of a line; a line has at most seven, and one with more is counted but not kept.
-struct Fields {
-    explicit Fields(std::string_view text) {
-        size_t start = 0;
-        for (size_t tab; (tab = text.find('\t', start)) != std::string_view::npos; start = tab + 1)
-            add(text.substr(start, tab - start));
-        add(text.substr(start));
+// The fields of a line one after the other.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : rest(text) {}
+    // The next field; none after the last.
+    std::optional<std::string_view> next() {
+        if (done)
+            return std::nullopt;
+        const size_t tab = rest.find('\t');
+        const std::string_view field = rest.substr(0, tab);
+        done = tab == std::string_view::npos;
+        rest = done ? std::string_view() : rest.substr(tab + 1);
+        return field;
     }
-    void add(std::string_view field) {
-        if (count < at.size())
-            at[count] = field;
-        ++count;
-    }
-    std::string_view operator[](size_t i) const { return at[i]; }
-    size_t size() const { return count; }
+    bool atEnd() const { return done; }
 
-    std::array<std::string_view, 7> at;
-    size_t count = 0;
+private:
+    std::string_view rest;
+    bool done = false;
 };
+
+// CRC-32 (the polynomial of zip and PNG), continued from crc over the bytes.
+uint32_t Crc32(uint32_t crc, std::string_view bytes) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (const char b : bytes)
+        crc = table[(crc ^ uint8_t(b)) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+constexpr size_t kCheckSize = 9; // "#" and eight hex digits
+
+std::string CheckField(uint32_t crc) {
+    char text[kCheckSize + 1];
+    std::snprintf(text, sizeof text, "#%08x", unsigned(crc));
+    return text;
+}
+
+std::optional<uint32_t> CheckOf(std::string_view field) {
+    if (field.size() != kCheckSize || field[0] != '#')
+        return std::nullopt;
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(field.data() + 1, field.data() + field.size(), value, 16);
+    if (error != std::errc() || end != field.data() + field.size())
+        return std::nullopt;
+    return value;
+}
+
+// No answer takes this long; a bound keeps every sum of a log's seconds finite.
+constexpr double kMostSeconds = 1e9;
 
 template <typename T> std::optional<T> Number(std::string_view field) {
     T value{};
@@ -152,42 +196,77 @@ std::optional<double> LocalDayOf(long long utc, long long& offsetSlot, long& off
     return double(utc + offset) / 86400;
 }
 
-// Reads a line into line, reusing the room of its strings; false when it is no review or rename
-// line.
-bool ParseInto(std::string_view text, TLogLine& line) {
-    const Fields f(text);
-    if (!UtcSeconds(f[0]))
-        return false;
-    line.time.assign(f[0]);
-    if (f.size() == 6 && f[1] == kRename) {
+// Reads the fields after the time (and check) into line, reusing the room of its strings; false
+// when they are no review or rename.
+bool ParseBody(std::string_view body, TLogLine& line) {
+    FieldReader f(body);
+    const std::optional<std::string_view> first = f.next();
+    if (first == kRename) {
         line.kind = TLogLine::Rename;
         line.lesson = 0;
         line.direction = 1;
+        line.word1.clear();
+        line.word2.clear();
         line.grade = 0;
         line.seconds = 0;
-        std::string* words[] = {&line.word1, &line.word2, &line.newWord1, &line.newWord2};
-        for (size_t i = 0; i < 4; ++i)
-            if (!UnescapeInto(f[i + 2], *words[i]))
-                return false;
-        return true;
+        size_t count = 0;
+        while (!f.atEnd()) {
+            if (line.renames.size() <= count)
+                line.renames.emplace_back();
+            TRename& rename = line.renames[count++];
+            for (std::string* word : {&rename.word1, &rename.word2, &rename.newWord1, &rename.newWord2}) {
+                const std::optional<std::string_view> field = f.next();
+                if (!field || !UnescapeInto(*field, *word))
+                    return false;
+            }
+        }
+        line.renames.resize(count);
+        return count > 0;
     }
-    if (f.size() != 7)
+    std::optional<std::string_view> fields[6] = {first};
+    for (size_t i = 1; i < 6; ++i)
+        fields[i] = f.next();
+    if (!fields[5] || !f.atEnd())
         return false;
-    const auto lesson = Number<int>(f[1]);
-    const auto direction = Number<int>(f[2]);
-    const auto grade = Number<int>(f[5]);
-    const auto seconds = Number<double>(f[6]);
+    const auto lesson = Number<int>(*fields[0]);
+    const auto direction = Number<int>(*fields[1]);
+    const auto grade = Number<int>(*fields[4]);
+    const auto seconds = Number<double>(*fields[5]);
+    // from_chars takes "inf" and "nan" too: seconds are finite or the line does not read.
     if (!lesson || !direction || (*direction != 1 && *direction != 2) || !grade ||
-        *grade < MemoryModel::Again || *grade > MemoryModel::Easy || !seconds || !(*seconds >= 0) ||
-        !UnescapeInto(f[3], line.word1) || !UnescapeInto(f[4], line.word2))
+        *grade < MemoryModel::Again || *grade > MemoryModel::Easy || !seconds ||
+        !(*seconds >= 0 && *seconds <= kMostSeconds) || !UnescapeInto(*fields[2], line.word1) ||
+        !UnescapeInto(*fields[3], line.word2))
         return false;
     line.kind = TLogLine::Review;
     line.lesson = *lesson;
     line.direction = *direction;
-    line.newWord1.clear();
-    line.newWord2.clear();
     line.grade = *grade;
     line.seconds = *seconds;
+    line.renames.clear();
+    return true;
+}
+
+// Reads a line into line, reusing the room of its strings; false when it is no review or rename
+// line or its check fails.
+bool ParseInto(std::string_view text, TLogLine& line) {
+    const size_t tab = text.find('\t');
+    if (tab == std::string_view::npos)
+        return false;
+    const std::string_view time = text.substr(0, tab);
+    if (!UtcSeconds(time))
+        return false;
+    std::string_view body = text.substr(tab + 1);
+    if (const std::optional<uint32_t> check = CheckOf(body.substr(0, body.find('\t')))) {
+        if (body.size() <= kCheckSize)
+            return false;
+        body.remove_prefix(kCheckSize + 1);
+        if (Crc32(Crc32(0, text.substr(0, tab + 1)), body) != *check)
+            return false;
+    }
+    if (!ParseBody(body, line))
+        return false;
+    line.time.assign(time);
     return true;
 }
 
@@ -214,6 +293,22 @@ struct PairKeyHash {
 class Replayer {
 public:
     void Add(const TLogLine& line) {
+        // Identical lines (two copies of a log joined) have the same time: a line is compared
+        // with the others of its second only.
+        if (line.time != sameSecond.time) {
+            sameSecond.time = line.time;
+            sameSecond.count = 0;
+        } else if (std::find(sameSecond.lines.begin(),
+                             sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count),
+                             line) != sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count)) {
+            return;
+        }
+        // The room of the lines of earlier seconds is reused: a long log comes here at every line.
+        if (sameSecond.count == sameSecond.lines.size())
+            sameSecond.lines.push_back(line);
+        else
+            sameSecond.lines[sameSecond.count] = line;
+        ++sameSecond.count;
         if (line.kind == TLogLine::Review) {
             const std::optional<long long> utc = UtcSeconds(line.time);
             const std::optional<double> day = utc ? LocalDayOf(*utc, offsetSlot, offset) : std::nullopt;
@@ -222,17 +317,8 @@ public:
                     .push_back({*day, line.grade, line.seconds, line.lesson});
             return;
         }
-        for (int direction : {1, 2}) {
-            const auto old = gathered.find({line.word1, line.word2, direction});
-            if (old == gathered.end())
-                continue;
-            std::vector<TPairReview> carried = std::move(old->second);
-            gathered.erase(old);
-            std::vector<TPairReview>& target = ReviewsOf(line.newWord1, line.newWord2, direction);
-            target.insert(target.begin(), carried.begin(), carried.end());
-            std::stable_sort(target.begin(), target.end(),
-                             [](const TPairReview& a, const TPairReview& b) { return a.day < b.day; });
-        }
+        for (int direction : {1, 2})
+            Rename(line.renames, direction);
     }
 
     TPairHistories Finish() {
@@ -246,6 +332,33 @@ public:
     }
 
 private:
+    // All renames of one save at once: every old history is taken out before any is given to its
+    // new words, so that two pairs swapping their words swap their histories.
+    void Rename(const TRenames& renames, int direction) {
+        std::map<TPairKey, std::vector<TPairReview>> taken;
+        for (const TRename& rename : renames) {
+            const TPairKey old{rename.word1, rename.word2, direction};
+            if (taken.contains(old))
+                continue;
+            const auto found = gathered.find(old);
+            if (found == gathered.end()) {
+                taken[old];
+                continue;
+            }
+            taken[old] = std::move(found->second);
+            gathered.erase(found);
+        }
+        for (const TRename& rename : renames) {
+            const std::vector<TPairReview>& carried = taken[{rename.word1, rename.word2, direction}];
+            if (carried.empty())
+                continue;
+            std::vector<TPairReview>& target = ReviewsOf(rename.newWord1, rename.newWord2, direction);
+            target.insert(target.begin(), carried.begin(), carried.end());
+            std::stable_sort(target.begin(), target.end(),
+                             [](const TPairReview& a, const TPairReview& b) { return a.day < b.day; });
+        }
+    }
+
     std::vector<TPairReview>& ReviewsOf(const std::string& word1, const std::string& word2, int direction) {
         // The key is looked up in a reused probe: most lines name a pair seen before.
         probe.word1 = word1;
@@ -258,9 +371,82 @@ private:
     // Gathered by hash first: a log names each pair many times, the ordered map once.
     std::unordered_map<TPairKey, std::vector<TPairReview>, PairKeyHash> gathered;
     TPairKey probe;
+    // The lines of the second last seen, the first count of lines.
+    struct {
+        std::string time;
+        std::vector<TLogLine> lines;
+        size_t count = 0;
+    } sameSecond;
     long long offsetSlot = -1;
     long offset = 0;
 };
+
+constexpr size_t kReplayBlock = size_t(1) << 20;
+
+// Lines later than this time are left out of a replay: a day after now, so that no time zone or
+// clock a little ahead holds back a review just made.
+std::string LatestTime(double now) {
+    return TimeText((long long)std::floor(now) + 86400);
+}
+
+struct OnePass {
+    TReplayed replayed;
+    // False when a line came before the one it follows: the histories are then not worked out.
+    bool inOrder = true;
+};
+
+// Replays a log in time order in one pass, read by read(room, size) (the bytes it put there, 0
+// at the end) a block at a time, so that a long log never stands in memory whole; the piece of a
+// line at a block's end waits for the next block. Lines later than latest are left out and
+// counted.
+template <typename ReadBlock> OnePass ReplayInOrder(ReadBlock read, size_t block, const std::string& latest) {
+    OnePass pass;
+    std::string buffer;
+    Replayer replayer;
+    TLogLine line;
+    std::string previousTime;
+    size_t number = 0;
+    const auto take = [&](std::string_view text) {
+        ++number;
+        if (text.empty() || text.front() == '#' || !ParseInto(text, line))
+            return;
+        if (line.time > latest) {
+            if (pass.replayed.laterLines++ == 0)
+                pass.replayed.firstLaterLine = number;
+            return;
+        }
+        if (!pass.inOrder)
+            return;
+        if (line.time < previousTime) {
+            pass.inOrder = false;
+            return;
+        }
+        previousTime = line.time;
+        replayer.Add(line);
+    };
+    for (;;) {
+        const size_t kept = buffer.size();
+        buffer.resize(kept + block);
+        const size_t got = read(buffer.data() + kept, block);
+        buffer.resize(kept + got);
+        const size_t complete = buffer.rfind('\n');
+        if (complete != std::string::npos) {
+            ForEachCompleteLine(std::string_view(buffer.data(), complete + 1), take);
+            buffer.erase(0, complete + 1);
+        }
+        if (got == 0)
+            break;
+    }
+    if (pass.inOrder)
+        pass.replayed.histories = replayer.Finish();
+    return pass;
+}
+
+// The replay of lines out of time order (a merged or hand-made log): sorted first, as Replay does.
+TPairHistories ReplayUntil(std::vector<TLogLine> lines, const std::string& latest) {
+    std::erase_if(lines, [&](const TLogLine& l) { return l.time > latest; });
+    return Replay(lines);
+}
 
 } // namespace
 
@@ -272,18 +458,21 @@ std::string PathFor(const std::string& langFilePath) {
 }
 
 std::string Format(const TLogLine& line) {
-    std::string out = line.time + '\t';
+    std::string body;
     if (line.kind == TLogLine::Rename) {
-        out += kRename;
-        for (const std::string* word : {&line.word1, &line.word2, &line.newWord1, &line.newWord2})
-            out += '\t' + Escaped(*word);
-        return out;
+        body = kRename;
+        for (const TRename& rename : line.renames)
+            for (const std::string* word : {&rename.word1, &rename.word2, &rename.newWord1, &rename.newWord2})
+                body += '\t' + Escaped(*word);
+    } else {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", line.seconds);
+        body = std::to_string(line.lesson) + '\t' + std::to_string(line.direction) + '\t' +
+               Escaped(line.word1) + '\t' + Escaped(line.word2) + '\t' + std::to_string(line.grade) + '\t' +
+               seconds;
     }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", line.seconds);
-    out += std::to_string(line.lesson) + '\t' + std::to_string(line.direction) + '\t' + Escaped(line.word1) +
-           '\t' + Escaped(line.word2) + '\t' + std::to_string(line.grade) + '\t' + seconds;
-    return out;
+    const std::string time = line.time + '\t';
+    return time + CheckField(Crc32(Crc32(0, time), body)) + '\t' + body;
 }
 
 std::optional<TLogLine> Parse(const std::string& text) {
@@ -308,11 +497,13 @@ bool Append(const std::string& path, const TLogLine& line) {
         return false;
     std::string text = Format(line) + '\n';
     // A torn last line (the program stopped while writing it) is closed first, so that the new
-    // line stands on a line of its own and the torn one stays unreadable.
+    // line stands on a line of its own. It is closed with a backslash, an escape that ends no
+    // field of any line: a line of an earlier version, which has no check, must not read with a
+    // word cut short.
     const off_t size = ::lseek(fd, 0, SEEK_END);
     char last = '\n';
     if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n')
-        text.insert(text.begin(), '\n');
+        text.insert(0, "\\\n");
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -320,7 +511,10 @@ bool Append(const std::string& path, const TLogLine& line) {
             break;
         written += size_t(n);
     }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
+    bool ok = written == text.size() && ::fsync(fd) == 0;
+    // A short write (a full disk) is taken back, so that the next line does not complete it.
+    if (!ok && size >= 0 && ::ftruncate(fd, size) == 0)
+        ::fsync(fd);
     return ::close(fd) == 0 && ok;
 }
 
@@ -373,49 +567,87 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
     return replayer.Finish();
 }
 
-TPairHistories ReplayFile(const std::string& path) {
+TReplayed ReplayFile(const std::string& path, double now) {
     if (!FileExistsMsg(path))
         return {};
-    FILE* file = std::fopen(path.c_str(), "rb");
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (file == nullptr)
         throw EInOutError("Cannot open " + path + ": " + std::strerror(errno));
-    // Read a block at a time, so that a long log never stands in memory whole; the piece of a
-    // line at a block's end waits for the next block.
-    constexpr size_t kBlock = 1 << 20;
-    std::string buffer;
-    Replayer replayer;
-    TLogLine line;
-    std::string previousTime;
-    bool inOrder = true;
-    const auto take = [&](std::string_view text) {
-        if (!inOrder || text.empty() || text.front() == '#' || !ParseInto(text, line))
-            return;
-        if (line.time < previousTime) {
-            inOrder = false;
-            return;
-        }
-        previousTime = line.time;
-        replayer.Add(line);
-    };
-    for (;;) {
-        const size_t kept = buffer.size();
-        buffer.resize(kept + kBlock);
-        const size_t got = std::fread(buffer.data() + kept, 1, kBlock, file);
-        buffer.resize(kept + got);
-        const size_t complete = buffer.rfind('\n');
-        if (complete != std::string::npos) {
-            ForEachCompleteLine(std::string_view(buffer.data(), complete + 1), take);
-            buffer.erase(0, complete + 1);
-        }
-        if (got == 0)
-            break;
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    // The blocks are read whole: a buffer of the stream's own would only copy them once more. A
+    // short log takes a block of its size: the room of a whole block, made and cleared at every
+    // replay, would cost more than the reading.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    struct stat info {};
+    const size_t block = ::fstat(::fileno(file.get()), &info) == 0 && info.st_size >= 0
+                             ? std::min(kReplayBlock, size_t(info.st_size) + 1)
+                             : kReplayBlock;
+    const std::string latest = LatestTime(now);
+    OnePass pass = ReplayInOrder(
+        [&file](char* room, size_t size) { return std::fread(room, 1, size, file.get()); }, block, latest);
+    if (std::ferror(file.get()) != 0)
         throw EInOutError("Cannot read " + path + ": " + std::strerror(errno));
-    // Lines out of time order (a merged or hand-made log) are sorted first, as Replay does.
-    return inOrder ? replayer.Finish() : Replay(Read(path));
+    if (!pass.inOrder)
+        pass.replayed.histories = ReplayUntil(Read(path), latest);
+    return std::move(pass.replayed);
+}
+
+TReplayed ReplayContent(std::string_view content, double now, size_t block) {
+    const std::string latest = LatestTime(now);
+    size_t at = 0;
+    OnePass pass = ReplayInOrder(
+        [&](char* room, size_t size) {
+            const size_t got = std::min(size, content.size() - at);
+            std::memcpy(room, content.data() + at, got);
+            at += got;
+            return got;
+        },
+        std::max(block, size_t(1)), latest);
+    if (!pass.inOrder)
+        pass.replayed.histories = ReplayUntil(ReadLines(content), latest);
+    return std::move(pass.replayed);
+}
+
+TRenames Compose(const TRenames& earlier, const TRenames& later) {
+    using Words = std::pair<std::string, std::string>;
+    const auto targetsOf = [](const TRenames& renames, const Words& words) {
+        std::vector<Words> targets;
+        for (const TRename& r : renames)
+            if (Words(r.word1, r.word2) == words)
+                targets.emplace_back(r.newWord1, r.newWord2);
+        return targets;
+    };
+    // Words no rename names keep their history.
+    const auto laterTargetsOf = [&](const Words& words) {
+        std::vector<Words> targets = targetsOf(later, words);
+        if (targets.empty())
+            targets.push_back(words);
+        return targets;
+    };
+    std::vector<std::pair<Words, Words>> composed;
+    const auto add = [&](const Words& from, const Words& to) {
+        if (std::find(composed.begin(), composed.end(), std::pair(from, to)) == composed.end())
+            composed.emplace_back(from, to);
+    };
+    std::set<Words> sources;
+    for (const TRename& r : earlier)
+        sources.emplace(r.word1, r.word2);
+    for (const TRename& r : earlier)
+        for (const Words& to : laterTargetsOf({r.newWord1, r.newWord2}))
+            add({r.word1, r.word2}, to);
+    for (const TRename& r : later)
+        if (!sources.contains({r.word1, r.word2}))
+            add({r.word1, r.word2}, {r.newWord1, r.newWord2});
+    TRenames renames;
+    for (const std::pair<Words, Words>& change : composed) {
+        // Words that only keep their own history need no rename.
+        const Words& from = change.first;
+        const bool keepsOnly =
+            from == change.second && std::count_if(composed.begin(), composed.end(),
+                                                   [&](const auto& c) { return c.first == from; }) == 1;
+        if (!keepsOnly)
+            renames.push_back({from.first, from.second, change.second.first, change.second.second});
+    }
+    return renames;
 }
 
 std::optional<MemoryModel::State> StateAfter(const std::vector<TPairReview>& reviews) {

@@ -3,14 +3,19 @@
 // ("<name>.lexlog"), one line per graded review, appended and flushed at every grade. It is the
 // only thing the scheduling stores: every pair's memory state follows from replaying its lines.
 //
-//   2026-12-15T14:03:22Z <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds
-//   2026-12-15T14:05:00Z <TAB> rename <TAB> old word 1 <TAB> old word 2 <TAB> new word 1 <TAB> new word 2
+//   time <TAB> #check <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds
+//   time <TAB> #check <TAB> rename <TAB> old word 1 <TAB> old word 2 <TAB> new word 1 <TAB> new word 2 ...
 //
-// The time is UTC, so the lines of a log sort by it as text. Direction 1 means the first
-// language was presented, 2 the second. Words are kept with "\" written "\\", a tab "\t", a line
-// break "\n" and a carriage return "\r". A rename line carries the history of a pair whose words
-// were changed over to its new words. Lines starting with "#" are remarks. A last line without
-// its line end (a crash while writing it) and any line that does not read are passed over.
+// The time ("2026-12-15T14:03:22Z") is UTC, so the lines of a log sort by it as text. The check,
+// "#" and eight hex digits, is the CRC-32 of the line without it: a line cut short by a crash or a
+// full disk, later closed by another line's end, never reads as a different line. Lines without the
+// check, as earlier versions wrote them, still read. Direction 1 means the first language was
+// presented, 2 the second. Words are kept with "\" written "\\", a tab "\t", a line break "\n" and
+// a carriage return "\r". A rename line carries the histories of pairs whose words were changed in
+// one save over to their new words, all at once; a pair named as its own new words keeps its
+// history as well (its words are still in use elsewhere). Lines starting with "#" are remarks. A
+// last line without its line end and any line that does not read are passed over, and identical
+// lines count once.
 
 #include "MemoryModel.h"
 
@@ -20,6 +25,16 @@
 #include <string>
 #include <vector>
 
+// A pair whose words changed: its history goes to the new words.
+struct TRename {
+    std::string word1;
+    std::string word2;
+    std::string newWord1;
+    std::string newWord2;
+    bool operator==(const TRename&) const = default;
+};
+using TRenames = std::vector<TRename>;
+
 struct TLogLine {
     enum Kind { Review, Rename };
     Kind kind = Review;
@@ -28,11 +43,11 @@ struct TLogLine {
     int direction = 1;
     std::string word1;
     std::string word2;
-    // A rename's new words.
-    std::string newWord1;
-    std::string newWord2;
     int grade = 0;
     double seconds = 0;
+    // A rename line's changes, all of one save.
+    TRenames renames;
+    bool operator==(const TLogLine&) const = default;
 };
 
 // A pair in one direction, known by its words.
@@ -62,8 +77,9 @@ namespace ReviewLog {
 // The log that belongs to a language file: its name with the extension ".lexlog".
 std::string PathFor(const std::string& langFilePath);
 
+// One line without its line end, with its check.
 std::string Format(const TLogLine& line);
-// One line without its line end; nullopt when it is no review or rename line.
+// One line without its line end; nullopt when it is no review or rename line, or its check fails.
 std::optional<TLogLine> Parse(const std::string& text);
 
 // The complete lines of a log file's content, in file order, remarks and unreadable lines left
@@ -72,7 +88,8 @@ std::vector<TLogLine> ReadContent(const std::string& content);
 // The same for a file; a missing file is an empty log. A file that exists but cannot be read
 // raises EInOutError.
 std::vector<TLogLine> Read(const std::string& path);
-// Appends one line and flushes it to the disk; false when it could not be written.
+// Appends one line and flushes it to the disk; false when it could not be written, and then the
+// file is as it was. A torn last line is first closed so that it cannot read.
 bool Append(const std::string& path, const TLogLine& line);
 
 // Two logs' complete lines as one: every line once, in time order (lines of the same second in
@@ -85,10 +102,26 @@ std::optional<double> LocalDay(const std::string& time);
 // A UTC time as the log writes it, from seconds since 1970-01-01.
 std::string TimeText(long long secondsSinceEpoch);
 
-// Every pair's reviews in time order, renames followed.
+// Every pair's reviews in time order, renames followed, identical lines taken once.
 TPairHistories Replay(const std::vector<TLogLine>& lines);
-// The same as Replay(Read(path)), without keeping the lines: a long log replays in one pass.
-TPairHistories ReplayFile(const std::string& path);
+
+// A log replayed for a schedule: lines dated later than a day after now (a wrong clock) are left
+// out, or they would hold their pairs back for as long as the clock was ahead.
+struct TReplayed {
+    TPairHistories histories;
+    size_t laterLines = 0;     // the lines left out
+    size_t firstLaterLine = 0; // the number of the first of them in the file, from 1
+};
+// Replay(Read(path)) with the later lines left out, without keeping the lines: a long log
+// replays in one pass. now is in seconds since 1970-01-01.
+TReplayed ReplayFile(const std::string& path, double now);
+// The same for a log's content, read in blocks of the given size as a file is (a small block puts
+// line ends at block ends).
+TReplayed ReplayContent(std::string_view content, double now, size_t block);
+// Rename lines of one change of words each, in order, as one mapping: where a pair changed its
+// words twice, the first words go to the last. A pair renamed into words that another line
+// changes further follows that change too.
+TRenames Compose(const TRenames& earlier, const TRenames& later);
 // The memory state after a pair's reviews; nullopt for a pair without any.
 std::optional<MemoryModel::State> StateAfter(const std::vector<TPairReview>& reviews);
 // Adds a review, later than the history's others, and its effect on the state.

@@ -314,7 +314,7 @@ void TProgressWnd::Open(const TProgressSource& newSource) {
         ShowMessageBox(caption, e.what(), MB_ICONWARNING, MB_OK, this, true);
     }
     try {
-        histories = ReviewLog::ReplayFile(ReviewLog::PathFor(source.langFilePath));
+        histories = ReviewLog::ReplayFile(ReviewLog::PathFor(source.langFilePath), DayClock::Now()).histories;
     } catch (const EInOutError& e) {
         logProblem = e.what();
         ShowMessageBox(caption, appLangHandler->GetText(tLogUnreadable) + "\n" + logProblem, MB_ICONWARNING, MB_OK,

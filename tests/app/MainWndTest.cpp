@@ -850,6 +850,30 @@ TEST_F(MainWndDays, TheCountsFollowThePresentedLanguageAndNothingToDoIsSaid) {
     EXPECT_EQ(labelText("labelDays"), dayText(0, 0, 5));
 }
 
+// A review dated ten years ahead (a clock set wrong) does not hold its pair back: it is left out of
+// the schedule, and the start of the practice says so once, naming the log and the line.
+TEST_F(MainWndDays, AReviewDatedInTheFutureIsLeftOutAndSaidOnce) {
+    const std::string log = program.file("LangFiles/Eng_Ger/english_german.lexlog");
+    TLogLine line;
+    line.time = ReviewLog::TimeText(kNow + 3650 * 86400LL);
+    line.lesson = 1;
+    line.word1 = "house";
+    line.word2 = "Haus";
+    line.grade = 4;
+    ASSERT_TRUE(ReviewLog::Append(log, line));
+    open();
+    EXPECT_EQ(labelText("labelDays"), dayText(1, 4, 4)) << "house is due as before";
+    for (int start = 0; start < 2; ++start) {
+        window->btnExerciseRunClick();
+        ASSERT_NE(window->ExerciseWindow(), nullptr);
+        window->ExerciseWindow()->close();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              fromQ(toQ(texts("EN").GetText(220)).arg(QString::fromStdString(log)).arg(2).arg(1)));
+    EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
+}
+
 // ---------------------------------------------------------------- progress
 
 TEST_F(MainWndTest, ProgressButtonAndMenuEntryOpenTheWindowForTheTickedLessons) {

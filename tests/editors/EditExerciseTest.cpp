@@ -420,6 +420,72 @@ TEST_F(EditExerciseTest, ChangedWordsCarryTheirReviewsOnceTheFileIsSaved) {
     }
 }
 
+// The changes of one save apply together: two rows that swap their words swap their histories.
+// Pairs are known by their words, so the same words in another lesson share the history; that
+// copy keeps it when this one changes.
+TEST_F(EditExerciseTest, TheRenamesOfASaveApplyTogetherAndACopyKeepsItsHistory) {
+    TLangFHandler handler;
+    handler.setLanguages("English", "German");
+    const std::vector<std::vector<std::pair<std::string, std::string>>> lessons = {
+        {{"cat", "Katze"}, {"dog", "Hund"}, {"cow", "Kuh"}}, {{"cow", "Kuh"}}};
+    for (size_t n = 0; n < lessons.size(); ++n) {
+        auto lesson = std::make_shared<TLesson>();
+        lesson->number = int(n + 1);
+        for (size_t p = 0; p < lessons[n].size(); ++p) {
+            TWordPear* pair = lesson->newPair(uint32_t(p));
+            pair->word1 = lessons[n][p].first;
+            pair->word2 = lessons[n][p].second;
+        }
+        handler.putLesson(lesson);
+    }
+    ASSERT_TRUE(handler.save(langDir + "/words.lang"));
+    ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";
+    ini->availableUnits = {1};
+    const std::string log = langDir + "/words.lexlog";
+    QFile::remove(QString::fromStdString(log));
+    // cat twice, dog once, cow three times.
+    for (const char* word : {"cat", "cat", "dog", "cow", "cow", "cow"}) {
+        TLogLine review;
+        review.time = ReviewLog::TimeText(1767261600 + 86400 * int(ReviewLog::Read(log).size()));
+        review.word1 = word;
+        review.word2 = word == std::string("cat") ? "Katze" : word == std::string("dog") ? "Hund" : "Kuh";
+        review.grade = 3;
+        ASSERT_TRUE(ReviewLog::Append(log, review));
+    }
+    auto& d = open();
+    d.selectRow(rowOf(1));
+    d.script = [](TeditLessonDlg& e) {
+        e.show();
+        const auto rename = [&e](int row, const char* word1, const char* word2) {
+            e.wordPearList->clearSelection();
+            e.wordPearList->topLevelItem(row)->setSelected(true);
+            e.editWord1->setText(word1);
+            e.editWord1Exit();
+            e.editWord2->setText(word2);
+            e.editWord2Exit();
+        };
+        rename(0, "dog", "Hund");
+        rename(1, "cat", "Katze");
+        rename(2, "ox", "Ochse");
+        e.btnSafeClick();
+        return e.result();
+    };
+    d.btnEditLessonClick();
+    d.btnSaveLangFileClick();
+    EXPECT_TRUE(messages.empty());
+    const std::vector<TLogLine> lines = ReviewLog::Read(log);
+    ASSERT_EQ(lines.size(), 7u) << "one line for the save";
+    const TPairHistories histories = ReviewLog::Replay(lines);
+    const auto reviews = [&](const char* word1, const char* word2) {
+        const auto found = histories.find({word1, word2, 1});
+        return found == histories.end() ? size_t(0) : found->second.reviews.size();
+    };
+    EXPECT_EQ(reviews("dog", "Hund"), 2u);
+    EXPECT_EQ(reviews("cat", "Katze"), 1u);
+    EXPECT_EQ(reviews("ox", "Ochse"), 3u);
+    EXPECT_EQ(reviews("cow", "Kuh"), 3u) << "the copy in lesson 2";
+}
+
 TEST_F(EditExerciseTest, AMaximumOutside1To500IsRefused) {
     useSettingsFile({1}, {1});
     auto& d = open();

@@ -42,6 +42,19 @@ TEST(MemoryModel, ASecondReviewThreeDaysAfterGood) {
     }
 }
 
+// A lapse long after the last review: the long-term formula would give 0.9394, more than the
+// pair held before; the bound of a same-day Again holds instead.
+TEST(MemoryModel, ALapseNeverLeavesMoreThanASameDayAgain) {
+    const State again = Apply(std::nullopt, 0, Again).after;
+    const Review lapse = Apply(again, 30, Again);
+    ASSERT_TRUE(lapse.retrievability.has_value());
+    // The published figures (0.2327, 0.2860) were worked out from the rounded first stability.
+    EXPECT_NEAR(*lapse.retrievability, 0.2327, 1e-4);
+    EXPECT_NEAR(lapse.after.stability, 0.2860, 1e-4);
+    EXPECT_NEAR(StabilityAfterForgetting(again.stability, again.difficulty, *lapse.retrievability),
+                0.40255 / std::exp(0.51655 * 0.6621), 1e-9);
+}
+
 TEST(MemoryModel, IntervalsFollowTheDesiredRetention) {
     EXPECT_NEAR(Interval(0.8, 10), 23.98, 5e-3);
     EXPECT_NEAR(Interval(0.95, 10), 4.606, 5e-4);

@@ -5,14 +5,20 @@
 
 #include "FileUtil.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+// After every line of the tests' logs (2028-01-16).
+constexpr double kNow = 1831593600;
 
 TLogLine ReviewLine(const std::string& time, const std::string& w1, const std::string& w2, int grade,
                     int direction = 1, int lesson = 1) {
@@ -32,10 +38,7 @@ TLogLine RenameLine(const std::string& time, const std::string& old1, const std:
     TLogLine line;
     line.kind = TLogLine::Rename;
     line.time = time;
-    line.word1 = old1;
-    line.word2 = old2;
-    line.newWord1 = new1;
-    line.newWord2 = new2;
+    line.renames = {{old1, old2, new1, new2}};
     return line;
 }
 
@@ -44,6 +47,26 @@ std::string Lines(std::initializer_list<TLogLine> lines) {
     for (const TLogLine& line : lines)
         text += ReviewLog::Format(line) + '\n';
     return text;
+}
+
+// Reviews per pair and direction after replaying a log's content.
+std::map<TPairKey, size_t> ReviewCounts(const TPairHistories& histories) {
+    std::map<TPairKey, size_t> counts;
+    for (const auto& [key, history] : histories)
+        counts[key] = history.reviews.size();
+    return counts;
+}
+
+std::map<TPairKey, size_t> ReviewCounts(const std::string& content) {
+    return ReviewCounts(ReviewLog::Replay(ReviewLog::ReadContent(content)));
+}
+
+TLogLine RenamesLine(const std::string& time, const TRenames& renames) {
+    TLogLine line;
+    line.kind = TLogLine::Rename;
+    line.time = time;
+    line.renames = renames;
+    return line;
 }
 
 class ReviewLogTest : public ::testing::Test {
@@ -77,14 +100,26 @@ TEST_F(ReviewLogTest, LinesReadBackAsTheyWereWritten) {
         EXPECT_EQ(back->lesson, line.lesson);
         EXPECT_DOUBLE_EQ(back->seconds, 2.5);
     }
-    EXPECT_EQ(ReviewLog::Format(cases[0]), "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t2.5");
+    EXPECT_EQ(ReviewLog::Format(cases[0]), "2026-12-15T14:03:22Z\t#87c406d8\t1\t1\thouse\tHaus\t3\t2.5");
 
     const TLogLine rename = RenameLine("2026-12-15T14:05:00Z", "hous", "Haus", "house", "das Haus");
-    EXPECT_EQ(ReviewLog::Format(rename), "2026-12-15T14:05:00Z\trename\thous\tHaus\thouse\tdas Haus");
+    EXPECT_EQ(ReviewLog::Format(rename),
+              "2026-12-15T14:05:00Z\t#fbecc2e4\trename\thous\tHaus\thouse\tdas Haus");
     const std::optional<TLogLine> back = ReviewLog::Parse(ReviewLog::Format(rename));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->kind, TLogLine::Rename);
-    EXPECT_EQ(back->newWord2, "das Haus");
+    ASSERT_EQ(back->renames.size(), 1u);
+    EXPECT_EQ(back->renames[0].newWord2, "das Haus");
+
+    // The lines of earlier versions, without the check, read as they did.
+    const std::optional<TLogLine> oldReview =
+        ReviewLog::Parse("2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t2.5");
+    ASSERT_TRUE(oldReview.has_value());
+    EXPECT_EQ(*oldReview, cases[0]);
+    const std::optional<TLogLine> oldRename =
+        ReviewLog::Parse("2026-12-15T14:05:00Z\trename\thous\tHaus\thouse\tdas Haus");
+    ASSERT_TRUE(oldRename.has_value());
+    EXPECT_EQ(*oldRename, rename);
 }
 
 TEST_F(ReviewLogTest, LinesThatDoNotReadArePassedOver) {
@@ -98,7 +133,13 @@ TEST_F(ReviewLogTest, LinesThatDoNotReadArePassedOver) {
         "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3",        // a field missing
         "2026-12-15T14:03:22Z\t1\t1\tho\\use\tHaus\t3\t2.5", // an unknown escape
         "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t-1",    // negative seconds
-        "2026-12-15T14:03:22Z\trename\ta\tb\tc",             // a rename without its last word
+        "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\tinf",   // seconds that are no number
+        "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\tnan",
+        "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t1e999",
+        "2026-12-15T14:03:22Z\t1\t1\thouse\tHaus\t3\t1e300", // beyond any answer: sums would overflow
+        "2026-12-15T14:03:22Z\t#87c406d8\t1\t1\thouse\tHaus\t3\t2.6", // its check fails
+        "2026-12-15T14:03:22Z\t#87c406d8",                            // a check and nothing else
+        "2026-12-15T14:03:22Z\trename\ta\tb\tc",                      // a rename without its last word
         "",
     };
     for (const char* line : bad)
@@ -205,7 +246,7 @@ TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
     for (const std::string& content : {ordered + torn, outOfOrder + ordered}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
         const TPairHistories expected = ReviewLog::Replay(ReviewLog::ReadContent(content));
-        const TPairHistories replayed = ReviewLog::ReplayFile(path.string());
+        const TPairHistories replayed = ReviewLog::ReplayFile(path.string(), kNow).histories;
         ASSERT_EQ(replayed.size(), expected.size());
         for (const auto& [key, history] : expected) {
             const std::vector<TPairReview>& reviews = history.reviews;
@@ -218,8 +259,183 @@ TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
             }
         }
         EXPECT_EQ(replayed.at({"house", "Haus", 1}).reviews.size(), 1u);
+        // Read in blocks of a few bytes, lines end at every place of a block.
+        for (const size_t block : {1, 7, 64}) {
+            const TPairHistories fromContent = ReviewLog::ReplayContent(content, kNow, block).histories;
+            ASSERT_EQ(ReviewCounts(fromContent), ReviewCounts(expected)) << block;
+        }
     }
-    EXPECT_TRUE(ReviewLog::ReplayFile(path.string() + ".missing").empty());
+    EXPECT_TRUE(ReviewLog::ReplayFile(path.string() + ".missing", kNow).histories.empty());
 }
 
 } // namespace
+
+// A line cut short anywhere (a crash, a full disk) and then closed by the next append never reads:
+// not as itself, and not as a different line with a word or the seconds cut short. Lines of
+// earlier versions, which carry no check, are closed so that they do not read either.
+TEST_F(ReviewLogTest, ATornLineNeverReadsAsAnotherLine) {
+    const TLogLine before = ReviewLine("2026-12-15T10:00:00Z", "house", "Haus", 3);
+    const TLogLine after = ReviewLine("2026-12-15T10:02:00Z", "tree", "Baum", 4);
+    const std::string torn[] = {
+        ReviewLog::Format(ReviewLine("2026-12-15T10:01:00Z", "cat", "Katze", 2)),
+        ReviewLog::Format(RenamesLine("2026-12-15T10:01:00Z",
+                                      {{"hous", "Haus", "house", "Haus"}, {"tre", "Baum", "tree", "Baum"}})),
+        "2026-12-15T10:01:00Z\t1\t1\tcat\tKatze\t2\t12.5",
+        "2026-12-15T10:01:00Z\trename\thous\tHaus\thouse\tHausboot",
+    };
+    for (const std::string& line : torn) {
+        for (size_t cut = 1; cut < line.size(); ++cut) {
+            SCOPED_TRACE(line.substr(0, cut));
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << ReviewLog::Format(before) << '\n'
+                                                                    << line.substr(0, cut);
+            ASSERT_TRUE(ReviewLog::Append(path.string(), after));
+            const std::vector<TLogLine> lines = ReviewLog::Read(path.string());
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], before);
+            EXPECT_EQ(lines[1], after);
+        }
+    }
+}
+
+// A write cut short by a full disk is taken back: the log is as it was, so the next line does not
+// complete the torn one.
+TEST_F(ReviewLogTest, AFailedAppendLeavesTheLogAsItWas) {
+    const TLogLine first = ReviewLine("2026-12-15T10:00:00Z", "house", "Haus", 3);
+    const TLogLine second = ReviewLine("2026-12-15T10:02:00Z", "tree", "Baum", 4);
+    ASSERT_TRUE(ReviewLog::Append(path.string(), first));
+    const auto size = std::filesystem::file_size(path);
+    // The largest file the process may write ends a few bytes into the next line.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit old = limit;
+    limit.rlim_cur = rlim_t(size + 10);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = ReviewLog::Append(path.string(), second);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+
+    ASSERT_TRUE(ReviewLog::Append(path.string(), second));
+    const std::vector<TLogLine> lines = ReviewLog::Read(path.string());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], second);
+}
+
+// The renames of one save apply as one mapping; lines of earlier versions, one rename each, apply
+// one after the other as they always did.
+TEST_F(ReviewLogTest, TheRenamesOfOneSaveApplyTogether) {
+    const std::string reviews = Lines({ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3),
+                                       ReviewLine("2026-12-02T08:00:00Z", "dog", "Hund", 3),
+                                       ReviewLine("2026-12-03T08:00:00Z", "dog", "Hund", 3)});
+    const std::string later = Lines({ReviewLine("2026-12-20T08:00:00Z", "cat", "Katze", 4)});
+    const struct {
+        const char* what;
+        std::string renames;
+        std::map<TPairKey, size_t> counts;
+    } cases[] = {
+        {"two rows swap their words",
+         Lines({RenamesLine("2026-12-10T08:00:00Z",
+                            {{"cat", "Katze", "dog", "Hund"}, {"dog", "Hund", "cat", "Katze"}})}),
+         {{{"cat", "Katze", 1}, 3}, {{"dog", "Hund", 1}, 1}}},
+        {"a copy in another lesson keeps the history",
+         Lines({RenamesLine("2026-12-10T08:00:00Z",
+                            {{"cat", "Katze", "kitten", "Kätzchen"}, {"cat", "Katze", "cat", "Katze"}})}),
+         {{{"cat", "Katze", 1}, 2}, {{"dog", "Hund", 1}, 2}, {{"kitten", "Kätzchen", 1}, 1}}},
+        {"an old log, one line per rename",
+         "2026-12-10T08:00:00Z\trename\tcat\tKatze\tdog\tHund\n2026-12-10T08:00:"
+         "00Z\trename\tdog\tHund\tcat\tKatze\n",
+         {{{"cat", "Katze", 1}, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReviewCounts(reviews + c.renames + later), c.counts);
+    }
+}
+
+// Lesson edits before one save make one mapping that replays as the edits one after the other
+// would: a pair renamed twice goes from its first words to its last, and words that only keep
+// their history need no rename.
+TEST_F(ReviewLogTest, RenamesOfSeveralEditsComposeIntoOne) {
+    const struct {
+        const char* what;
+        TRenames earlier;
+        TRenames later;
+        TRenames composed;
+    } cases[] = {
+        // The history that words b had before, if any, goes along, as replaying the two would give.
+        {"renamed twice",
+         {{"a", "A", "b", "B"}},
+         {{"b", "B", "c", "C"}},
+         {{"a", "A", "c", "C"}, {"b", "B", "c", "C"}}},
+        {"renamed back", {{"a", "A", "b", "B"}}, {{"b", "B", "a", "A"}}, {{"b", "B", "a", "A"}}},
+        {"swapped in two edits",
+         {{"a", "A", "x", "X"}},
+         {{"b", "B", "a", "A"}, {"x", "X", "b", "B"}},
+         {{"a", "A", "b", "B"}, {"b", "B", "a", "A"}, {"x", "X", "b", "B"}}},
+        {"unrelated",
+         {{"a", "A", "b", "B"}},
+         {{"c", "C", "d", "D"}},
+         {{"a", "A", "b", "B"}, {"c", "C", "d", "D"}}},
+        {"a kept copy renamed later",
+         {{"a", "A", "b", "B"}, {"a", "A", "a", "A"}},
+         {{"a", "A", "c", "C"}},
+         {{"a", "A", "b", "B"}, {"a", "A", "c", "C"}}},
+        {"nothing before", {}, {{"a", "A", "b", "B"}}, {{"a", "A", "b", "B"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRenames composed = ReviewLog::Compose(c.earlier, c.later);
+        EXPECT_EQ(composed.size(), c.composed.size());
+        for (const TRename& r : composed)
+            EXPECT_NE(std::find(c.composed.begin(), c.composed.end(), r), c.composed.end())
+                << r.word1 << " -> " << r.newWord1;
+    }
+}
+
+// Two copies of a log joined count each review once, whether the joined file is read whole or in
+// one pass; a swap of words joined twice still swaps once.
+TEST_F(ReviewLogTest, IdenticalLinesCountOnce) {
+    const std::string log = Lines({ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3),
+                                   ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3, 2),
+                                   ReviewLine("2026-12-02T08:00:00Z", "dog", "Hund", 3),
+                                   RenamesLine("2026-12-10T08:00:00Z", {{"cat", "Katze", "dog", "Hund"},
+                                                                        {"dog", "Hund", "cat", "Katze"}}),
+                                   ReviewLine("2026-12-20T08:00:00Z", "cat", "Katze", 1)});
+    const std::map<TPairKey, size_t> single = ReviewCounts(log);
+    ASSERT_EQ(single, (std::map<TPairKey, size_t>{
+                          {{"cat", "Katze", 1}, 2}, {{"dog", "Hund", 1}, 1}, {{"dog", "Hund", 2}, 1}}));
+    for (const std::string& joined :
+         {log + log, ReviewLog::Merge(log, "") + log.substr(0, log.find('\n') + 1)}) {
+        EXPECT_EQ(ReviewCounts(joined), single);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << joined;
+        EXPECT_EQ(ReviewCounts(ReviewLog::ReplayFile(path.string(), kNow).histories), single);
+    }
+}
+
+// A review dated later than a day after now (a clock set wrong) is left out and reported with its
+// line number, in a log in time order and in one that is not.
+TEST_F(ReviewLogTest, LinesDatedLaterThanTomorrowAreLeftOut) {
+    const double now = 1797343402; // 2026-12-15T14:03:22Z
+    const std::string start = "# remark\n" + Lines({ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 3)});
+    const std::string wrongClock = Lines({ReviewLine("2036-12-02T08:00:00Z", "cat", "Katze", 4)});
+    const std::string end = Lines({ReviewLine("2026-12-16T12:00:00Z", "cat", "Katze", 3)});
+    const struct {
+        std::string content;
+        size_t firstLaterLine;
+    } cases[] = {
+        {start + end + wrongClock, 4},
+        {start + wrongClock + end, 3},
+        {start + wrongClock + wrongClock, 3},
+        {start + end + wrongClock + Lines({ReviewLine("2026-11-30T08:00:00Z", "cat", "Katze", 1)}), 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        const ReviewLog::TReplayed replayed = ReviewLog::ReplayFile(path.string(), now);
+        EXPECT_EQ(replayed.firstLaterLine, c.firstLaterLine);
+        EXPECT_EQ(replayed.laterLines, c.content.ends_with(wrongClock + wrongClock) ? 2u : 1u);
+        for (const TPairReview& review : replayed.histories.at({"cat", "Katze", 1}).reviews)
+            EXPECT_LT(review.day, *ReviewLog::LocalDay("2026-12-17T00:00:00Z"));
+    }
+}

@@ -418,6 +418,10 @@ case_schedule() {
     fail "first review: $(head -1 out.txt)"
   grep -q '"day": 3, "retrievability": 0.9047, "stability": 10.7389, "difficulty": 5.2730, "interval": 11}$' out.txt ||
     fail "second review: $(tail -1 out.txt)"
+  # A lapse a month after a first Again keeps no more than a same-day Again would: 0.28595 (the
+  # published 0.2860 comes from the rounded first stability 0.4026).
+  run 0 schedule 1@0 1@30
+  grep -q '"day": 30, "retrievability": 0.2326, "stability": 0.2859,' out.txt || fail "lapse: $(tail -1 out.txt)"
   run 0 schedule --retention 0.8 4@0
   grep -q '"stability": 15.6911, "difficulty": 3.2245, "interval": 38}' out.txt || fail "Easy at 0.8: $(cat out.txt)"
   run 0 schedule 3@0 1@0.5 3@1
@@ -562,6 +566,15 @@ case_stats() {
   run 0 stats example.lang --lessons 3 --months --today 2026-12-15
   grep -q '^Reviews: 1$' out.txt || fail "lesson 3 alone: $(cat out.txt)"
   grep -q '^  2026-12  1 0 0 0$' out.txt || fail "the month of lesson 3: $(cat out.txt)"
+
+  # A review dated years ahead (a clock set wrong) is left out and named once on stderr; seconds
+  # of inf or nan do not read, so the JSON holds numbers only.
+  printf '2026-12-10T08:00:00Z\t1\t1\thouse\tHaus\t3\t4\n2036-12-13T08:00:00Z\t1\t1\thouse\tHaus\t3\t6\n2036-12-14T08:00:00Z\t1\t1\thouse\tHaus\t3\t6\n2026-12-14T08:00:00Z\t3\t1\tto go\tgehen\t1\tinf\n2026-12-14T09:00:00Z\t3\t1\tto go\tgehen\t1\tnan\n' >example.lexlog
+  run 0 stats example.lang --json --today 2026-12-15
+  [ "$(wc -l <err.txt)" -eq 1 ] && grep -q 'example.lexlog, line 2: 2 line(s) dated later than tomorrow' err.txt ||
+    fail "future reviews not reported once: $(cat err.txt)"
+  grep -q '"reviews": 1, "secondsAnswering": 4.0,' out.txt || fail "future or infinite reviews counted: $(head -1 out.txt)"
+  grep -qiE 'inf|nan' out.txt && fail "not JSON: $(head -1 out.txt)"
 
   # Without a log every pair in use is new.
   rm example.lexlog
