@@ -173,9 +173,10 @@ bool TLangFHandler::save(const std::string& fileName) {
     }
     if (lines.count() < 4)
         return false;
-    TFileHeader header = fileHeader;
-    header.setValue(TFileHeader::kEscapeKey, escaped ? std::string(TFileHeader::kBackslash) : std::string());
     // The escape is read only by this program's readers, which all know the UTF-8 form.
+    TFileHeader header = fileHeader;
+    header.setValue(TFileHeader::kEncodingKey, escaped ? std::string(TFileHeader::kUtf8) : std::string());
+    header.setValue(TFileHeader::kEscapeKey, escaped ? std::string(TFileHeader::kBackslash) : std::string());
     const byteArray bytes = encodeStoredLines(lines, std::move(header), !escaped);
     // One rule for every text of the file: the bytes must read back as what is saved, or the
     // save does not happen and the file that is there stays.

@@ -116,7 +116,9 @@ TWordPear::TWordPear(const std::string& line, bool escaped) {
                     continue;
                 }
             }
-            lastPlain = i;
+            // The mark is a whole character: its position is that of its first byte.
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                lastPlain = i;
             if (text[i] == '#' && hash == std::string_view::npos)
                 hash = i;
             else if (text[i] == '@' && hash == std::string_view::npos && wordsAt == std::string_view::npos)
