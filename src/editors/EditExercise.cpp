@@ -8,6 +8,7 @@
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "LangFileTexts.h"
 #include "QtText.h"
 #include "StrUtil.h"
 #include "VoiceChoice.h"
@@ -592,12 +593,39 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
     for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
         langFileHandler->putLesson(entryOf(lessonList->topLevelItem(row))->lesson);
     if (!langFileHandler->save(target)) {
-        ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(97), MB_ICONINFORMATION, MB_OK, this,
-                       true);
+        ShowMessageBox(appIniFile->appTitle, saveFailureText(), MB_ICONINFORMATION, MB_OK, this, true);
         return false;
     }
     writeRenames(target);
     return true;
+}
+
+// A save that would not read back says where; any other failed save is the write's.
+std::string TEditExerciseDlg::saveFailureText() const {
+    const TSaveRefusal& refusal = langFileHandler->saveRefusal();
+    const auto text = [this](int key) { return appLangHandler->GetText(key); };
+    std::string where;
+    switch (refusal.kind) {
+    case TSaveRefusal::None:
+        return text(97);
+    case TSaveRefusal::Languages:
+        where = text(LangFileText::kLanguagesNotReadBack);
+        break;
+    case TSaveRefusal::Header:
+        where = text(LangFileText::kSettingsNotReadBack);
+        break;
+    case TSaveRefusal::Pair:
+        where = fromQ(toQ(text(LangFileText::kPairNotReadBack))
+                          .arg(refusal.lesson)
+                          .arg(refusal.pair)
+                          .arg(toQ(refusal.word1), toQ(refusal.word2)));
+        break;
+    case TSaveRefusal::Unreadable:
+    case TSaveRefusal::Lessons:
+        where = text(LangFileText::kLessonsNotReadBack);
+        break;
+    }
+    return text(LangFileText::kNotSavedNotReadBack) + "\r\n" + where;
 }
 
 // The history of a pair whose words changed follows it in the file's review log, when the file
@@ -693,6 +721,10 @@ bool TEditExerciseDlg::mayLeaveFile() {
 }
 
 void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
+    if (refusesLanguageName(field->text())) {
+        refocus(field);
+        return;
+    }
     if (CharacterCount(field->text()) > 2) {
         if (CharacterCount(other->text()) > 2) {
             fileNameFromLanguages();
@@ -702,6 +734,18 @@ void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
     }
     QApplication::beep();
     refocus(field);
+}
+
+bool TEditExerciseDlg::refusesLanguageName(const QString& name) {
+    const std::string utf8 = fromQ(name);
+    const size_t at = firstUnusableInLanguageName(utf8);
+    if (at == std::string::npos)
+        return false;
+    const int key = at == 0 && utf8.front() == '[' ? LangFileText::kNameCannotBegin : LangFileText::kNameCannotHold;
+    const std::string message = fromQ(toQ(appLangHandler->GetText(key)).arg(shownCharacter(utf8, at))) + "\r\n" +
+                                appLangHandler->GetText(114);
+    ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
+    return true;
 }
 
 void TEditExerciseDlg::editLang1Exit() {
@@ -825,9 +869,17 @@ void TEditExerciseDlg::btnImportClick() {
 // takes those of the imported list.
 void TEditExerciseDlg::takeImportedLessons(const TLangFHandler& imported, const TImportDlg& dialog) {
     if (newLangFile && editLang1->text().isEmpty() && editLang2->text().isEmpty()) {
-        editLang1->setText(toQ(dialog.listLanguage(1)));
-        editLang2->setText(toQ(dialog.listLanguage(2)));
+        std::vector<std::string> refused;
+        const auto [lang1, lang2] = dialog.usableListLanguages(refused);
+        editLang1->setText(toQ(lang1));
+        editLang2->setText(toQ(lang2));
         showVoices();
+        if (!refused.empty()) {
+            std::string message = appLangHandler->GetText(LangFileText::kListLanguagesNotTaken);
+            for (const std::string& reason : refused)
+                message += "\r\n" + reason;
+            ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
+        }
     }
     for (const auto& [name, number] : dialog.importSummary().lessons) {
         std::shared_ptr<TLesson> lesson = number > 0 ? imported.shareLesson(uint32_t(number)) : nullptr;

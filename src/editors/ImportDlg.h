@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TImportDlg : public QDialog {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
 
     // The names of the two languages the list gives, after the swap; empty when it names none.
     std::string listLanguage(int side) const;
+    // The two names as a language file takes them: one it cannot hold is empty, its reason
+    // (the file, the name and the character) added to `refused`.
+    std::pair<std::string, std::string> usableListLanguages(std::vector<std::string>& refused) const;
     // What the import did; meaningful after the dialog was accepted.
     const ImportSummary& importSummary() const { return summary; }
 

@@ -1237,3 +1237,52 @@ TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
 }
 
 } // namespace
+
+// A language name that a language file cannot hold is refused where it is typed, naming the
+// character; the field keeps the text to be corrected.
+TEST_F(EditExerciseTest, ALanguageNameAFileCannotHoldIsRefusedWhereTyped) {
+    struct Case {
+        QString typed;
+        int key;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"Eng@US", 200, "@"},
+        {"[English]", 201, "["},
+        {"say \"x\"", 200, "\""},
+        {"two\nlines", 200, "U+000A"},
+        {"C# [dialect]", 0, ""},
+    };
+    useSettingsFile({1, 2}, {1});
+    auto& d = open();
+    for (const Case& c : cases) {
+        const std::string what = fromQ(c.typed);
+        messages.clear();
+        d.editLang1->setText(c.typed);
+        d.editLang1Exit();
+        if (c.key == 0) {
+            EXPECT_TRUE(messages.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << what;
+        std::string expected = text(c.key);
+        expected.replace(expected.find("%1"), 2, c.named);
+        EXPECT_EQ(messages[0].text, expected + "\r\n" + text(114)) << what;
+        EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK) << what;
+        EXPECT_EQ(d.editLang1->text(), c.typed) << what;
+    }
+}
+
+// Whatever slipped past the fields, a save writes only what reads back; otherwise it says why and
+// the file stays as it was.
+TEST_F(EditExerciseTest, ASaveThatWouldNotReadBackSaysWhyAndKeepsTheFile) {
+    useSettingsFile({1, 2}, {1});
+    const std::string file = langDir + "/words.lang";
+    const std::string before = editortest::readFile(file);
+    auto& d = open();
+    d.editLang1->setText("Eng@US");
+    d.btnSaveLangFileClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(202) + "\r\n" + text(203));
+    EXPECT_EQ(editortest::readFile(file), before);
+}
