@@ -73,8 +73,10 @@ void appendEscaped(std::string& out, std::string_view text, bool last) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\') {
-            // A backslash that would start an escape, or be taken with what follows the text.
-            out += i + 1 == text.size() || escapeLength(text, i) > 0 ? "\\\\" : "\\";
+            // A backslash that would start an escape, with what follows it as written (a double
+            // quote becomes "\q") or with what follows the text.
+            const bool escapes = i + 1 == text.size() || escapeLength(text, i) > 0 || text[i + 1] == '"';
+            out += escapes ? "\\\\" : "\\";
         } else if (c == '@' || c == '#') {
             out += '\\';
             out += c;

@@ -7,9 +7,10 @@
 // a backslash before each character that would otherwise be read as a mark: "\@" for "@",
 // "\#" for "#", "\q" for a double quote (a line holding one loses its last character when it is
 // read), "\*" and "\§" for a mark character ending the last text, and "\\" for a backslash
-// that comes before one of "\ @ # * § q" or ends its text. Every other backslash stands for itself,
-// so wave references such as "\LangFiles\Eng_Ger\haus.wav" are written as they are. A file
-// that needs no escape does not declare it and is written exactly as the first versions did.
+// that comes before one of "\ @ # * § q" or a double quote, or ends its text. Every other
+// backslash stands for itself, so wave references such as "\LangFiles\Eng_Ger\haus.wav" are
+// written as they are. A file that needs no escape does not declare it and is written exactly as
+// the first versions did.
 
 #include <cstdint>
 #include <string>

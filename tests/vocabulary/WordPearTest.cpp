@@ -242,6 +242,8 @@ TEST(WordPear, EscapedLinesGiveBackEveryText) {
         {pairOf("a", "b", " ", "p\u00A7", false), "4=a@b# @p\\\u00A7"},
         {pairOf("a", "b", " ", "p\u00A7", true, true), "4=a@b# @p\\\u00A7\u00A7"},
         {pairOf("\\@\\#\\q\\\\\\*", "*\u00A7", "\\", "\\\\", true), ""},
+        // A backslash before a double quote, which is written as an escape itself.
+        {pairOf("C\\\"", "a\\\"\\", " ", " ", true), "4=C\\\\\\q@a\\\\\\q\\\\# @ *"},
         {pairOf("", "@", "#", "@#\"\\", false), ""},
         {pairOf("a = b", "x", " ", "\\*", false), ""},
     };
