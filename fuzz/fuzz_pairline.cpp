@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FuzzSupport.h"
 #include "LangFHandler.h"
+#include "Utf8.h"
 #include "Word_Pear.h"
 
 #include <cstdlib>
@@ -32,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             const TWordPear pair(line, escaped);
             checkPair(pair);
+            // The model's text is UTF-8, as every line a language file gives is read into it.
+            if (!Utf8::isValid(line))
+                continue;
             TLangFHandler handler;
             handler.setLanguages("A", "B");
             auto lesson = std::make_shared<TLesson>();
