@@ -741,9 +741,10 @@ bool TEditExerciseDlg::refusesLanguageName(const QString& name) {
     const size_t at = firstUnusableInLanguageName(utf8);
     if (at == std::string::npos)
         return false;
-    const int key = at == 0 && utf8.front() == '[' ? LangFileText::kNameCannotBegin : LangFileText::kNameCannotHold;
-    const std::string message = fromQ(toQ(appLangHandler->GetText(key)).arg(shownCharacter(utf8, at))) + "\r\n" +
-                                appLangHandler->GetText(114);
+    const int key =
+        at == 0 && utf8.front() == '[' ? LangFileText::kNameCannotBegin : LangFileText::kNameCannotHold;
+    const std::string message = fromQ(toQ(appLangHandler->GetText(key)).arg(shownCharacter(utf8, at))) +
+                                "\r\n" + appLangHandler->GetText(114);
     ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
     return true;
 }

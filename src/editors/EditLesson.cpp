@@ -792,7 +792,8 @@ int TeditLessonDlg::makeRecordings(QTreeWidgetItem* item, std::string& failures)
             // A reference is held to the rule of typed text; its recording is not made when the
             // pair's line could not keep it.
             if (const QString character = unstorableCharacter(reference); !character.isEmpty()) {
-                failures += "\r\n" + fromQ(word) + " - " + withValue(appLangHandler->GetText(113), fromQ(character));
+                failures +=
+                    "\r\n" + fromQ(word) + " - " + withValue(appLangHandler->GetText(113), fromQ(character));
                 continue;
             }
             if (!WriteFileBytes(path, Speech::WaveImage(sound), false))

@@ -5,8 +5,9 @@
 // Each pair goes into its target lesson unless that lesson already holds the same two words
 // (skipped as duplicate; pairs added earlier in the same import count as held). A pair whose
 // text no line of a language file can carry (a line break, or a line too long) is refused with
-// the row and the reason, never changed; every other character is kept, escaped in the file. Everything is staged first and put into the handler only at the
-// end, so a cancelled import leaves the handler untouched.
+// the row and the reason, never changed; every other character is kept, escaped in the file.
+// Everything is staged first and put into the handler only at the end, so a cancelled import
+// leaves the handler untouched.
 
 #include "ImportedList.h"
 

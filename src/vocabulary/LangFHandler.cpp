@@ -215,8 +215,7 @@ bool samePair(const TWordPear& a, const TWordPear& b) {
 }
 
 // The lessons or pairs of a list in slot order, the empty slots left out.
-template <typename Item, typename Get>
-std::vector<Item*> filledSlots(uint32_t count, Get get) {
+template <typename Item, typename Get> std::vector<Item*> filledSlots(uint32_t count, Get get) {
     std::vector<Item*> items;
     for (uint32_t i = 0; i < count; ++i)
         if (Item* item = get(i))
@@ -247,7 +246,8 @@ TSaveRefusal TLangFHandler::readBackDifference(byteArray bytes) const {
         return found;
     }
     const auto mine = filledSlots<TLesson>(lessonSlotCount(), [this](uint32_t i) { return getLesson(i); });
-    const auto read = filledSlots<TLesson>(back.lessonSlotCount(), [&back](uint32_t i) { return back.getLesson(i); });
+    const auto read =
+        filledSlots<TLesson>(back.lessonSlotCount(), [&back](uint32_t i) { return back.getLesson(i); });
     if (mine.size() != read.size()) {
         found.kind = TSaveRefusal::Lessons;
         return found;
@@ -259,7 +259,8 @@ TSaveRefusal TLangFHandler::readBackDifference(byteArray bytes) const {
         }
         const TLesson& lesson = *mine[l];
         const TLesson& readLesson = *read[l];
-        const auto pairs = filledSlots<TWordPear>(lesson.slotCount(), [&](uint32_t i) { return lesson.getPair(i); });
+        const auto pairs =
+            filledSlots<TWordPear>(lesson.slotCount(), [&](uint32_t i) { return lesson.getPair(i); });
         const auto readPairs =
             filledSlots<TWordPear>(readLesson.slotCount(), [&](uint32_t i) { return readLesson.getPair(i); });
         for (size_t p = 0; p < pairs.size() || p < readPairs.size(); ++p) {
@@ -290,8 +291,8 @@ std::string TSaveRefusal::describe() const {
     case Lessons:
         return "the lessons would not read back as they are";
     case Pair:
-        return "lesson " + std::to_string(lesson) + ", pair " + std::to_string(pair) + " (\"" + word1 + "\" - \"" +
-               word2 + "\") would not read back as it is";
+        return "lesson " + std::to_string(lesson) + ", pair " + std::to_string(pair) + " (\"" + word1 +
+               "\" - \"" + word2 + "\") would not read back as it is";
     }
     return {};
 }

@@ -66,7 +66,7 @@ void splitEscaped(std::string_view text, size_t at, std::string& first, std::str
 }
 
 void appendEscaped(std::string& out, std::string_view text, bool last) {
-    const std::string_view endMark = !last                               ? std::string_view()
+    const std::string_view endMark = !last                             ? std::string_view()
                                      : text.ends_with(kInExerciseMark) ? kInExerciseMark
                                      : text.ends_with(kUseMark)        ? kUseMark
                                                                        : std::string_view();
@@ -136,8 +136,8 @@ TWordPear::TWordPear(const std::string& line, bool escaped) {
     // The mark is a whole character at the line's end: a text ending in another letter whose
     // last byte happens to equal the mark's is no mark, and neither is an escaped one.
     std::string_view mark = text.ends_with(kInExerciseMark) ? kInExerciseMark
-                            : text.ends_with(kUseMark)       ? kUseMark
-                                                             : std::string_view();
+                            : text.ends_with(kUseMark)      ? kUseMark
+                                                            : std::string_view();
     if (escaped && !mark.empty() && lastPlain != text.size() - mark.size())
         mark = {};
     use = !mark.empty();
@@ -158,11 +158,12 @@ TWordPear::TWordPear(const std::string& line, bool escaped) {
         splitAtFirstAt(waves, wave1, wave2);
         return;
     }
-    splitEscaped(words, wordsAt == std::string_view::npos || wordsAt >= wordsTo ? std::string_view::npos
-                                                                                 : wordsAt - wordsFrom,
+    splitEscaped(words,
+                 wordsAt == std::string_view::npos || wordsAt >= wordsTo ? std::string_view::npos
+                                                                         : wordsAt - wordsFrom,
                  word1, word2);
-    splitEscaped(waves, wavesAt == std::string_view::npos ? std::string_view::npos : wavesAt - hash - 1, wave1,
-                 wave2);
+    splitEscaped(waves, wavesAt == std::string_view::npos ? std::string_view::npos : wavesAt - hash - 1,
+                 wave1, wave2);
 }
 
 std::string TWordPear::toLine(bool escaped) const {

@@ -1247,11 +1247,8 @@ TEST_F(EditExerciseTest, ALanguageNameAFileCannotHoldIsRefusedWhereTyped) {
         const char* named;
     };
     const Case cases[] = {
-        {"Eng@US", 200, "@"},
-        {"[English]", 201, "["},
-        {"say \"x\"", 200, "\""},
-        {"two\nlines", 200, "U+000A"},
-        {"C# [dialect]", 0, ""},
+        {"Eng@US", 200, "@"},          {"[English]", 201, "["}, {"say \"x\"", 200, "\""},
+        {"two\nlines", 200, "U+000A"}, {"C# [dialect]", 0, ""},
     };
     useSettingsFile({1, 2}, {1});
     auto& d = open();

@@ -128,7 +128,8 @@ TEST(ApplyImport, ReservedCharactersAreTakenAsTheyAre) {
         EXPECT_TRUE(summary.refused.empty());
         ASSERT_EQ(summary.added, 3);
         const TLesson* lesson = handler.getLesson(1);
-        const std::pair<std::string, std::string> expected[] = {{"a@b", "ok"}, {"fine", "c#d"}, {"hash#", "x"}};
+        const std::pair<std::string, std::string> expected[] = {
+            {"a@b", "ok"}, {"fine", "c#d"}, {"hash#", "x"}};
         for (uint32_t slot = 0; slot < 3; ++slot) {
             const auto& [first, second] = expected[slot];
             EXPECT_EQ(lesson->getPair(slot)->word1, swap ? second : first);
@@ -146,13 +147,25 @@ TEST(ApplyImport, LanguageNamesAFileCannotHoldAreRefused) {
         std::vector<std::string> refused;
     } cases[] = {
         {"English", "German", "English", "German", {}},
-        {"[English]", "German", "", "German",
-         {"words.csv: the language name \"[English]\" begins with \"[\", which a language file cannot hold in a "
+        {"[English]",
+         "German",
+         "",
+         "German",
+         {"words.csv: the language name \"[English]\" begins with \"[\", which a language file cannot hold "
+          "in a "
           "name"}},
-        {"English", "Eng@US", "English", "",
-         {"words.csv: the language name \"Eng@US\" holds \"@\", which a language file cannot hold in a name"}},
-        {"say \"x\"", "C# [a]", "", "C# [a]",
-         {"words.csv: the language name \"say \"x\"\" holds '\"', which a language file cannot hold in a name"}},
+        {"English",
+         "Eng@US",
+         "English",
+         "",
+         {"words.csv: the language name \"Eng@US\" holds \"@\", which a language file cannot hold in a "
+          "name"}},
+        {"say \"x\"",
+         "C# [a]",
+         "",
+         "C# [a]",
+         {"words.csv: the language name \"say \"x\"\" holds '\"', which a language file cannot hold in a "
+          "name"}},
     };
     for (const auto& c : cases) {
         ImportedList list = listOf({{"A", {{"x", "y"}}}});
@@ -183,8 +196,8 @@ TEST(ApplyImport, AHeaderRowOpeningASectionGivesNoLanguageName) {
 
 TEST(ApplyImport, ControlCharactersAreNamedByTheirCodeAndQuotesShownInOtherQuotes) {
     TLangFHandler handler;
-    const ImportSummary summary =
-        applyImport(handler, listOf({{"A", {{"two\r\nlines", "zwei"}, {"say", "\"hi\""}, {"x", "a\nb"}}}}), {});
+    const ImportSummary summary = applyImport(
+        handler, listOf({{"A", {{"two\r\nlines", "zwei"}, {"say", "\"hi\""}, {"x", "a\nb"}}}}), {});
     EXPECT_THAT(summary.refused,
                 ElementsAre("words.csv, row 1: the word of language 1 holds U+000D, which a word "
                             "pair of a language file cannot hold",

@@ -257,9 +257,11 @@ TEST_F(LangFile, ASaveThatWouldNotReadBackWritesNothingAndSaysWhere) {
          [](TLangFHandler& h) { h.fileHeader.setValue("Voice1", "en\r\nVoice2=de"); }, TSaveRefusal::Header},
         {"a setting without a key", [](TLangFHandler& h) { h.fileHeader.setValue("", "x"); },
          TSaveRefusal::Header},
-        {"a word longer than a line", [](TLangFHandler& h) { h.getLesson(1)->getPair(2)->word2 = std::string(70000, 'x'); },
+        {"a word longer than a line",
+         [](TLangFHandler& h) { h.getLesson(1)->getPair(2)->word2 = std::string(70000, 'x'); },
          TSaveRefusal::Pair},
-        {"a word holding a line break", [](TLangFHandler& h) { h.getLesson(1)->getPair(2)->word1 = "two\nlines"; },
+        {"a word holding a line break",
+         [](TLangFHandler& h) { h.getLesson(1)->getPair(2)->word1 = "two\nlines"; },
          TSaveRefusal::Unreadable},
     };
     const std::string file = writeLines("example.lang", kExample);
@@ -275,7 +277,8 @@ TEST_F(LangFile, ASaveThatWouldNotReadBackWritesNothingAndSaysWhere) {
         if (c.kind == TSaveRefusal::Pair) {
             EXPECT_EQ(h.saveRefusal().lesson, 1) << c.what;
             EXPECT_EQ(h.saveRefusal().pair, 2) << c.what;
-            EXPECT_EQ(h.saveRefusal().word2.substr(0, 5), h.getLesson(1)->getPair(2)->word2.substr(0, 5)) << c.what;
+            EXPECT_EQ(h.saveRefusal().word2.substr(0, 5), h.getLesson(1)->getPair(2)->word2.substr(0, 5))
+                << c.what;
         }
         EXPECT_FALSE(h.save(path("copy.lang"))) << c.what;
         EXPECT_FALSE(fs::exists(path("copy.lang"))) << c.what;
@@ -291,7 +294,7 @@ TEST(LanguageName, UnusableCharactersAreFound) {
     constexpr size_t kFits = std::string_view::npos;
     const std::vector<std::pair<std::string, size_t>> cases = {
         {"English", kFits}, {"Русский", kFits}, {"C# [dialect]", kFits}, {"Eng@US", 3},
-        {"[English]", 0},   {"say \"x\"", 4},  {"two\nlines", 3},        {std::string("a\0b", 3), 1},
+        {"[English]", 0},   {"say \"x\"", 4},   {"two\nlines", 3},       {std::string("a\0b", 3), 1},
     };
     for (const auto& [name, at] : cases)
         EXPECT_EQ(firstUnusableInLanguageName(name), at) << name;

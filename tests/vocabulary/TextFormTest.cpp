@@ -200,8 +200,9 @@ TEST_F(TextForm, TextThatFitsTheCodePageKeepsTheOldForm) {
 // program does not know cannot be read: both are refused, the handler and the file untouched.
 TEST_F(TextForm, AFileItCannotReadAsTextIsRefusedAndLeftAlone) {
     const Lines cases[] = {
-        {"[Lexarium]", "Encoding=UTF-8", "[General]", "A@B", "[1]", "0=Stra\xDF"
-                                                                    "e@street# @ *"},
+        {"[Lexarium]", "Encoding=UTF-8", "[General]", "A@B", "[1]",
+         "0=Stra\xDF"
+         "e@street# @ *"},
         {"[Lexarium]", "Encoding=UTF-8", "[General]", "A@B", "[1]", "0=a@b# @ \xC0\x80"},
         {"[Lexarium]", "Encoding=UTF-16", "[General]", "A@B", "[1]", "0=a@b# @ *"},
         // An escape other than the backslash would have every pair misread.
@@ -281,7 +282,8 @@ TEST_F(TextForm, ReservedCharactersAreEscapedInAFileThatDeclaresIt) {
     const std::vector<rWordPear> words = {
         {"He said \"yes\"", "Er sagte \"ja\"", " ", " ", 1, true, false},
         {"C#", "C#", " ", " ", 2, true, true},
-        {"user@example.org", "a # b", "/home/ann@corp/LangFiles/mail.wav", "/home/ann@corp/x#.wav", 3, false, false},
+        {"user@example.org", "a # b", "/home/ann@corp/LangFiles/mail.wav", "/home/ann@corp/x#.wav", 3, false,
+         false},
         {"back\\", "slash\\", "\\LangFiles\\Eng_Ger\\haus.wav", "star*", 4, false, false},
     };
     for (const rWordPear& w : words)
@@ -309,14 +311,20 @@ TEST_F(TextForm, ReservedCharactersAreEscapedInAFileThatDeclaresIt) {
     lesson->pairs.clear();
     lesson->addPairFromLine("0=house@Haus# @ *");
     ASSERT_TRUE(h.save(file));
-    EXPECT_EQ(vocabularytest::readRaw(file), codedImage({"[General]", "English@German", "[1]", "0=house@Haus# @ *"}));
+    EXPECT_EQ(vocabularytest::readRaw(file),
+              codedImage({"[General]", "English@German", "[1]", "0=house@Haus# @ *"}));
 }
 
 // A block in a Windows-1252 file holds its values in that code page, like every other line: read
 // as such, kept byte for byte while the file stays in the old form, and written as UTF-8 when the
 // file turns into UTF-8, so that it loads again.
 TEST_F(TextForm, TheHeaderOfAnOldFormFileIsConvertedLikeItsOtherLines) {
-    const byteArray image = codedImage({"[Lexarium]", "Voice1=fran\xE7" "ais", "[General]", "Fran\xE7" "ais@Deutsch",
+    const byteArray image = codedImage({"[Lexarium]",
+                                        "Voice1=fran\xE7"
+                                        "ais",
+                                        "[General]",
+                                        "Fran\xE7"
+                                        "ais@Deutsch",
                                         "[1]", "0=caf\xE9@Kaffee# @ *"});
     const std::string file = path("voice.lang");
     vocabularytest::writeRaw(file, image);

@@ -226,7 +226,8 @@ TEST(WordPear, EscapedLinesGiveBackEveryText) {
         std::string line; // empty: only the round trip is checked
     };
     const std::vector<Case> cases = {
-        {pairOf("Er sagte \"ja\"", "He said \"yes\"", " ", " ", true), "4=Er sagte \\qja\\q@He said \\qyes\\q# @ *"},
+        {pairOf("Er sagte \"ja\"", "He said \"yes\"", " ", " ", true),
+         "4=Er sagte \\qja\\q@He said \\qyes\\q# @ *"},
         {pairOf("C#", "user@example.org", " ", " ", false), "4=C\\#@user\\@example.org# @ "},
         {pairOf("a", "b", "/home/ann@corp/a.wav", "/home/ann@corp/b.wav", true, true),
          "4=a@b#/home/ann\\@corp/a.wav@/home/ann\\@corp/b.wav\u00A7"},
