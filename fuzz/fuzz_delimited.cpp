@@ -1,7 +1,7 @@
 // The delimited-text and flashcard readers. The bytes are decoded as an import file is, read
 // with the guessed settings and put into a language file's handler: every word and name read is
 // UTF-8 (rows holding bytes that are no text are refused, one by one), every pair stored reads
-// back from its line as it was stored, and exporting the handler and reading the export gives
+// back from its escaped line as it was stored, and exporting the handler and reading the export gives
 // the same words again.
 #include "ApplyImport.h"
 #include "DelimitedText.h"
@@ -24,7 +24,7 @@ std::vector<std::string> wordsOf(const TLangFHandler& handler) {
         if (const TLesson* lesson = handler.getLesson(n))
             for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
                 if (const TWordPear* pair = lesson->getPair(slot)) {
-                    const TWordPear again(pair->toLine());
+                    const TWordPear again(pair->toLine(true), true);
                     check(again.word1 == pair->word1 && again.word2 == pair->word2 &&
                           again.wave1 == pair->wave1 && again.wave2 == pair->wave2);
                     words.push_back(pair->word1 + '\n' + pair->word2);

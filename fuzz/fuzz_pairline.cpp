@@ -1,25 +1,50 @@
-// The pair line parser: any line either parses or raises the invalid-integer error, and a
-// parsed pair's line parses back to the same pair.
+// The pair line parser, plain and escaped: any line either parses or raises the invalid-integer
+// error; a parsed pair's escaped line parses back to the same pair, as does its plain line when
+// it needs no escape; and a language file holding the pair saves to what it held, or not at all.
 #include "Errors.h"
+#include "FuzzSupport.h"
+#include "LangFHandler.h"
+#include "Utf8.h"
 #include "Word_Pear.h"
 
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+bool samePair(const TWordPear& a, const TWordPear& b) {
+    return a.word1 == b.word1 && a.word2 == b.word2 && a.wave1 == b.wave1 && a.wave2 == b.wave2 &&
+           a.number == b.number && a.use == b.use && a.inExercise == b.inExercise;
+}
+
+void checkPair(const TWordPear& pair) {
+    if (!samePair(TWordPear(pair.toLine(true), true), pair))
+        std::abort();
+    if (!pair.needsEscape() && pair.toLine().find('"') == std::string::npos &&
+        !samePair(TWordPear(pair.toLine()), pair))
+        std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    try {
-        const TWordPear pair(line);
-        const TWordPear back(pair.toLine());
-        // Words and waves that hold a reserved character are not expected to survive.
-        const auto clean = [](const std::string& s) {
-            return s.find_first_of("=@#*\"") == std::string::npos && s.find(kInExerciseMark) == std::string::npos;
-        };
-        if (clean(pair.word1) && clean(pair.word2) && clean(pair.wave1) && clean(pair.wave2) &&
-            (back.word1 != pair.word1 || back.word2 != pair.word2 || back.wave1 != pair.wave1 ||
-             back.wave2 != pair.wave2 || back.use != pair.use || back.number != pair.number))
-            std::abort();
-    } catch (const EConvertError&) {
+    for (const bool escaped : {false, true}) {
+        try {
+            const TWordPear pair(line, escaped);
+            checkPair(pair);
+            // The model's text is UTF-8, as every line a language file gives is read into it.
+            if (!Utf8::isValid(line))
+                continue;
+            TLangFHandler handler;
+            handler.setLanguages("A", "B");
+            auto lesson = std::make_shared<TLesson>();
+            lesson->number = 1;
+            static_cast<rWordPear&>(*lesson->newPair(0)) = pair;
+            handler.putLesson(std::move(lesson));
+            checkSaveReadsBack(handler);
+        } catch (const EConvertError&) {
+        }
     }
     return 0;
 }

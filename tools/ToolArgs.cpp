@@ -66,3 +66,9 @@ std::optional<std::vector<int32_t>> lessonList(const std::string& text) {
     }
     return lessons;
 }
+
+std::string saveFailure(const TLangFHandler& handler) {
+    if (handler.saveRefusal().kind != TSaveRefusal::None)
+        return handler.saveRefusal().describe();
+    return "no pair to save, or the file cannot be written";
+}

@@ -46,7 +46,8 @@ const char kEncodeHelp[] =
     "In a language file (one with a \"[General]\" line) a lesson's line is refused\n"
     "as well when it is blank (it would be read as an empty pair 0 replacing the\n"
     "lesson's pair 0) or when its words would not be read back as written, as\n"
-    "with a \"#\" inside a word.\n"
+    "with a \"#\" inside a word. Where the header block declares the escape\n"
+    "(\"Escape=\\\"), a lesson's line must be escaped as the program writes it.\n"
     "\n"
     "Exit status: 0 written, 1 refused or failed, 2 wrong usage.\n";
 
@@ -236,12 +237,19 @@ private:
 
 // Why a lesson's line (UTF-8) would not give back the pair it spells out; empty when
 // it does. A number that is no integer is left to the loader, which refuses the whole file.
-std::string pairLineProblem(const std::string& line) {
+// In a file that declares the escape, the line must be written as the program writes it.
+std::string pairLineProblem(const std::string& line, bool escaped) {
     if (line.empty())
         return "a blank line inside a lesson, which would be read as an empty pair 0 and replace the "
                "lesson's pair 0";
     try {
-        const TWordPear pair(line);
+        const TWordPear pair(line, escaped);
+        if (escaped) {
+            const std::string canonical = pair.toLine(true);
+            if (canonical == line)
+                return {};
+            return "the escaped line is not written as the program writes it (\"" + canonical + "\")";
+        }
         const std::string words = pair.word1 + "@" + pair.word2 + "#";
         if (line.compare(line.find('=') + 1, words.size(), words) == 0)
             return {};
@@ -254,7 +262,7 @@ std::string pairLineProblem(const std::string& line) {
         return "no \"#\" ends the words, so they would be read as empty";
     return "the character '#' at column " + std::to_string(hash + 1) +
            " ends the words before an \"@\" parts them, so they would not be read back (a word cannot "
-           "hold \"#\")";
+           "hold \"#\" unless the header block declares the escape \"Escape=\\\")";
 }
 
 std::string lineMessage(const std::string& path, size_t lineNo, const std::string& problem) {
@@ -319,7 +327,7 @@ int runEncode(const ToolArgs& args) {
         std::string line = content.substr(pos, end - pos);
         std::string problem = lineProblem(line);
         if (problem.empty() && sections.isPairLine(line))
-            problem = pairLineProblem(line);
+            problem = pairLineProblem(line, header.value(TFileHeader::kEscapeKey) == TFileHeader::kBackslash);
         if (!problem.empty())
             return toolError("encode", lineMessage(textPath, lineNo, problem));
         if (lineNo > headerLines)
@@ -380,7 +388,7 @@ int runResave(const ToolArgs& args) {
         if (!handler.load(inPath))
             return toolError("resave", inPath + ": the file does not load");
         if (!handler.save(outPath))
-            return toolError("resave", outPath + ": not saved (no lesson with pairs, or the file cannot be written)");
+            return toolError("resave", outPath + ": not saved (" + saveFailure(handler) + ")");
     } catch (const EConvertError& e) {
         std::cerr << e.what() << '\n';
         return 1;

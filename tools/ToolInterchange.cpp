@@ -31,12 +31,14 @@ const char kImportHelp[] =
     "extension. Each lesson of the list becomes a new lesson numbered after the\n"
     "highest one, or with --lesson N every pair is appended to lesson N. --swap\n"
     "makes the list's first language the file's second. Pairs the lesson already\n"
-    "holds are skipped; rows whose text a language file cannot hold exactly are\n"
-    "refused and listed on standard error, and the other pairs are saved. So\n"
-    "are rows of bytes that are no text in the file's encoding (a UTF-8 file with\n"
-    "a stray byte, UTF-16 with half a surrogate pair) and KVTML entries holding an\n"
-    "entity the file does not declare. KVTML lessons nested more than 100 deep\n"
-    "refuse the file.\n"
+    "holds are skipped; rows whose text a language file cannot hold exactly (a\n"
+    "line break, a line too long) are refused and listed on standard error, and\n"
+    "the other pairs are saved. So are rows of bytes that are no text in the\n"
+    "file's encoding (a UTF-8 file with a stray byte, UTF-16 with half a surrogate\n"
+    "pair) and KVTML entries holding an entity the file does not declare. KVTML\n"
+    "lessons nested more than 100 deep refuse the file. A new file whose language\n"
+    "name the list gives cannot be stored (an \"@\", a double quote, a leading\n"
+    "\"[\") is not made.\n"
     "Prints the lesson that received each lesson of the list, then the counts.\n"
     "\n"
     "Exit status: 0 imported, 1 the list or the language file is refused, a row\n"
@@ -105,7 +107,15 @@ int importWordList(const ToolArgs& args) {
         if (const std::optional<std::string> problem = loadLangFile(handler, target))
             return toolError("import", *problem);
     } else {
-        handler.setLanguages(apply.swap ? list.lang2 : list.lang1, apply.swap ? list.lang1 : list.lang2);
+        // A new file is named by the list's languages; one that no language file can hold
+        // leaves the file unmade rather than nameless.
+        std::vector<std::string> refusedNames;
+        const auto [lang1, lang2] = usableLanguages(list, apply.swap, refusedNames);
+        for (const std::string& refused : refusedNames)
+            toolError("import", refused);
+        if (!refusedNames.empty())
+            return toolError("import", target + ": not made");
+        handler.setLanguages(lang1, lang2);
     }
     const ImportSummary summary = applyImport(handler, list, apply);
     for (const std::string& refused : summary.refused)
@@ -118,8 +128,7 @@ int importWordList(const ToolArgs& args) {
     if (summary.added > 0 || !exists) {
         try {
             if (!handler.save(target))
-                return toolError("import",
-                                 target + ": not saved (no pair to save, or the file cannot be written)");
+                return toolError("import", target + ": not saved (" + saveFailure(handler) + ")");
         } catch (const std::exception& e) {
             return toolError("import", e.what());
         }

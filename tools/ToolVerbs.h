@@ -54,3 +54,5 @@ std::optional<std::vector<int32_t>> lessonList(const std::string& text);
 std::string toolFolder();
 // Loads the language file; a message when it does not load.
 std::optional<std::string> loadLangFile(TLangFHandler& handler, const std::string& path);
+// Why a save of the handler wrote nothing, for a message.
+std::string saveFailure(const TLangFHandler& handler);

@@ -32,10 +32,10 @@ const int kContextMainWindow = 1;
 const int kContextGeneral = 6;
 const int kContextLanguageBoxes = 7;
 // "The file could not be written:", followed by the file.
-const int kTextNotWritten = 198;
+const int kTextNotWritten = 219;
 
 // "%1, line %2: %3 reviews dated later than tomorrow are left out"
-const int kTextLaterReviews = 220;
+const int kTextLaterReviews = 214;
 
 std::string joinPath(const std::string& dir, const std::string& name) {
     if (!dir.empty() && dir.back() == '/')

@@ -9,6 +9,7 @@
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "LangFileTexts.h"
 #include "QtText.h"
 #include "StrUtil.h"
 #include "VoiceChoice.h"
@@ -64,12 +65,12 @@ constexpr int kForeignVoiceRole = Qt::UserRole + 1;
 
 // The interface texts of the editor's messages about files that could not be read, deleted or
 // copied.
-constexpr int kUnreadFileWouldBeReplaced = 210;
-constexpr int kUnreadFileCopyName = 211;
-constexpr int kReplaceUnreadFile = 212;
-constexpr int kUnreadFileNotCopied = 213;
-constexpr int kLangFileNotDeleted = 214;
-constexpr int kReviewLogNotCopied = 215;
+constexpr int kUnreadFileWouldBeReplaced = 208;
+constexpr int kUnreadFileCopyName = 209;
+constexpr int kReplaceUnreadFile = 210;
+constexpr int kUnreadFileNotCopied = 211;
+constexpr int kLangFileNotDeleted = 212;
+constexpr int kReviewLogNotCopied = 213;
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<byteArray> readBytes(const std::string& path) {
@@ -630,8 +631,7 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
     for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
         langFileHandler->putLesson(entryOf(lessonList->topLevelItem(row))->lesson);
     if (!langFileHandler->save(target)) {
-        ShowMessageBox(appIniFile->appTitle, appLangHandler->GetText(97), MB_ICONINFORMATION, MB_OK, this,
-                       true);
+        ShowMessageBox(appIniFile->appTitle, saveFailureText(), MB_ICONINFORMATION, MB_OK, this, true);
         return false;
     }
     // Only a file that loaded has a history of these lessons.
@@ -698,6 +698,34 @@ void TEditExerciseDlg::copyReviewLog(const std::string& from, const std::string&
         ShowMessageBox(appIniFile->appTitle,
                        appLangHandler->GetText(kReviewLogNotCopied) + "\r\n" + fromQ(nativeQ(target)),
                        MB_ICONWARNING, MB_OK, this, true);
+}
+
+// A save that would not read back says where; any other failed save is the write's.
+std::string TEditExerciseDlg::saveFailureText() const {
+    const TSaveRefusal& refusal = langFileHandler->saveRefusal();
+    const auto text = [this](int key) { return appLangHandler->GetText(key); };
+    std::string where;
+    switch (refusal.kind) {
+    case TSaveRefusal::None:
+        return text(97);
+    case TSaveRefusal::Languages:
+        where = text(LangFileText::kLanguagesNotReadBack);
+        break;
+    case TSaveRefusal::Header:
+        where = text(LangFileText::kSettingsNotReadBack);
+        break;
+    case TSaveRefusal::Pair:
+        where = fromQ(toQ(text(LangFileText::kPairNotReadBack))
+                          .arg(refusal.lesson)
+                          .arg(refusal.pair)
+                          .arg(toQ(refusal.word1), toQ(refusal.word2)));
+        break;
+    case TSaveRefusal::Unreadable:
+    case TSaveRefusal::Lessons:
+        where = text(LangFileText::kLessonsNotReadBack);
+        break;
+    }
+    return text(LangFileText::kNotSavedNotReadBack) + "\r\n" + where;
 }
 
 // The history of a pair whose words changed follows it in the file's review log, when the file
@@ -816,6 +844,10 @@ bool TEditExerciseDlg::mayLeaveFile() {
 }
 
 void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
+    if (refusesLanguageName(field->text())) {
+        refocus(field);
+        return;
+    }
     if (CharacterCount(field->text()) > 2) {
         if (CharacterCount(other->text()) > 2) {
             fileNameFromLanguages();
@@ -825,6 +857,19 @@ void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
     }
     QApplication::beep();
     refocus(field);
+}
+
+bool TEditExerciseDlg::refusesLanguageName(const QString& name) {
+    const std::string utf8 = fromQ(name);
+    const size_t at = firstUnusableInLanguageName(utf8);
+    if (at == std::string::npos)
+        return false;
+    const int key =
+        at == 0 && utf8.front() == '[' ? LangFileText::kNameCannotBegin : LangFileText::kNameCannotHold;
+    const std::string message = fromQ(toQ(appLangHandler->GetText(key)).arg(shownCharacter(utf8, at))) +
+                                "\r\n" + appLangHandler->GetText(114);
+    ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
+    return true;
 }
 
 void TEditExerciseDlg::editLang1Exit() {
@@ -952,9 +997,17 @@ void TEditExerciseDlg::btnImportClick() {
 // takes those of the imported list.
 void TEditExerciseDlg::takeImportedLessons(const TLangFHandler& imported, const TImportDlg& dialog) {
     if (newLangFile && editLang1->text().isEmpty() && editLang2->text().isEmpty()) {
-        editLang1->setText(toQ(dialog.listLanguage(1)));
-        editLang2->setText(toQ(dialog.listLanguage(2)));
+        std::vector<std::string> refused;
+        const auto [lang1, lang2] = dialog.usableListLanguages(refused);
+        editLang1->setText(toQ(lang1));
+        editLang2->setText(toQ(lang2));
         showVoices();
+        if (!refused.empty()) {
+            std::string message = appLangHandler->GetText(LangFileText::kListLanguagesNotTaken);
+            for (const std::string& reason : refused)
+                message += "\r\n" + reason;
+            ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
+        }
     }
     for (const auto& [name, number] : dialog.importSummary().lessons) {
         std::shared_ptr<TLesson> lesson = number > 0 ? imported.shareLesson(uint32_t(number)) : nullptr;

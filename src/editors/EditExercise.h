@@ -173,6 +173,10 @@ private:
     bool readMaxWords(int32_t& value) const;
     void rejectMaxWords();
     void languageExit(QLineEdit* field, QLineEdit* other);
+    // Tells the user which character the language name cannot hold; false when it can be stored.
+    bool refusesLanguageName(const QString& name);
+    // Why the last save of the file wrote nothing, as the message shows it.
+    std::string saveFailureText() const;
     void fillVoiceChoice(QComboBox* choice);
     QComboBox* voiceChoice(int side) const;
     void showVoice(int side);

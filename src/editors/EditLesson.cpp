@@ -45,18 +45,13 @@ std::string cellText(const QTreeWidgetItem* item, int column) {
     return fromQ(item->text(column));
 }
 
-// The first character of a text that a language file cannot keep in the given field of a
-// pair (one the pair's line reserves), named for a message: by its code when it does not show
-// as itself. Empty when the text can be stored.
-QString unstorableCharacter(PairField field, const QString& text) {
+// The first character of a text that no pair line of a language file can keep (a line break),
+// named for a message: by its code when it does not show as itself. Empty when the text can be
+// stored; the characters the line reserves are escaped in the file.
+QString unstorableCharacter(const QString& text) {
     const std::string utf8 = fromQ(text);
-    const size_t at = firstUnreadableChar(field, utf8);
-    if (at == std::string::npos)
-        return {};
-    const QString shown = toQ(utf8.substr(at)).left(1);
-    if (shown.front().isPrint())
-        return shown;
-    return QString("U+%1").arg(uint(shown.front().unicode()), 4, 16, QChar('0')).toUpper();
+    const size_t at = firstUnstorableChar(utf8);
+    return at == std::string::npos ? QString() : shownCharacter(utf8, at);
 }
 
 // The word fields' typing limit counts characters as the reader sees them. Qt's own length
@@ -535,10 +530,7 @@ void TeditLessonDlg::wordPearListSelectItem() {
 }
 
 std::array<TeditLessonDlg::FieldBinding, 4> TeditLessonDlg::fieldBindings() const {
-    return {{{editWord1, ColWord1, PairField::Word1},
-             {editWord2, ColWord2, PairField::Word2},
-             {editWav1, ColWave1, PairField::Wave1},
-             {editWav2, ColWave2, PairField::Wave2}}};
+    return {{{editWord1, ColWord1}, {editWord2, ColWord2}, {editWav1, ColWave1}, {editWav2, ColWave2}}};
 }
 
 // The word fields' typing limit must never cut a longer word that came from the file: the
@@ -561,7 +553,7 @@ bool TeditLessonDlg::applyFields() {
         const std::array<FieldBinding, 4> fields = fieldBindings();
         // Only what was changed is checked: a text that came from the file reads back as it is.
         for (const auto& f : fields)
-            if (f.field->text() != item->text(f.column) && refusesText(f.field, f.role, f.field->text()))
+            if (f.field->text() != item->text(f.column) && refusesText(f.field, f.field->text()))
                 return false;
         for (const auto& f : fields)
             item->setText(f.column, f.field->text());
@@ -572,8 +564,8 @@ bool TeditLessonDlg::applyFields() {
 
 // Tells the user which character of the text the field cannot keep, and leaves the text where
 // it is to be corrected: nothing typed is lost, and nothing is stored that would not read back.
-bool TeditLessonDlg::refusesText(QLineEdit* field, PairField role, const QString& text) {
-    const QString character = unstorableCharacter(role, text);
+bool TeditLessonDlg::refusesText(QLineEdit* field, const QString& text) {
+    const QString character = unstorableCharacter(text);
     if (character.isEmpty())
         return false;
     refusing = true;
@@ -718,7 +710,7 @@ void TeditLessonDlg::chooseWave(QLineEdit* field) {
     if (chosen.isEmpty())
         return;
     const QString stored = storedWavePath(chosen);
-    if (refusesText(field, field == editWav1 ? PairField::Wave1 : PairField::Wave2, stored))
+    if (refusesText(field, stored))
         return;
     field->setText(stored);
     applyFields();
@@ -793,8 +785,17 @@ int TeditLessonDlg::makeRecordings(QTreeWidgetItem* item, std::string& failures)
         TSpeechSound sound;
         SpeechStatus status = Speech::Synthesize(voices[side], fromQ(word), sound);
         std::string path;
+        QString reference;
         if (status == SpeechStatus::Spoken) {
             path = newRecordingPath(fromQ(word));
+            reference = storedWavePath(QFile::decodeName(QByteArray::fromStdString(path)));
+            // A reference is held to the rule of typed text; its recording is not made when the
+            // pair's line could not keep it.
+            if (const QString character = unstorableCharacter(reference); !character.isEmpty()) {
+                failures +=
+                    "\r\n" + fromQ(word) + " - " + withValue(appLangHandler->GetText(113), fromQ(character));
+                continue;
+            }
             if (!WriteFileBytes(path, Speech::WaveImage(sound), false))
                 status = SpeechStatus::NotStored;
         }
@@ -802,7 +803,6 @@ int TeditLessonDlg::makeRecordings(QTreeWidgetItem* item, std::string& failures)
             failures += "\r\n" + fromQ(word) + " - " + Speech::StatusText(status);
             continue;
         }
-        const QString reference = storedWavePath(QFile::decodeName(QByteArray::fromStdString(path)));
         item->setText(ColWave1 + side, reference);
         // The fields of the selected row show the new reference too, or applying them would put
         // the old one back.

@@ -153,14 +153,13 @@ private:
     void offerNumbers(const TBoolVector* usedNbrs, int highestNbr);
     QTreeWidgetItem* makeRow(const rWordPear& pair, int id) const;
     // Writes the four fields into the selected row; false, after telling the user, when a
-    // changed field holds a character the language file cannot keep there.
+    // changed field holds a character no language file can keep (a line break).
     bool applyFields();
-    bool refusesText(QLineEdit* field, PairField role, const QString& text);
-    // The four edit fields with the column each fills and the part of the pair it holds.
+    bool refusesText(QLineEdit* field, const QString& text);
+    // The four edit fields with the column each fills.
     struct FieldBinding {
         QLineEdit* field;
         int column;
-        PairField role;
     };
     std::array<FieldBinding, 4> fieldBindings() const;
     void showInField(QLineEdit* field, const QString& text);

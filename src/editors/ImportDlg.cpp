@@ -204,6 +204,10 @@ std::string TImportDlg::listLanguage(int side) const {
     return (side == 1) != swapped ? list.lang1 : list.lang2;
 }
 
+std::pair<std::string, std::string> TImportDlg::usableListLanguages(std::vector<std::string>& refused) const {
+    return usableLanguages(list, cbSwap->isChecked(), refused);
+}
+
 void TImportDlg::refresh() {
     if (filling)
         return;

@@ -23,17 +23,19 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The interface texts of importing and exporting that the dialog and the language-file editor
 // show.
 namespace InterchangeTexts {
 // "%1 is the language file being edited or its review log ..."
-inline constexpr int kExportOntoEditedFile = 230;
+inline constexpr int kExportOntoEditedFile = 215;
 // "%1 is a language file or a review log ..."
-inline constexpr int kExportOntoStoredFile = 231;
-inline constexpr int kImportOutOfMemory = 232;
+inline constexpr int kExportOntoStoredFile = 216;
+inline constexpr int kImportOutOfMemory = 217;
 // "The import stopped: %1. ..."
-inline constexpr int kImportFailed = 233;
+inline constexpr int kImportFailed = 218;
 } // namespace InterchangeTexts
 
 // Why an import stopped on an exception (memory running out among them), and that message
@@ -52,6 +54,9 @@ public:
 
     // The names of the two languages the list gives, after the swap; empty when it names none.
     std::string listLanguage(int side) const;
+    // The two names as a language file takes them: one it cannot hold is empty, its reason
+    // (the file, the name and the character) added to `refused`.
+    std::pair<std::string, std::string> usableListLanguages(std::vector<std::string>& refused) const;
     // What the import did; meaningful after the dialog was accepted.
     const ImportSummary& importSummary() const { return summary; }
 

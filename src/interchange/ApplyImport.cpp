@@ -37,24 +37,26 @@ PairView viewOf(const ImportedPair& imported, const ApplyOptions& options) {
             storedWave(options.swap ? imported.sound1 : imported.sound2, options.appDir)};
 }
 
-// Why the pair's line in a language file would not read back as this pair; empty when it would.
+// Why no line of a language file can carry the pair exactly; empty when one can. Its reserved
+// characters are escaped, which lengthens the line; the file may need the escape for another
+// pair, so the line's length is counted as escaped.
 std::string lineProblem(const PairView& pair) {
     struct Field {
-        PairField field;
         std::string_view text;
         const char* name;
     };
-    const Field fields[] = {{PairField::Word1, pair.word1, "the word of language 1"},
-                            {PairField::Word2, pair.word2, "the word of language 2"},
-                            {PairField::Wave1, pair.wave1, "the sound file of language 1"},
-                            {PairField::Wave2, pair.wave2, "the sound file of language 2"}};
+    const Field fields[] = {{pair.word1, "the word of language 1"},
+                            {pair.word2, "the word of language 2"},
+                            {pair.wave1, "the sound file of language 1"},
+                            {pair.wave2, "the sound file of language 2"}};
     for (const Field& f : fields) {
-        const size_t at = firstUnreadableChar(f.field, f.text);
+        const size_t at = firstUnstorableChar(f.text);
         if (at != std::string_view::npos)
             return std::string(f.name) + " holds " + describeCharacter(f.text, at) +
                    ", which a word pair of a language file cannot hold";
     }
-    const size_t length = pair.word1.size() + pair.word2.size() + pair.wave1.size() + pair.wave2.size() + 13;
+    const size_t length = escapedLength(pair.word1, false) + escapedLength(pair.word2, false) +
+                          escapedLength(pair.wave1, false) + escapedLength(pair.wave2, true) + 13;
     if (length > kMaxLineBytes)
         return "the pair is longer than a line of a language file holds (" + std::to_string(kMaxLineBytes) +
                " bytes)";
@@ -89,6 +91,21 @@ struct StagedLesson {
 };
 
 } // namespace
+
+std::pair<std::string, std::string> usableLanguages(const ImportedList& list, bool swap,
+                                                    std::vector<std::string>& refused) {
+    std::pair<std::string, std::string> names{swap ? list.lang2 : list.lang1, swap ? list.lang1 : list.lang2};
+    for (std::string* name : {&names.first, &names.second}) {
+        const size_t at = firstUnusableInLanguageName(*name);
+        if (at == std::string::npos)
+            continue;
+        refused.push_back(list.fileName + ": the language name \"" + *name + "\" " +
+                          (at == 0 && name->front() == '[' ? "begins with " : "holds ") +
+                          describeCharacter(*name, at) + ", which a language file cannot hold in a name");
+        name->clear();
+    }
+    return names;
+}
 
 std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions& options, size_t maxRows) {
     std::vector<ImportRow> rows;

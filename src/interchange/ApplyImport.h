@@ -4,9 +4,10 @@
 //
 // Each pair goes into its target lesson unless that lesson already holds the same two words
 // (skipped as duplicate; pairs added earlier in the same import count as held). A pair whose
-// text its line in a language file could not carry exactly is refused with the row and the
-// character, never changed. Everything is staged first and put into the handler only at the
-// end, so a cancelled import leaves the handler untouched.
+// text no line of a language file can carry (a line break, or a line too long) is refused with
+// the row and the reason, never changed; every other character is kept, escaped in the file.
+// Everything is staged first and put into the handler only at the end, so a cancelled import
+// leaves the handler untouched.
 
 #include "ImportedList.h"
 
@@ -52,6 +53,11 @@ struct ImportRow {
     std::string wave2;
     std::string problem;
 };
+
+// The list's two language names as a language file takes them, after the swap. A name the file
+// cannot hold is given back empty, with the file, the name and its character in `refused`.
+std::pair<std::string, std::string> usableLanguages(const ImportedList& list, bool swap,
+                                                    std::vector<std::string>& refused);
 
 // The first `maxRows` rows of the list as applyImport would take them.
 std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions& options, size_t maxRows);

@@ -25,6 +25,13 @@ bool TLangFHandler::load(const std::string& fileName) {
     if (bytes.empty())
         return false;
     const FileIdentity identity = identityOf(bytes);
+    if (!loadImage(bytes))
+        return false;
+    remember(fileName, identity);
+    return true;
+}
+
+bool TLangFHandler::loadImage(byteArray& bytes) {
     // The image is checked whole before the first line, and so is its text, so a damaged file
     // parses nothing and only the parser's own state has to be put back.
     if (!unscrambleAndCheck(bytes))
@@ -34,13 +41,19 @@ bool TLangFHandler::load(const std::string& fileName) {
     TFileHeader header = TFileHeader::read(content, contentSize);
     if (!isReadableText(content, contentSize, header))
         return false;
+    // An escape this program does not know would have every pair misread.
+    const std::string escape = header.value(TFileHeader::kEscapeKey);
+    if (!escape.empty() && escape != TFileHeader::kBackslash)
+        return false;
+    readingEscapes = !escape.empty();
     // Each line is parsed as it is decoded; a large file's lines are never all held at once.
     // A coded file without a general section (the interface texts, for one) is no language
     // file: its lines left the parser in state 0, where they change nothing, so it is refused.
     const int32_t previousState = parseState;
     std::shared_ptr<TLesson> previousLesson = std::move(currentLesson);
     parseState = 0;
-    TLineDecoder decode(encodingOf(header));
+    const TextEncoding encoding = encodingOf(header);
+    TLineDecoder decode(encoding);
     forEachLine(content, contentSize, [&](const std::string& stored) { parseLine(decode(stored)); });
     if (parseState == 0) {
         parseState = previousState;
@@ -48,10 +61,13 @@ bool TLangFHandler::load(const std::string& fileName) {
         return false;
     }
     storeCurrentLesson();
-    // The encoding follows the text at every save; the rest of the block travels with the file.
+    // The block's text is in the file's code page like every other line. The encoding and the
+    // escape follow the text at every save; the rest of the block travels with the file.
+    if (encoding == TextEncoding::Windows1252)
+        header.convertFromOldForm();
     header.setValue(TFileHeader::kEncodingKey, {});
+    header.setValue(TFileHeader::kEscapeKey, {});
     fileHeader = std::move(header);
-    remember(fileName, identity);
     return true;
 }
 
@@ -80,17 +96,6 @@ bool TLangFHandler::changedOnDisk(const std::string& fileName) const {
 void TLangFHandler::storeCurrentLesson() {
     if (currentLessonNbr >= 0 && currentLesson)
         lessons.setAt(uint32_t(currentLessonNbr), currentLesson);
-}
-
-// A text read from a damaged file may keep a line break at the start of a line (the reader
-// ends a line before a CR or before the byte ahead of an LF, so a lone LF can open the next
-// one). Written back, it would split its line and make the file unreadable: such a save does
-// not happen, and the file that loaded stays as it is.
-bool TLangFHandler::holdsLineBreak(const TStrVector& lines) {
-    for (uint32_t i = 0; i < lines.count(); ++i)
-        if (lines.getAt(i).find_first_of("\r\n") != std::string::npos)
-            return true;
-    return false;
 }
 
 void TLangFHandler::parseLine(const std::string& line) {
@@ -128,7 +133,7 @@ void TLangFHandler::parseLine(const std::string& line) {
         parseState = 4;
         break;
     case 4:
-        currentLesson->addPairFromLine(line);
+        currentLesson->addPairFromLine(line, readingEscapes);
         break;
     default:
         break;
@@ -136,6 +141,21 @@ void TLangFHandler::parseLine(const std::string& line) {
 }
 
 bool TLangFHandler::save(const std::string& fileName) {
+    refusal = {};
+    // The pairs are numbered as they will be read back; one of them needing the escape makes
+    // the whole file declare it.
+    bool escaped = false;
+    for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
+        TLesson* lesson = getLesson(n);
+        if (lesson == nullptr)
+            continue;
+        int32_t k = 0;
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+            if (TWordPear* pair = lesson->getPair(slot)) {
+                pair->number = k++;
+                escaped = escaped || pair->needsEscape();
+            }
+    }
     TStrVector lines;
     lines.add(kGeneral);
     lines.add(lang1 + "@" + lang2);
@@ -147,22 +167,141 @@ bool TLangFHandler::save(const std::string& fileName) {
         header += std::to_string(lesson->number);
         header += ']';
         lines.add(std::move(header));
-        int32_t k = 0;
-        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
-            TWordPear* pair = lesson->getPair(slot);
-            if (pair == nullptr)
-                continue;
-            pair->number = k++;
-            lines.add(pair->toLine());
-        }
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+            if (const TWordPear* pair = lesson->getPair(slot))
+                lines.add(pair->toLine(escaped));
     }
-    if (lines.count() < 4 || holdsLineBreak(lines))
+    if (lines.count() < 4)
         return false;
-    const byteArray bytes = encodeStoredLines(lines, fileHeader);
+    // The escape is read only by this program's readers, which all know the UTF-8 form.
+    TFileHeader header = fileHeader;
+    header.setValue(TFileHeader::kEncodingKey, escaped ? std::string(TFileHeader::kUtf8) : std::string());
+    header.setValue(TFileHeader::kEscapeKey, escaped ? std::string(TFileHeader::kBackslash) : std::string());
+    const byteArray bytes = encodeStoredLines(lines, std::move(header), !escaped);
+    // One rule for every text of the file: the bytes must read back as what is saved, or the
+    // save does not happen and the file that is there stays.
+    refusal = readBackDifference(bytes);
+    if (refusal.kind != TSaveRefusal::None)
+        return false;
     if (!WriteFileBytes(fileName, bytes, true))
         return false;
     remember(fileName, identityOf(bytes));
     return true;
+}
+
+namespace {
+
+// The settings of a block that travel with a file: all but those each save works out anew.
+std::vector<std::pair<std::string, std::string>> travellingSettings(TFileHeader header) {
+    header.setValue(TFileHeader::kEncodingKey, {});
+    header.setValue(TFileHeader::kEscapeKey, {});
+    return header.items();
+}
+
+// A line break can come back from a damaged file at the start of a line (the reader ends a line
+// before a CR or before the byte ahead of an LF, so a lone LF can open the next one). Such a
+// line happens to read back here, but the file's lines would split anywhere else (a text
+// editor showing the decoded file), so a text holding one counts as not reading back.
+bool holdsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+bool samePair(const TWordPear& a, const TWordPear& b) {
+    for (const std::string* text : {&a.word1, &a.word2, &a.wave1, &a.wave2})
+        if (holdsLineBreak(*text))
+            return false;
+    return a.number == b.number && a.word1 == b.word1 && a.word2 == b.word2 && a.wave1 == b.wave1 &&
+           a.wave2 == b.wave2 && a.use == b.use && (a.use && a.inExercise) == (b.use && b.inExercise);
+}
+
+// The lessons or pairs of a list in slot order, the empty slots left out.
+template <typename Item, typename Get> std::vector<Item*> filledSlots(uint32_t count, Get get) {
+    std::vector<Item*> items;
+    for (uint32_t i = 0; i < count; ++i)
+        if (Item* item = get(i))
+            items.push_back(item);
+    return items;
+}
+
+} // namespace
+
+TSaveRefusal TLangFHandler::readBackDifference(byteArray bytes) const {
+    TSaveRefusal found;
+    TLangFHandler back;
+    try {
+        if (!back.loadImage(bytes)) {
+            found.kind = TSaveRefusal::Unreadable;
+            return found;
+        }
+    } catch (const EConvertError&) {
+        found.kind = TSaveRefusal::Unreadable;
+        return found;
+    }
+    if (back.lang1 != lang1 || back.lang2 != lang2 || holdsLineBreak(lang1) || holdsLineBreak(lang2)) {
+        found.kind = TSaveRefusal::Languages;
+        return found;
+    }
+    if (back.fileHeader.items() != travellingSettings(fileHeader)) {
+        found.kind = TSaveRefusal::Header;
+        return found;
+    }
+    const auto mine = filledSlots<TLesson>(lessonSlotCount(), [this](uint32_t i) { return getLesson(i); });
+    const auto read =
+        filledSlots<TLesson>(back.lessonSlotCount(), [&back](uint32_t i) { return back.getLesson(i); });
+    if (mine.size() != read.size()) {
+        found.kind = TSaveRefusal::Lessons;
+        return found;
+    }
+    for (size_t l = 0; l < mine.size(); ++l) {
+        if (mine[l]->number != read[l]->number) {
+            found.kind = TSaveRefusal::Lessons;
+            return found;
+        }
+        const TLesson& lesson = *mine[l];
+        const TLesson& readLesson = *read[l];
+        const auto pairs =
+            filledSlots<TWordPear>(lesson.slotCount(), [&](uint32_t i) { return lesson.getPair(i); });
+        const auto readPairs =
+            filledSlots<TWordPear>(readLesson.slotCount(), [&](uint32_t i) { return readLesson.getPair(i); });
+        for (size_t p = 0; p < pairs.size() || p < readPairs.size(); ++p) {
+            if (p < pairs.size() && p < readPairs.size() && samePair(*pairs[p], *readPairs[p]))
+                continue;
+            const TWordPear* differing = p < pairs.size() ? pairs[p] : readPairs[p];
+            found.kind = TSaveRefusal::Pair;
+            found.lesson = lesson.number;
+            found.pair = differing->number;
+            found.word1 = differing->word1;
+            found.word2 = differing->word2;
+            return found;
+        }
+    }
+    return found;
+}
+
+std::string TSaveRefusal::describe() const {
+    switch (kind) {
+    case None:
+        break;
+    case Unreadable:
+        return "the file it would write would not load again";
+    case Languages:
+        return "the language names would not read back as they are";
+    case Header:
+        return "the settings of the file's header block would not read back as they are";
+    case Lessons:
+        return "the lessons would not read back as they are";
+    case Pair:
+        return "lesson " + std::to_string(lesson) + ", pair " + std::to_string(pair) + " (\"" + word1 +
+               "\" - \"" + word2 + "\") would not read back as it is";
+    }
+    return {};
+}
+
+size_t firstUnusableInLanguageName(std::string_view name) {
+    using namespace std::string_view_literals;
+    if (name.starts_with('['))
+        return 0;
+    return name.find_first_of("@\"\r\n\0"sv);
 }
 
 bool TLangFHandler::putLesson(std::shared_ptr<TLesson> lesson) {

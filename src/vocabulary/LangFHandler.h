@@ -12,6 +12,27 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+
+// What a save found would not read back from the bytes it was about to write.
+struct TSaveRefusal {
+    enum Kind { None, Unreadable, Languages, Header, Lessons, Pair };
+    Kind kind = None;
+    // For Pair: the lesson, the pair's number and its words as the handler holds them.
+    int32_t lesson = -1;
+    int32_t pair = -1;
+    std::string word1;
+    std::string word2;
+
+    // The reason in English, for the command line and the logs.
+    std::string describe() const;
+};
+
+// The position of the first character a language name cannot hold, npos when it can be stored:
+// an "@" (the names share their line, parted at its first "@"), a double quote (a line holding
+// one loses its last character), a line break or zero byte, and a "[" at its start (a line
+// beginning so opens a lesson). Either name may become the first, as an import can swap them.
+size_t firstUnusableInLanguageName(std::string_view name);
 
 class TLangFHandler {
 public:
@@ -27,9 +48,13 @@ public:
     // cannot be read raises EInOutError.
     bool load(const std::string& fileName);
     // Writes the handler as a language file (atomically). False when there is nothing to write
-    // (no lesson, or one lesson without pairs), when a text holds a line break (only a damaged
-    // file gives one), or the write failed; the old file stays then.
+    // (no lesson, or one lesson without pairs), when the bytes it would write do not read back
+    // as what the handler holds (saveRefusal() says where), or the write failed; the old file
+    // stays then.
     bool save(const std::string& fileName);
+    // Why the last save wrote nothing because its bytes would not have read back; kind None
+    // after a save that was written or failed for another reason.
+    const TSaveRefusal& saveRefusal() const { return refusal; }
 
     uint32_t lessonSlotCount() const { return lessons.count(); }
     TLesson* getLesson(uint32_t number) const { return lessons.getAt(number); }
@@ -58,6 +83,10 @@ public:
     int32_t currentLessonNbr = -1;
 
 private:
+    TSaveRefusal refusal;
+    // Whether the file last loaded declared the escape of its pairs' reserved characters.
+    // While a file is read: whether its block declares the escape of the pairs' texts.
+    bool readingEscapes = false;
     // What a file held, told apart by its size and a hash of its bytes; enough to notice another
     // writer, not meant to resist a deliberate collision.
     struct FileIdentity {
@@ -68,9 +97,13 @@ private:
     static FileIdentity identityOf(const byteArray& bytes);
     void remember(const std::string& fileName, const FileIdentity& identity);
 
+    // Parses a coded image into the handler as load does; false for an image that is no
+    // readable language file.
+    bool loadImage(byteArray& bytes);
     void parseLine(const std::string& line);
     void storeCurrentLesson();
-    static bool holdsLineBreak(const TStrVector& lines);
+    // Where the language file in the bytes differs from what the handler holds.
+    TSaveRefusal readBackDifference(byteArray bytes) const;
 
     std::shared_ptr<TLesson> currentLesson;
     // The file last loaded or saved and what it held then. clear() keeps it: the editor clears

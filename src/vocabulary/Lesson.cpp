@@ -3,8 +3,8 @@
 #include "Errors.h"
 #include "StrUtil.h"
 
-void TLesson::addPairFromLine(const std::string& line) {
-    auto pair = std::make_unique<TWordPear>(line);
+void TLesson::addPairFromLine(const std::string& line, bool escaped) {
+    auto pair = std::make_unique<TWordPear>(line, escaped);
     // This program numbers pairs from 0 without gaps. A negative number is dropped, like a
     // lesson with a negative number; an absurdly large one would make the list allocate
     // gigabytes for the gap, so the file is refused as holding no valid number.

@@ -16,9 +16,10 @@ class TLesson {
 public:
     TLesson() = default;
 
-    // Parses a pair line and puts the pair into the slot of its number (EConvertError when the
-    // number is no integer; the pair is then not stored).
-    void addPairFromLine(const std::string& line);
+    // Parses a pair line (with escapes when its file declares them) and puts the pair into the
+    // slot of its number (EConvertError when the number is no integer; the pair is then not
+    // stored).
+    void addPairFromLine(const std::string& line, bool escaped = false);
     TWordPear* getPair(uint32_t slot) const { return pairs.getAt(slot); }
     // An empty pair numbered and placed at the slot (-1: the first free slot).
     TWordPear* newPair(int32_t slot);

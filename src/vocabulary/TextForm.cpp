@@ -75,6 +75,16 @@ TStrVector TFileHeader::lines() const {
     return result;
 }
 
+void TFileHeader::convertFromOldForm() {
+    for (auto& [key, value] : entries)
+        for (std::string* text : {&key, &value})
+            if (!Utf8::isAscii(*text)) {
+                std::string converted;
+                Cp1252::appendUtf8(converted, *text);
+                *text = std::move(converted);
+            }
+}
+
 TextEncoding encodingOf(const TFileHeader& header) {
     const std::string encoding = header.value(TFileHeader::kEncodingKey);
     if (encoding.empty())
@@ -122,18 +132,37 @@ void appendLine(byteArray& image, std::string_view line) {
     image.push_back('\n');
 }
 
-// Starts the plain image afresh with its marker and header block, keeping the room it has.
-void startImage(byteArray& image, const TFileHeader& header) {
+// Starts the plain image afresh with its marker, keeping the room it has.
+void startImage(byteArray& image) {
     image.clear();
     image.push_back(codedFileMarker);
-    const TStrVector lines = header.lines();
-    for (uint32_t i = 0; i < lines.count(); ++i)
-        appendLine(image, lines.getAt(i));
+}
+
+// Appends the lines in the old form; false, with the image part-written, at the first character
+// the code page lacks.
+bool appendOldForm(byteArray& image, const TStrVector& lines) {
+    for (uint32_t i = 0; i < lines.count(); ++i) {
+        if (!Cp1252::appendFromUtf8(image, upToZero(lines.getAt(i))))
+            return false;
+        image.push_back('\r');
+        image.push_back('\n');
+    }
+    return true;
+}
+
+void appendUtf8Form(byteArray& image, const TStrVector& lines) {
+    for (uint32_t i = 0; i < lines.count(); ++i) {
+        const std::string_view line = upToZero(lines.getAt(i));
+        if (Utf8::isValid(line))
+            appendLine(image, line);
+        else
+            appendLine(image, Utf8::fromLenient(line));
+    }
 }
 
 } // namespace
 
-byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header) {
+byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header, bool oldFormAllowed) {
     // The image is built in one array of its final size, converting as it goes: a language file
     // may hold a few hundred thousand lines. A character the code page lacks starts it afresh
     // in UTF-8, which is never shorter.
@@ -145,24 +174,16 @@ byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header) {
     for (const auto& [key, value] : header.items())
         size += key.size() + value.size() + 3;
     image.reserve(size + 64);
-    header.setValue(TFileHeader::kEncodingKey, {});
-    startImage(image, header);
-    for (uint32_t i = 0; i < lines.count(); ++i) {
-        if (!Cp1252::appendFromUtf8(image, upToZero(lines.getAt(i)))) {
-            header.setValue(TFileHeader::kEncodingKey, std::string(TFileHeader::kUtf8));
-            startImage(image, header);
-            for (uint32_t k = 0; k < lines.count(); ++k) {
-                const std::string_view line = upToZero(lines.getAt(k));
-                if (Utf8::isValid(line))
-                    appendLine(image, line);
-                else
-                    appendLine(image, Utf8::fromLenient(line));
-            }
+    if (oldFormAllowed) {
+        header.setValue(TFileHeader::kEncodingKey, {});
+        startImage(image);
+        if (appendOldForm(image, header.lines()) && appendOldForm(image, lines))
             return sealImage(std::move(image));
-        }
-        image.push_back('\r');
-        image.push_back('\n');
     }
+    header.setValue(TFileHeader::kEncodingKey, std::string(TFileHeader::kUtf8));
+    startImage(image);
+    appendUtf8Form(image, header.lines());
+    appendUtf8Form(image, lines);
     return sealImage(std::move(image));
 }
 

@@ -25,6 +25,10 @@ public:
     static constexpr std::string_view kSectionLine = "[Lexarium]";
     static constexpr std::string_view kEncodingKey = "Encoding";
     static constexpr std::string_view kUtf8 = "UTF-8";
+    // A language file whose pairs need it declares the escape of their reserved characters
+    // (see Word_Pear.h) with this key and the escape character as its value.
+    static constexpr std::string_view kEscapeKey = "Escape";
+    static constexpr std::string_view kBackslash = "\\";
 
     // The value of a key, empty when the block lacks it.
     std::string value(std::string_view key) const;
@@ -40,6 +44,8 @@ public:
     static TFileHeader read(const uint8_t* content, size_t size, size_t* lineCount = nullptr);
     // The block's lines, none for an empty header.
     TStrVector lines() const;
+    // The keys and values of a Windows-1252 file's block in UTF-8, as its other lines are read.
+    void convertFromOldForm();
 
 private:
     std::vector<std::pair<std::string, std::string>> entries;
@@ -68,10 +74,11 @@ private:
 bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& header);
 
 // The coded image of UTF-8 lines in the form they are stored in: Windows-1252 when every line
-// fits it, else UTF-8 with the header's encoding set to say so. The header block comes first
-// when it holds any setting. Each line counts up to its first zero byte, as the coded form
-// has always read it. A line that is not valid UTF-8 (model text always is) is stored with its
-// stray bytes read as Windows-1252, so a saved file always reads back.
-byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header);
+// and the header's every key and value fit it (and the caller allows the old form), else UTF-8
+// with the header's encoding set to say so. The header block comes first when it holds any
+// setting, converted as the other lines are. Each line counts up to its first zero byte, as
+// the coded form has always read it. A line that is not valid UTF-8 (model text always is) is
+// stored with its stray bytes read as Windows-1252, so a saved file always reads back.
+byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header, bool oldFormAllowed = true);
 // Whether every line fits Windows-1252, so that encodeStoredLines writes the old form.
 bool fitsOldForm(const TStrVector& lines);

@@ -22,7 +22,80 @@ void splitAtFirstAt(std::string_view text, std::string& first, std::string& seco
 
 } // namespace
 
-TWordPear::TWordPear(const std::string& line) {
+namespace {
+
+// The characters a backslash escapes, after it: the escape "\q" stands for the double quote.
+constexpr std::string_view kEscapedChars = "\\@#*q";
+constexpr char kQuoteEscape = 'q';
+
+// How many bytes the escape starting at `i` (a backslash) takes; 0 when the backslash stands
+// for itself.
+size_t escapeLength(std::string_view text, size_t i) {
+    if (i + 1 >= text.size())
+        return 0;
+    if (kEscapedChars.find(text[i + 1]) != std::string_view::npos)
+        return 2;
+    return text.substr(i + 1).starts_with(kInExerciseMark) ? 1 + kInExerciseMark.size() : 0;
+}
+
+void appendUnescaped(std::string& out, std::string_view text) {
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = text[i] == '\\' ? escapeLength(text, i) : 0;
+        if (length == 0) {
+            out += text[i++];
+            continue;
+        }
+        if (text[i + 1] == kQuoteEscape)
+            out += '"';
+        else
+            out += text.substr(i + 1, length - 1);
+        i += length;
+    }
+}
+
+// Splits at the first "@" as splitAtFirstAt does, at a position found by the escaped reading.
+void splitEscaped(std::string_view text, size_t at, std::string& first, std::string& second) {
+    if (at == std::string_view::npos) {
+        first.clear();
+        appendUnescaped(second, text);
+    } else {
+        appendUnescaped(first, text.substr(0, at));
+        appendUnescaped(second, text.substr(at + 1));
+    }
+}
+
+void appendEscaped(std::string& out, std::string_view text, bool last) {
+    const std::string_view endMark = !last                             ? std::string_view()
+                                     : text.ends_with(kInExerciseMark) ? kInExerciseMark
+                                     : text.ends_with(kUseMark)        ? kUseMark
+                                                                       : std::string_view();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\') {
+            // A backslash that would start an escape, with what follows it as written (a double
+            // quote becomes "\q") or with what follows the text.
+            const bool escapes = i + 1 == text.size() || escapeLength(text, i) > 0 || text[i + 1] == '"';
+            out += escapes ? "\\\\" : "\\";
+        } else if (c == '@' || c == '#') {
+            out += '\\';
+            out += c;
+        } else if (c == '"') {
+            out += '\\';
+            out += kQuoteEscape;
+        } else if (!endMark.empty() && i == text.size() - endMark.size()) {
+            out += '\\';
+            out += endMark;
+            return;
+        } else {
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+TWordPear::TWordPear(const std::string& line, bool escaped) {
     if (line.empty())
         return;
     // The parts are cut from the line in place: a big language file holds many pairs.
@@ -31,45 +104,100 @@ TWordPear::TWordPear(const std::string& line) {
     const size_t eq = text.find('=');
     number = StrToInt(std::string(eq == std::string_view::npos ? std::string_view() : text.substr(0, eq)));
 
+    // Where the line splits. In an escaped line only the characters no backslash escapes count,
+    // found in one pass; in a plain line, every character.
+    size_t hash = std::string_view::npos;
+    size_t wordsAt = std::string_view::npos;
+    size_t wavesAt = std::string_view::npos;
+    size_t lastPlain = std::string_view::npos;
+    if (escaped) {
+        for (size_t i = eq + 1; i < text.size();) {
+            if (text[i] == '\\') {
+                if (const size_t length = escapeLength(text, i); length > 0) {
+                    i += length;
+                    continue;
+                }
+            }
+            // The mark is a whole character: its position is that of its first byte.
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                lastPlain = i;
+            if (text[i] == '#' && hash == std::string_view::npos)
+                hash = i;
+            else if (text[i] == '@' && hash == std::string_view::npos && wordsAt == std::string_view::npos)
+                wordsAt = i;
+            else if (text[i] == '@' && hash != std::string_view::npos && wavesAt == std::string_view::npos)
+                wavesAt = i;
+            ++i;
+        }
+    } else {
+        hash = text.find('#');
+    }
+
     // The mark is a whole character at the line's end: a text ending in another letter whose
-    // last byte happens to equal the mark's is no mark.
-    const std::string_view mark = text.ends_with(kInExerciseMark) ? kInExerciseMark
-                                  : text.ends_with(kUseMark)       ? kUseMark
-                                                                   : std::string_view();
+    // last byte happens to equal the mark's is no mark, and neither is an escaped one.
+    std::string_view mark = text.ends_with(kInExerciseMark) ? kInExerciseMark
+                            : text.ends_with(kUseMark)      ? kUseMark
+                                                            : std::string_view();
+    if (escaped && !mark.empty() && lastPlain != text.size() - mark.size())
+        mark = {};
     use = !mark.empty();
     inExercise = mark == kInExerciseMark;
 
-    const size_t hash = text.find('#');
     const size_t wordsFrom = eq + 1;
     const size_t wordsTo = hash == std::string_view::npos ? wordsFrom : hash;
-    splitAtFirstAt(wordsTo > wordsFrom ? text.substr(wordsFrom, wordsTo - wordsFrom) : std::string_view(),
-                   word1, word2);
-
+    const std::string_view words =
+        wordsTo > wordsFrom ? text.substr(wordsFrom, wordsTo - wordsFrom) : std::string_view();
     std::string_view waves;
     if (hash != std::string_view::npos) {
         waves = text.substr(hash + 1);
         if (waves.size() >= mark.size())
             waves.remove_suffix(mark.size());
     }
-    splitAtFirstAt(waves, wave1, wave2);
+    if (!escaped) {
+        splitAtFirstAt(words, word1, word2);
+        splitAtFirstAt(waves, wave1, wave2);
+        return;
+    }
+    splitEscaped(words,
+                 wordsAt == std::string_view::npos || wordsAt >= wordsTo ? std::string_view::npos
+                                                                         : wordsAt - wordsFrom,
+                 word1, word2);
+    splitEscaped(waves, wavesAt == std::string_view::npos ? std::string_view::npos : wavesAt - hash - 1,
+                 wave1, wave2);
 }
 
-std::string TWordPear::toLine() const {
+std::string TWordPear::toLine(bool escaped) const {
     const std::string nr = std::to_string(number);
     std::string line;
     line.reserve(nr.size() + word1.size() + word2.size() + wave1.size() + wave2.size() + 5);
     line += nr;
     line += '=';
-    line += word1;
+    const auto append = [&](const std::string& text, bool last) {
+        if (escaped)
+            appendEscaped(line, text, last);
+        else
+            line += text;
+    };
+    append(word1, false);
     line += '@';
-    line += word2;
+    append(word2, false);
     line += '#';
-    line += wave1;
+    append(wave1, false);
     line += '@';
-    line += wave2;
+    append(wave2, true);
     if (use)
         line += inExercise ? kInExerciseMark : kUseMark;
     return line;
+}
+
+bool TWordPear::needsEscape() const {
+    const auto holds = [](const std::string& text, std::string_view chars) {
+        return text.find_first_of(chars) != std::string::npos;
+    };
+    if (holds(word1, "\"@#") || holds(word2, "\"#") || holds(wave1, "\"@") || holds(wave2, "\""))
+        return true;
+    // Without a mark of its own, the line's end would take the last wave's end for one.
+    return !use && (wave2.ends_with(kUseMark) || wave2.ends_with(kInExerciseMark));
 }
 
 namespace {
@@ -105,4 +233,15 @@ size_t firstUnreadableChar(PairField field, std::string_view text) {
     if (field == PairField::Wave2 && text.ends_with(kInExerciseMark))
         return text.size() - kInExerciseMark.size();
     return std::string_view::npos;
+}
+
+size_t firstUnstorableChar(std::string_view text) {
+    using namespace std::string_view_literals;
+    return text.find_first_of("\r\n\0"sv);
+}
+
+size_t escapedLength(std::string_view text, bool last) {
+    std::string escaped;
+    appendEscaped(escaped, text, last);
+    return escaped.size();
 }

@@ -2,6 +2,15 @@
 // One word pair and its line in a language file:
 //   number "=" word1 "@" word2 "#" wave1 "@" wave2 mark
 // where mark is "*" (in use), "§" (in use and already drawn into the exercise) or nothing.
+//
+// A file whose header block declares the escape ("Escape=\") writes the texts of its pairs with
+// a backslash before each character that would otherwise be read as a mark: "\@" for "@",
+// "\#" for "#", "\q" for a double quote (a line holding one loses its last character when it is
+// read), "\*" and "\§" for a mark character ending the last text, and "\\" for a backslash
+// that comes before one of "\ @ # * § q" or a double quote, or ends its text. Every other
+// backslash stands for itself, so wave references such as "\LangFiles\Eng_Ger\haus.wav" are
+// written as they are. A file that needs no escape does not declare it and is written exactly as
+// the first versions did.
 
 #include <cstdint>
 #include <string>
@@ -19,11 +28,15 @@ struct rWordPear {
 
 class TWordPear : public rWordPear {
 public:
-    // An empty line gives an empty pair; any other line is parsed. A number that is no decimal
-    // integer raises EConvertError.
-    explicit TWordPear(const std::string& line = {});
+    // An empty line gives an empty pair; any other line is parsed, with escapes read when its
+    // file declares them. A number that is no decimal integer raises EConvertError.
+    explicit TWordPear(const std::string& line = {}, bool escaped = false);
 
-    std::string toLine() const;
+    // The pair's line, in the form of a file that declares the escape when asked.
+    std::string toLine(bool escaped = false) const;
+    // Whether the line without escapes would be read as another pair, so that its file must
+    // declare the escape.
+    bool needsEscape() const;
     void clearInExercise() { inExercise = false; }
 };
 
@@ -41,3 +54,11 @@ enum class PairField { Word1, Word2, Wave1, Wave2 };
 // the mark is read from the line's end. A double quote costs a line its last character when it
 // is read back, and a line break or a zero byte ends the line, so no field may hold them.
 size_t firstUnreadableChar(PairField field, std::string_view text);
+
+// The position of the first character no pair line can hold, escaped or not: a line break or a
+// zero byte, which end the line. std::string_view::npos when there is none.
+size_t firstUnstorableChar(std::string_view text);
+
+// The length of a text in the line of a file that declares the escape; `last` for the text
+// that ends the line (before its mark).
+size_t escapedLength(std::string_view text, bool last);

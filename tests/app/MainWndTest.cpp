@@ -870,7 +870,7 @@ TEST_F(MainWndDays, AReviewDatedInTheFutureIsLeftOutAndSaidOnce) {
     }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
-              fromQ(toQ(texts("EN").GetText(220)).arg(QString::fromStdString(log)).arg(2).arg(1)));
+              fromQ(toQ(texts("EN").GetText(214)).arg(QString::fromStdString(log)).arg(2).arg(1)));
     EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
 }
 
@@ -1028,7 +1028,7 @@ TEST_F(MainWndTest, ReadOnlySettingsAreNamedOnceAndTheProgramGoesOnWithoutWritin
     DataPlacesTesting::RefuseWrites(false);
     ASSERT_TRUE(window->isVisible());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, texts("EN").GetText(198) + "\n" + program.file("Lexarium.Ini"));
+    EXPECT_EQ(messages[0].text, texts("EN").GetText(219) + "\n" + program.file("Lexarium.Ini"));
     EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
     EXPECT_EQ(window->AppIniFile()->LangFilePath(), program.file("LangFiles/Eng_Ger/english_german.lang"));
     EXPECT_TRUE(child<QToolButton>("btnExerciseRun")->isEnabled());

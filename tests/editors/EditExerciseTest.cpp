@@ -579,12 +579,12 @@ TEST_F(EditExerciseTest, AFileThatDidNotLoadIsReplacedOnlyWhenConfirmedAndKeptAs
 
         ASSERT_GE(messages.size(), 2u);
         EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
-        EXPECT_EQ(messages[1].text, settingsFile() + "\r\n" + text(210) + "\r\n" + text(211) + "\r\n" + copy +
-                                        "\r\n" + text(212));
+        EXPECT_EQ(messages[1].text, settingsFile() + "\r\n" + text(208) + "\r\n" + text(209) + "\r\n" + copy +
+                                        "\r\n" + text(210));
         EXPECT_EQ(messages[1].style, MB_ICONWARNING | MB_YESNO);
         if (c.copyFails) {
             ASSERT_EQ(messages.size(), 3u);
-            EXPECT_EQ(messages[2].text, text(213) + "\r\n" + settingsFile());
+            EXPECT_EQ(messages[2].text, text(211) + "\r\n" + settingsFile());
         }
         if (c.earlierCopy) {
             EXPECT_EQ(editortest::readFile(dayCopy), "earlier");
@@ -620,7 +620,7 @@ TEST_F(EditExerciseTest, AFileThatCannotBeDeletedIsSaidSo) {
     d.btnSaveClick();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, text(93));
-    EXPECT_EQ(messages[1].text, text(214) + "\r\n" + settingsFile());
+    EXPECT_EQ(messages[1].text, text(212) + "\r\n" + settingsFile());
     EXPECT_EQ(messages[1].style, MB_ICONWARNING | MB_OK);
     EXPECT_EQ(d.result(), 0) << "the editor stays open";
     EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
@@ -1556,3 +1556,49 @@ TEST_F(EditExerciseTest, AFailingImportEndsInAMessageAndChangesNothing) {
 }
 
 } // namespace
+
+// A language name that a language file cannot hold is refused where it is typed, naming the
+// character; the field keeps the text to be corrected.
+TEST_F(EditExerciseTest, ALanguageNameAFileCannotHoldIsRefusedWhereTyped) {
+    struct Case {
+        QString typed;
+        int key;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"Eng@US", 200, "@"},          {"[English]", 201, "["}, {"say \"x\"", 200, "\""},
+        {"two\nlines", 200, "U+000A"}, {"C# [dialect]", 0, ""},
+    };
+    useSettingsFile({1, 2}, {1});
+    auto& d = open();
+    for (const Case& c : cases) {
+        const std::string what = fromQ(c.typed);
+        messages.clear();
+        d.editLang1->setText(c.typed);
+        d.editLang1Exit();
+        if (c.key == 0) {
+            EXPECT_TRUE(messages.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << what;
+        std::string expected = text(c.key);
+        expected.replace(expected.find("%1"), 2, c.named);
+        EXPECT_EQ(messages[0].text, expected + "\r\n" + text(114)) << what;
+        EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK) << what;
+        EXPECT_EQ(d.editLang1->text(), c.typed) << what;
+    }
+}
+
+// Whatever slipped past the fields, a save writes only what reads back; otherwise it says why and
+// the file stays as it was.
+TEST_F(EditExerciseTest, ASaveThatWouldNotReadBackSaysWhyAndKeepsTheFile) {
+    useSettingsFile({1, 2}, {1});
+    const std::string file = langDir + "/words.lang";
+    const std::string before = editortest::readFile(file);
+    auto& d = open();
+    d.editLang1->setText("Eng@US");
+    d.btnSaveLangFileClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(202) + "\r\n" + text(203));
+    EXPECT_EQ(editortest::readFile(file), before);
+}

@@ -92,7 +92,7 @@ protected:
         copy->number = lesson.number;
         for (uint32_t slot = 0; slot < lesson.slotCount(); ++slot)
             if (const TWordPear* pair = lesson.getPair(slot))
-                copy->addPairFromLine(pair->toLine());
+                static_cast<rWordPear&>(*copy->newPair(int32_t(slot))) = *pair;
         file.putLesson(copy);
         const std::string name = path("reload.lang");
         EXPECT_TRUE(file.save(name));
@@ -798,14 +798,18 @@ TEST_F(EditLessonTest, RefusesCharactersTheLanguageFileCannotKeep) {
         const char* named; // empty: the text is taken
     };
     const Case cases[] = {
-        {&TeditLessonDlg::editWord1, "C#", "#"},
-        {&TeditLessonDlg::editWord1, "me@home", "@"},
-        {&TeditLessonDlg::editWord2, "say \"hi\"", "\""},
-        {&TeditLessonDlg::editWord2, "C#", "#"},
-        {&TeditLessonDlg::editWav1, "\\w\\a@b.wav", "@"},
-        {&TeditLessonDlg::editWav2, "\\w\\x.wav*", "*"},
-        {&TeditLessonDlg::editWav2, QString("\\w\\x.wav") + QChar(0xA7), "\u00A7"},
+        // Only a line break ends a pair's line whatever the file declares.
         {&TeditLessonDlg::editWord1, "two\nlines", "U+000A"},
+        {&TeditLessonDlg::editWav2, "cr\r.wav", "U+000D"},
+        // The characters the line reserves are escaped in the file and come back as typed.
+        {&TeditLessonDlg::editWord1, "C#", ""},
+        {&TeditLessonDlg::editWord1, "me@home", ""},
+        {&TeditLessonDlg::editWord2, "say \"hi\"", ""},
+        {&TeditLessonDlg::editWord2, "C#", ""},
+        {&TeditLessonDlg::editWord1, "a\\", ""},
+        {&TeditLessonDlg::editWav1, "\\w\\a@b.wav", ""},
+        {&TeditLessonDlg::editWav2, "\\w\\x.wav*", ""},
+        {&TeditLessonDlg::editWav2, QString("\\w\\x.wav") + QChar(0xA7), ""},
         {&TeditLessonDlg::editWord2, "me@home", ""},
         {&TeditLessonDlg::editWord1, "5 * 3 = 15", ""},
         {&TeditLessonDlg::editWav1, "\\w\\C#.wav", ""},
@@ -869,26 +873,28 @@ TEST_F(EditLessonTest, ARefusedTextIsCheckedOnlyWhereTheUserChangedIt) {
     EXPECT_EQ(lesson.getPair(0)->wave2, "\\w\\haus.wav*");
 }
 
-TEST_F(EditLessonTest, AWaveFileNameTheLineCannotKeepIsRefused) {
+// A chosen wave file is taken whatever its path holds (a folder "ann@corp", a "#"), but for a
+// line break, which no pair line can keep.
+TEST_F(EditLessonTest, AWaveFileIsTakenUnlessItsNameHoldsALineBreak) {
     lesson.number = 1;
     addPairs(lesson, {{0, "house", "Haus", true}});
     auto& d = open(false);
-    chosenFiles = {"/sounds/a@b.wav", "/sounds/C#/haus.wav*"};
+    chosenFiles = {"/home/ann@corp/a@b.wav", "/sounds/C#/haus.wav*"};
     d.btnSelectWav1Click();
     d.btnSelectWav2Click();
-    ASSERT_EQ(messages.size(), 2u);
-    const auto refusal = [this](const char* named) {
-        std::string naming = text(113);
-        return naming.replace(naming.find("%1"), 2, named);
-    };
-    EXPECT_NE(messages[0].text.find(refusal("@")), std::string::npos) << messages[0].text;
-    EXPECT_NE(messages[1].text.find(refusal("*")), std::string::npos) << messages[1].text;
-    EXPECT_EQ(d.editWav1->text(), " ");
-    EXPECT_EQ(d.editWav2->text(), " ");
-    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), " ");
-    chosenFiles = {"/sounds/C#/haus.wav"};
-    d.btnSelectWav2Click();
-    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave2), "/sounds/C#/haus.wav");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), "/home/ann@corp/a@b.wav");
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave2), "/sounds/C#/haus.wav*");
+    chosenFiles = {"/sounds/two\nlines.wav"};
+    d.btnSelectWav1Click();
+    ASSERT_EQ(messages.size(), 1u);
+    std::string naming = text(113);
+    naming.replace(naming.find("%1"), 2, "U+000A");
+    EXPECT_NE(messages[0].text.find(naming), std::string::npos) << messages[0].text;
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWave1), "/home/ann@corp/a@b.wav");
+    d.btnSafeClick();
+    EXPECT_EQ(lesson.getPair(0)->wave1, "/home/ann@corp/a@b.wav");
+    EXPECT_EQ(lesson.getPair(0)->wave2, "/sounds/C#/haus.wav*");
 }
 
 TEST_F(EditLessonTest, F1AnywhereInTheEditorOpensItsHelp) {
@@ -963,17 +969,18 @@ TEST_F(EditLessonTest, LeavingAFieldWithARefusedTextReturnsToIt) {
     auto& d = open(false);
     activate();
     d.editWord1->setFocus();
-    d.editWord1->selectAll();
-    QTest::keyClicks(d.editWord1, "C#");
+    // A line break comes only from pasted text: the fields take no Enter.
+    d.editWord1->setText("C#\n");
     QTest::keyClick(d.editWord1, Qt::Key_Tab);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(d.editWord1->hasFocus());
-    EXPECT_EQ(d.editWord1->text(), "C#");
+    EXPECT_EQ(d.editWord1->text(), "C#\n");
     EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "house");
+    QTest::keyClick(d.editWord1, Qt::Key_End);
     QTest::keyClick(d.editWord1, Qt::Key_Backspace);
     QTest::keyClick(d.editWord1, Qt::Key_Tab);
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "C");
+    EXPECT_EQ(cell(0, TeditLessonDlg::ColWord1), "C#");
 }
 
 // --- hearing a pair and making its recordings --------------------------------------------------

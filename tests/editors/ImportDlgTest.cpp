@@ -91,10 +91,10 @@ TEST_F(ImportDlgTest, ThePreviewShowsTheRowsAsTheyWillGoIn) {
 
 // Rows a pair line cannot hold are shown with their reason and listed after the import.
 TEST_F(ImportDlgTest, RefusedRowsAreNamedBeforeAndAfter) {
-    auto& d = open("quotes.tsv", "bird\tVogel\nsay \"hi\"\tsag hallo\n");
+    auto& d = open("breaks.tsv", "bird\tVogel\n\"say\nhi\"\tsag hallo\n");
     ASSERT_EQ(d.preview->topLevelItemCount(), 2);
     EXPECT_TRUE(row(0).value(5).isEmpty());
-    EXPECT_FALSE(row(1).value(5).isEmpty()) << "the double quote is not named";
+    EXPECT_FALSE(row(1).value(5).isEmpty()) << "the line break is not named";
     EXPECT_EQ(d.labelSummary->text(), "1 pairs will be added, 0 are already in their lesson, 1 are refused.");
     QTest::mouseClick(importButton(), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 using namespace interchangetest;
 using ::testing::ElementsAre;
 using ::testing::Pair;
@@ -95,7 +97,7 @@ TEST(ApplyImport, SummaryBeforehandLeavesTheHandlerAlone) {
     const std::string before = vocabularytest::describe(handler);
     ApplyOptions options;
     options.intoLesson = 2;
-    const ImportedList list = listOf({{"A", {{"house", "Haus"}, {"tree", "Baum"}, {"a@b", "c"}}}});
+    const ImportedList list = listOf({{"A", {{"house", "Haus"}, {"tree", "Baum"}, {"a\nb", "c"}}}});
     const ImportSummary summary = summarizeImport(handler, list, options);
     EXPECT_EQ(vocabularytest::describe(handler), before);
     EXPECT_EQ(summary.added, 1);
@@ -114,50 +116,94 @@ TEST(ApplyImport, AppendingIntoAMissingLessonMakesIt) {
     EXPECT_THAT(lessonPairs(handler, 7), ElementsAre("0=x@y# @ *"));
 }
 
-TEST(ApplyImport, TextAPairLineCannotCarryIsRefusedNamingTheRowAndCharacter) {
+// The characters a pair line reserves are kept: the language file escapes them.
+TEST(ApplyImport, ReservedCharactersAreTakenAsTheyAre) {
     const ImportedList list = readGuessed(fixture("reserved.csv"));
-    const struct {
-        bool swap;
-        std::vector<std::string> refused;
-        std::vector<std::string> added;
-    } cases[] = {
-        {false,
-         {"reserved.csv, row 1: the word of language 1 holds \"@\", which a word pair of a language file "
-          "cannot hold",
-          "reserved.csv, row 2: the word of language 2 holds \"#\", which a word pair of a language file "
-          "cannot hold",
-          "reserved.csv, row 3: the word of language 1 holds \"#\", which a word pair of a language file "
-          "cannot hold"},
-         {}},
-        // Swapped, "a@b" is the second word, which may hold "@".
-        {true,
-         {"reserved.csv, row 2: the word of language 1 holds \"#\", which a word pair of a language file "
-          "cannot hold",
-          "reserved.csv, row 3: the word of language 2 holds \"#\", which a word pair of a language file "
-          "cannot hold"},
-         {"0=ok@a@b# @ *"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.swap);
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap);
         TLangFHandler handler;
         ApplyOptions options;
-        options.swap = c.swap;
+        options.swap = swap;
         const ImportSummary summary = applyImport(handler, list, options);
-        EXPECT_EQ(summary.refused, c.refused);
-        EXPECT_EQ(lessonPairs(handler, 1), c.added);
+        EXPECT_TRUE(summary.refused.empty());
+        ASSERT_EQ(summary.added, 3);
+        const TLesson* lesson = handler.getLesson(1);
+        const std::pair<std::string, std::string> expected[] = {
+            {"a@b", "ok"}, {"fine", "c#d"}, {"hash#", "x"}};
+        for (uint32_t slot = 0; slot < 3; ++slot) {
+            const auto& [first, second] = expected[slot];
+            EXPECT_EQ(lesson->getPair(slot)->word1, swap ? second : first);
+            EXPECT_EQ(lesson->getPair(slot)->word2, swap ? first : second);
+        }
     }
+}
+
+// An imported header row names the languages; a name no language file can hold (a line
+// beginning with "[" opens a lesson, an "@" parts the two names) is refused, naming the character.
+TEST(ApplyImport, LanguageNamesAFileCannotHoldAreRefused) {
+    const struct {
+        std::string lang1, lang2;
+        std::string usable1, usable2;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"English", "German", "English", "German", {}},
+        {"[English]",
+         "German",
+         "",
+         "German",
+         {"words.csv: the language name \"[English]\" begins with \"[\", which a language file cannot hold "
+          "in a "
+          "name"}},
+        {"English",
+         "Eng@US",
+         "English",
+         "",
+         {"words.csv: the language name \"Eng@US\" holds \"@\", which a language file cannot hold in a "
+          "name"}},
+        {"say \"x\"",
+         "C# [a]",
+         "",
+         "C# [a]",
+         {"words.csv: the language name \"say \"x\"\" holds '\"', which a language file cannot hold in a "
+          "name"}},
+    };
+    for (const auto& c : cases) {
+        ImportedList list = listOf({{"A", {{"x", "y"}}}});
+        list.lang1 = c.lang1;
+        list.lang2 = c.lang2;
+        std::vector<std::string> refused;
+        EXPECT_EQ(usableLanguages(list, false, refused), std::make_pair(c.usable1, c.usable2)) << c.lang1;
+        EXPECT_EQ(refused, c.refused) << c.lang1;
+        refused.clear();
+        EXPECT_EQ(usableLanguages(list, true, refused), std::make_pair(c.usable2, c.usable1)) << c.lang1;
+    }
+}
+
+// The header row "[English],German" of a delimited file gives a refused first name.
+TEST(ApplyImport, AHeaderRowOpeningASectionGivesNoLanguageName) {
+    const ScratchDir scratch;
+    const std::string file = scratch.file("bracket.csv");
+    std::ofstream(file, std::ios::binary) << "[English],German,Lesson\r\nhouse,Haus,1\r\n";
+    const ImportedList list = readGuessed(file);
+    ASSERT_EQ(list.lang1, "[English]");
+    std::vector<std::string> refused;
+    const auto [lang1, lang2] = usableLanguages(list, false, refused);
+    EXPECT_EQ(lang1, "");
+    EXPECT_EQ(lang2, "German");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("begins with \"[\""), std::string::npos) << refused[0];
 }
 
 TEST(ApplyImport, ControlCharactersAreNamedByTheirCodeAndQuotesShownInOtherQuotes) {
     TLangFHandler handler;
-    const ImportSummary summary =
-        applyImport(handler, listOf({{"A", {{"two\r\nlines", "zwei"}, {"say", "\"hi\""}}}}), {});
+    const ImportSummary summary = applyImport(
+        handler, listOf({{"A", {{"two\r\nlines", "zwei"}, {"say", "\"hi\""}, {"x", "a\nb"}}}}), {});
     EXPECT_THAT(summary.refused,
                 ElementsAre("words.csv, row 1: the word of language 1 holds U+000D, which a word "
                             "pair of a language file cannot hold",
-                            "words.csv, row 2: the word of language 2 holds '\"', which a word "
+                            "words.csv, row 3: the word of language 2 holds U+000A, which a word "
                             "pair of a language file cannot hold"));
-    EXPECT_EQ(handler.lessonSlotCount(), 0u);
+    EXPECT_THAT(lessonPairs(handler, 1), ElementsAre("0=say@\"hi\"# @ *"));
 }
 
 TEST(ApplyImport, PreviewShowsTheRowsAsTheyWillGoIn) {
@@ -170,8 +216,8 @@ TEST(ApplyImport, PreviewShowsTheRowsAsTheyWillGoIn) {
     EXPECT_EQ(rows[0].word1, "ok");
     EXPECT_EQ(rows[0].word2, "a@b");
     EXPECT_TRUE(rows[0].problem.empty());
-    EXPECT_EQ(rows[1].problem,
-              "the word of language 1 holds \"#\", which a word pair of a language file cannot hold");
+    EXPECT_EQ(rows[1].word1, "c#d");
+    EXPECT_TRUE(rows[1].problem.empty());
 }
 
 TEST(ApplyImport, SoundsBelowTheProgramFolderAreStoredAsTheEditorStoresThem) {

@@ -208,6 +208,16 @@ no hash at all|6||1=c@d# @ *\n2=house\n
 blank line between pairs|5||\n1=c@d# @ *\n
 blank line ending the last lesson|6||[2]\n\n
 EOF
+  # Behind a declared escape, reserved characters pass escaped; a line not escaped as the
+  # program writes it is refused.
+  printf '[Lexarium]\nEncoding=UTF-8\nEscape=\\\n[General]\nE@G\n[1]\n0=C\\#@Cis\\\\# @ *\n' >escaped.txt
+  run 0 encode escaped.txt escaped.lang
+  "$TOOL" show escaped.lang | grep -qF '"word1": "C#", "word2": "Cis\\"' || fail "escaped words: $("$TOOL" show escaped.lang)"
+  printf '[Lexarium]\nEscape=\\\n[General]\nE@G\n[1]\n0=a\\*b@c# @ *\n' >loose.txt
+  run 1 encode loose.txt loose.lang
+  expect_one_error_line "a needless escape"
+  [ ! -e loose.lang ] || fail "a refused encode wrote a file"
+
   # Lines that read back as written pass: an empty first word, "@" in the second word, "#" and
   # "@" in the waves; blank lines outside a lesson and in files that are no language file too.
   printf '\n[General]\nE@G\n[1]\n0=@b# @ *\n1=a@b@c#x#y@z@w\n2=a@b#*\n' >fine.txt
@@ -465,10 +475,10 @@ case_import() {
   grep -q '"lang1": "English"' shown.json && grep -q '"lang2": "German"' shown.json || fail "KVTML languages: $(head -c 200 shown.json)"
   grep -q 'empty skipped 1' out.txt || fail "the empty translation is not counted: $(cat out.txt)"
 
-  # A refused row is named on stderr; the other pairs are saved.
-  printf 'a@b,x\nc,d\n' >reserved.csv
+  # A refused row (a line break in a word) is named on stderr; the other pairs are saved.
+  printf '"a\nb",x\nc,d\n' >reserved.csv
   run 1 import reserved.csv --into r.lang --format csv
-  grep -q 'reserved.csv, row 1: the word of language 1 holds "@"' err.txt || fail "refused row not listed: $(cat err.txt)"
+  grep -q 'reserved.csv, row 1: the word of language 1 holds U+000A' err.txt || fail "refused row not listed: $(cat err.txt)"
   "$TOOL" show r.lang | grep -q '"word1": "c"' || fail "the readable pair was not saved"
 
   # One stray byte in a UTF-8 list refuses its row alone; the other rows keep their letters.
@@ -488,6 +498,27 @@ case_import() {
   expect_one_error_line "import of lessons nested 20000 deep"
   grep -q 'deep.kvtml, line 2, column [0-9]*: lessons nested deeper than 100 containers' err.txt || fail "deep nesting: $(cat err.txt)"
   [ ! -e deep.lang ] || fail "a refused import made a language file"
+  # Words holding the characters a pair line reserves are kept: the file declares the escape,
+  # and the export gives them back as they came in.
+  printf 'English,German,Lesson\r\nuser@example.org,"Er sagte ""ja""",1\r\nC#,Cis\\,1\r\n' >escaped.csv
+  run 0 import escaped.csv --into esc.lang
+  "$TOOL" decode esc.lang >decoded.txt
+  grep -qxF 'Escape=\' decoded.txt || fail "the escape is not declared: $(cat decoded.txt)"
+  grep -qF '0=user\@example.org@Er sagte \qja\q# @ *' decoded.txt || fail "escaped line: $(cat decoded.txt)"
+  run 0 export esc.lang esc.csv
+  cmp -s esc.csv <(printf '\xef\xbb\xbf'; cat escaped.csv) || fail "escaped words do not export back: $(od -c esc.csv | head)"
+  run 0 resave esc.lang again.lang
+  cmp -s esc.lang again.lang || fail "an escaped file does not save back byte for byte"
+
+  # A header row whose language name no language file can hold makes no file.
+  printf '[English],German,Lesson\r\nhouse,Haus,1\r\n' >bracket.csv
+  run 1 import bracket.csv --into bracket.lang
+  grep -q 'the language name "\[English\]" begins with "\["' err.txt || fail "bracketed name not refused: $(cat err.txt)"
+  [ ! -e bracket.lang ] || fail "a refused language name made a file"
+  printf 'Eng@US,German,Lesson\r\nhouse,Haus,1\r\n' >at.csv
+  run 1 import at.csv --into at.lang
+  grep -q 'the language name "Eng@US" holds "@"' err.txt || fail "name with @ not refused: $(cat err.txt)"
+  [ ! -e at.lang ] || fail "a refused language name made a file"
 
   # A file refused whole changes nothing.
   run 1 import "$SOURCE_DIR/tests/fixtures/interchange/not_kvtml.xml" --into x.lang

@@ -238,6 +238,68 @@ TEST_F(LangFile, ATextWithALineBreakIsNeverWrittenBack) {
     EXPECT_FALSE(fs::exists(path("copy.lang")));
 }
 
+// Whatever a text holds, a save writes only bytes that read back as the handler: otherwise it
+// writes nothing, the file on disk stays as it was, and the handler says what would not come back.
+TEST_F(LangFile, ASaveThatWouldNotReadBackWritesNothingAndSaysWhere) {
+    struct Case {
+        const char* what;
+        std::function<void(TLangFHandler&)> change;
+        TSaveRefusal::Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"a language name holding @", [](TLangFHandler& h) { h.setLanguages("Eng@US", "German"); },
+         TSaveRefusal::Languages},
+        {"a language name opening a section", [](TLangFHandler& h) { h.setLanguages("[English]", "German"); },
+         TSaveRefusal::Unreadable},
+        {"a language name holding a double quote",
+         [](TLangFHandler& h) { h.setLanguages("English", "\"German\""); }, TSaveRefusal::Languages},
+        {"a setting holding a line break",
+         [](TLangFHandler& h) { h.fileHeader.setValue("Voice1", "en\r\nVoice2=de"); }, TSaveRefusal::Header},
+        {"a setting without a key", [](TLangFHandler& h) { h.fileHeader.setValue("", "x"); },
+         TSaveRefusal::Header},
+        {"a word longer than a line",
+         [](TLangFHandler& h) { h.getLesson(1)->getPair(2)->word2 = std::string(70000, 'x'); },
+         TSaveRefusal::Pair},
+        {"a word holding a line break",
+         [](TLangFHandler& h) { h.getLesson(1)->getPair(2)->word1 = "two\nlines"; },
+         TSaveRefusal::Unreadable},
+    };
+    const std::string file = writeLines("example.lang", kExample);
+    const byteArray before = readRaw(file);
+    for (const Case& c : cases) {
+        TLangFHandler h;
+        ASSERT_TRUE(h.load(file));
+        c.change(h);
+        EXPECT_FALSE(h.save(file)) << c.what;
+        EXPECT_EQ(readRaw(file), before) << c.what;
+        EXPECT_EQ(h.saveRefusal().kind, c.kind) << c.what;
+        EXPECT_FALSE(h.saveRefusal().describe().empty()) << c.what;
+        if (c.kind == TSaveRefusal::Pair) {
+            EXPECT_EQ(h.saveRefusal().lesson, 1) << c.what;
+            EXPECT_EQ(h.saveRefusal().pair, 2) << c.what;
+            EXPECT_EQ(h.saveRefusal().word2.substr(0, 5), h.getLesson(1)->getPair(2)->word2.substr(0, 5))
+                << c.what;
+        }
+        EXPECT_FALSE(h.save(path("copy.lang"))) << c.what;
+        EXPECT_FALSE(fs::exists(path("copy.lang"))) << c.what;
+    }
+    TLangFHandler h;
+    ASSERT_TRUE(h.load(file));
+    ASSERT_TRUE(h.save(file));
+    EXPECT_EQ(h.saveRefusal().kind, TSaveRefusal::None);
+    EXPECT_EQ(readRaw(file), before);
+}
+
+TEST(LanguageName, UnusableCharactersAreFound) {
+    constexpr size_t kFits = std::string_view::npos;
+    const std::vector<std::pair<std::string, size_t>> cases = {
+        {"English", kFits}, {"Русский", kFits}, {"C# [dialect]", kFits}, {"Eng@US", 3},
+        {"[English]", 0},   {"say \"x\"", 4},   {"two\nlines", 3},       {std::string("a\0b", 3), 1},
+    };
+    for (const auto& [name, at] : cases)
+        EXPECT_EQ(firstUnusableInLanguageName(name), at) << name;
+}
+
 TEST_F(LangFile, SaveWithFewerThanFourLinesWritesNothing) {
     struct Case {
         const char* what;

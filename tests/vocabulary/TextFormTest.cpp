@@ -200,10 +200,13 @@ TEST_F(TextForm, TextThatFitsTheCodePageKeepsTheOldForm) {
 // program does not know cannot be read: both are refused, the handler and the file untouched.
 TEST_F(TextForm, AFileItCannotReadAsTextIsRefusedAndLeftAlone) {
     const Lines cases[] = {
-        {"[Lexarium]", "Encoding=UTF-8", "[General]", "A@B", "[1]", "0=Stra\xDF"
-                                                                    "e@street# @ *"},
+        {"[Lexarium]", "Encoding=UTF-8", "[General]", "A@B", "[1]",
+         "0=Stra\xDF"
+         "e@street# @ *"},
         {"[Lexarium]", "Encoding=UTF-8", "[General]", "A@B", "[1]", "0=a@b# @ \xC0\x80"},
         {"[Lexarium]", "Encoding=UTF-16", "[General]", "A@B", "[1]", "0=a@b# @ *"},
+        // An escape other than the backslash would have every pair misread.
+        {"[Lexarium]", "Encoding=UTF-8", "Escape=%", "[General]", "A@B", "[1]", "0=a%@b@c# @ *"},
     };
     for (const Lines& lines : cases) {
         const std::string file = path("refused.lang");
@@ -267,6 +270,77 @@ TEST(StoredForm, ALineThatIsNoUtf8IsStoredReadably) {
     lines.add("K\xE4se");
     EXPECT_FALSE(fitsOldForm(lines));
     EXPECT_EQ(storedLines(encodeStoredLines(lines, {})), (Lines{"[Lexarium]", "Encoding=UTF-8", "дом", "Käse"}));
+}
+
+// Words holding the characters the pair line reserves (and recordings in a folder whose path
+// holds one) are kept exactly: the file takes the UTF-8 form and declares the escape, which a
+// reader following the old rules passes over with the rest of the block. Once no pair needs it,
+// the file is in the old form again.
+TEST_F(TextForm, ReservedCharactersAreEscapedInAFileThatDeclaresIt) {
+    TLangFHandler h = handlerWith("English", "German", {"0=house@Haus# @ *"});
+    TLesson* lesson = h.getLesson(1);
+    const std::vector<rWordPear> words = {
+        {"He said \"yes\"", "Er sagte \"ja\"", " ", " ", 1, true, false},
+        {"C#", "C#", " ", " ", 2, true, true},
+        {"user@example.org", "a # b", "/home/ann@corp/LangFiles/mail.wav", "/home/ann@corp/x#.wav", 3, false,
+         false},
+        {"back\\", "slash\\", "\\LangFiles\\Eng_Ger\\haus.wav", "star*", 4, false, false},
+    };
+    for (const rWordPear& w : words)
+        static_cast<rWordPear&>(*lesson->newPair(-1)) = w;
+    const std::string file = path("escaped.lang");
+    ASSERT_TRUE(h.save(file));
+    const Lines stored = storedLines(vocabularytest::readRaw(file));
+    EXPECT_EQ(Lines(stored.begin(), stored.begin() + 5),
+              (Lines{"[Lexarium]", "Encoding=UTF-8", "Escape=\\", "[General]", "English@German"}));
+    EXPECT_EQ(stored[7], "1=He said \\qyes\\q@Er sagte \\qja\\q# @ *");
+    EXPECT_EQ(stored[10], "4=back\\\\@slash\\\\#\\LangFiles\\Eng_Ger\\haus.wav@star\\*");
+    TLangFHandler back;
+    ASSERT_TRUE(back.load(file));
+    const auto lessonsOf = [](const TLangFHandler& handler) {
+        const std::string text = vocabularytest::describe(handler);
+        return text.substr(text.find("[1]"));
+    };
+    EXPECT_EQ(lessonsOf(back), lessonsOf(h));
+    EXPECT_TRUE(back.fileHeader.empty());
+
+    const OldRulesFile old = readByOldRules(stored);
+    EXPECT_EQ(old.lang1, "English");
+    ASSERT_EQ(old.lessons.at(1).size(), 5u);
+
+    lesson->pairs.clear();
+    lesson->addPairFromLine("0=house@Haus# @ *");
+    ASSERT_TRUE(h.save(file));
+    EXPECT_EQ(vocabularytest::readRaw(file),
+              codedImage({"[General]", "English@German", "[1]", "0=house@Haus# @ *"}));
+}
+
+// A block in a Windows-1252 file holds its values in that code page, like every other line: read
+// as such, kept byte for byte while the file stays in the old form, and written as UTF-8 when the
+// file turns into UTF-8, so that it loads again.
+TEST_F(TextForm, TheHeaderOfAnOldFormFileIsConvertedLikeItsOtherLines) {
+    const byteArray image = codedImage({"[Lexarium]",
+                                        "Voice1=fran\xE7"
+                                        "ais",
+                                        "[General]",
+                                        "Fran\xE7"
+                                        "ais@Deutsch",
+                                        "[1]", "0=caf\xE9@Kaffee# @ *"});
+    const std::string file = path("voice.lang");
+    vocabularytest::writeRaw(file, image);
+    TLangFHandler h;
+    ASSERT_TRUE(h.load(file));
+    EXPECT_EQ(h.fileHeader.value("Voice1"), "français");
+    ASSERT_TRUE(h.save(file));
+    EXPECT_EQ(vocabularytest::readRaw(file), image);
+
+    h.getLesson(1)->getPair(0)->word2 = "кофе";
+    ASSERT_TRUE(h.save(file));
+    EXPECT_EQ(storedLines(vocabularytest::readRaw(file))[1], "Voice1=français");
+    TLangFHandler back;
+    ASSERT_TRUE(back.load(file));
+    EXPECT_EQ(back.fileHeader.value("Voice1"), "français");
+    EXPECT_EQ(back.getLesson(1)->getPair(0)->word2, "кофе");
 }
 
 } // namespace

@@ -199,3 +199,92 @@ TEST(WordPear, FirstUnreadableCharMatchesWhatALanguageFileReadsBack) {
         EXPECT_EQ(alwaysBack, c.unreadableAt == kFits) << shown;
     }
 }
+
+namespace {
+
+// The four texts and the flags of a pair, for the tables below.
+TWordPear pairOf(const std::string& word1, const std::string& word2, const std::string& wave1,
+                 const std::string& wave2, bool use, bool inExercise = false) {
+    TWordPear pair;
+    static_cast<rWordPear&>(pair) = rWordPear{word1, word2, wave1, wave2, 4, use, inExercise};
+    return pair;
+}
+
+bool sameTexts(const TWordPear& a, const TWordPear& b) {
+    return a.word1 == b.word1 && a.word2 == b.word2 && a.wave1 == b.wave1 && a.wave2 == b.wave2 &&
+           a.number == b.number && a.use == b.use && (a.use && a.inExercise) == (b.use && b.inExercise);
+}
+
+} // namespace
+
+// A file that declares the escape keeps every character but line breaks: each text comes back
+// exactly, whatever it holds and wherever it stands, and the line holds no double quote, which
+// would cost it its last character.
+TEST(WordPear, EscapedLinesGiveBackEveryText) {
+    struct Case {
+        TWordPear pair;
+        std::string line; // empty: only the round trip is checked
+    };
+    const std::vector<Case> cases = {
+        {pairOf("Er sagte \"ja\"", "He said \"yes\"", " ", " ", true),
+         "4=Er sagte \\qja\\q@He said \\qyes\\q# @ *"},
+        {pairOf("C#", "user@example.org", " ", " ", false), "4=C\\#@user\\@example.org# @ "},
+        {pairOf("a", "b", "/home/ann@corp/a.wav", "/home/ann@corp/b.wav", true, true),
+         "4=a@b#/home/ann\\@corp/a.wav@/home/ann\\@corp/b.wav\u00A7"},
+        // Backslashes stand for themselves unless one of the escaped characters follows.
+        {pairOf("x", "y", "\\LangFiles\\Eng_Ger\\x.wav", "\\LangFiles\\quiz\\y.wav", true),
+         "4=x@y#\\LangFiles\\Eng_Ger\\x.wav@\\LangFiles\\\\quiz\\y.wav*"},
+        // A text ending in a backslash, before a separator, a mark and the line's end.
+        {pairOf("end\\", "end\\", "end\\", "end\\", true), "4=end\\\\@end\\\\#end\\\\@end\\\\*"},
+        {pairOf("a", "b", " ", "end\\", false), "4=a@b# @end\\\\"},
+        // The last wave ending like a mark, with and without a mark of its own.
+        {pairOf("a", "b", " ", "star*", false), "4=a@b# @star\\*"},
+        {pairOf("a", "b", " ", "star*", true), "4=a@b# @star\\**"},
+        {pairOf("a", "b", " ", "p\u00A7", false), "4=a@b# @p\\\u00A7"},
+        {pairOf("a", "b", " ", "p\u00A7", true, true), "4=a@b# @p\\\u00A7\u00A7"},
+        {pairOf("\\@\\#\\q\\\\\\*", "*\u00A7", "\\", "\\\\", true), ""},
+        // A backslash before a double quote, which is written as an escape itself.
+        {pairOf("C\\\"", "a\\\"\\", " ", " ", true), "4=C\\\\\\q@a\\\\\\q\\\\# @ *"},
+        {pairOf("", "@", "#", "@#\"\\", false), ""},
+        {pairOf("a = b", "x", " ", "\\*", false), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.pair.toLine(true);
+        if (!c.line.empty()) {
+            EXPECT_EQ(line, c.line);
+        }
+        EXPECT_EQ(line.find('"'), std::string::npos) << line;
+        const TWordPear back(line, true);
+        EXPECT_TRUE(sameTexts(back, c.pair)) << line << " -> " << back.toLine(true);
+        EXPECT_TRUE(c.pair.needsEscape() || TWordPear(c.pair.toLine()).word1 == c.pair.word1) << line;
+    }
+}
+
+// The escape is declared only where a plain line would not give the pair back, so a file of
+// pairs that need none keeps the old form byte for byte.
+TEST(WordPear, NeedsEscapeExactlyWhereThePlainLineFails) {
+    const std::vector<TWordPear> pairs = {
+        pairOf("house", "Haus", " ", " ", true),
+        pairOf("a\\b", "me@home", "\\LangFiles\\a.wav", "#1.wav", false),
+        pairOf("a", "b", " ", "star*", true),
+        pairOf("a", "b", " ", "star*", false),
+        pairOf("C#", "b", " ", " ", true),
+        pairOf("a", "C#", " ", " ", true),
+        pairOf("me@home", "b", " ", " ", true),
+        pairOf("a", "b", "x@y.wav", " ", true),
+        pairOf("a", "b", " ", "say \"x\"", true),
+        pairOf("a", "b", " ", "p\u00A7", false),
+    };
+    for (const TWordPear& pair : pairs)
+        EXPECT_EQ(pair.needsEscape(), !readsBack(pair)) << pair.toLine();
+}
+
+// A file without the declaration reads every backslash as itself, as it always did.
+TEST(WordPear, PlainLinesKeepTheirBackslashes) {
+    const TWordPear pair("1=a\\@b\\#c#\\q@\\\\x*");
+    EXPECT_EQ(pair.word1, "a\\");
+    EXPECT_EQ(pair.word2, "b\\");
+    EXPECT_EQ(pair.wave1, "c#\\q");
+    EXPECT_EQ(pair.wave2, "\\\\x");
+    EXPECT_TRUE(pair.use);
+}
