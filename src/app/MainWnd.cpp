@@ -614,6 +614,9 @@ void tMainWindow::startDayPractice() {
 
 void tMainWindow::btnGeneralPropertyClick() {
     guarded([this] { runGeneralSettingsDialog(); });
+    // An open exercise goes on in the new mode and pace at once, not only once it is activated.
+    if (exerciseWindowVisible())
+        exerciseDlg->TakeUpSettings();
     saveSettings();
     UpdateDayCounts();
     refreshProgressWindow();
