@@ -747,6 +747,12 @@ TEST_F(MainWndTest, ASettingsChangeReachesTheOpenExerciseWindowAtOnce) {
         return exercise->findChild<QLabel*>(QStringLiteral("modeValue"))->text();
     };
     EXPECT_EQ(modeShown(), toQ(texts("EN").GetText(26)));
+    // A window manager gives the activation back to the main window, the dialog's owner, when
+    // the dialog closes; the offscreen platform would hand it to the exercise window instead.
+    struct NoActivation : QObject {
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::WindowActivate; }
+    } noActivation;
+    exercise->installEventFilter(&noActivation);
 
     ModalAnswer<TDlgProperty> answer([](TDlgProperty& d) {
         d.rbAutoPresent->click();
