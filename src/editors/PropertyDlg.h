@@ -1,11 +1,11 @@
 #pragma once
 // The general settings of the exercise: manual or automatic presentation and its delay, how the
 // presented word is given, whether the solution is spoken and written letter by letter (at what
-// pace) and after what delay, whether the exercise table is shown and whether words without a recording are
-// spoken by speech synthesis, and whether the exercise is practised by days (each answer graded,
-// every pair scheduled by a memory model) with the desired retention and the new pairs a day.
-// Saving writes the values into the
-// settings object in memory; the exercise reads them from there at its next start.
+// pace) and after what delay, whether the exercise table is shown and whether words without a
+// recording are spoken by speech synthesis, and whether the exercise is practised by days (each
+// answer graded, every pair scheduled by a memory model) with the desired retention and the new
+// pairs a day. Saving writes the values into the settings object in memory; an open exercise
+// window takes them up at once.
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"

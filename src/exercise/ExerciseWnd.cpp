@@ -1083,15 +1083,16 @@ bool TExerciseDlg::TableVisible() const {
 
 void TExerciseDlg::UpdateButtons() {
     // The commands stay with the learner while the card moves: Stop halts the wipe or flight
-    // where it is, Start lets it go on, Next brings the card to rest and steps on.
-    const bool free = !TableVisible();
-    btnRun.setEnabled(autoMode == 1 && runState != Running && free);
-    btnStop.setEnabled(autoMode == 1 && runState == Running && free);
+    // where it is, Start lets it go on, Next brings the card to rest and steps on. Only the
+    // table at the end takes them away.
+    const bool tableHidden = !TableVisible();
+    btnRun.setEnabled(autoMode == 1 && runState != Running && tableHidden);
+    btnStop.setEnabled(autoMode == 1 && runState == Running && tableHidden);
     const rWordData* entry = CurrentEntry();
     const bool retired = entry != nullptr && entry->prio == kWithdrawn;
-    btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped) &&
+    btnNext.setEnabled(tableHidden && (autoMode == 0 || runState != Stopped) &&
                        (exerciseStep != AwaitGrade || retired));
-    gradeBox.setEnabled(free && !cardFlying && !cardWiping && exerciseStep == AwaitGrade);
+    gradeBox.setEnabled(tableHidden && !cardFlying && !cardWiping && exerciseStep == AwaitGrade);
     UpdatePriorityButtons();
 }
 

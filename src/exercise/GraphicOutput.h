@@ -43,7 +43,8 @@ private:
 };
 
 // The card drawing of one exercise window. The window owns it, creates it once and drives it
-// from its graphic timer: 80 ms per fly-in step, 40 ms per wipe step, 50 or 500 ms per letter.
+// from its graphic timer: 80 ms per fly-in step, 40 ms per wipe step, 50 ms per letter (or the
+// learner's pace for an answer written slowly).
 class TGraphicOutput {
 public:
     // Creates the ground surface, with its hidden card control, as a child of the window; the
