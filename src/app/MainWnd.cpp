@@ -630,6 +630,9 @@ void tMainWindow::reportLaterReviews(const DaySchedule::TDayPractice& practice) 
 
 void tMainWindow::btnGeneralPropertyClick() {
     guarded([this] { runGeneralSettingsDialog(); });
+    // An open exercise goes on in the new mode and pace at once, not only once it is activated.
+    if (exerciseWindowVisible())
+        exerciseDlg->TakeUpSettings();
     saveSettings();
     UpdateDayCounts();
     refreshProgressWindow();

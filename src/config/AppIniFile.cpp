@@ -64,6 +64,8 @@ void TAppIniFile::LoadGeneralProperties() {
     delayPresent = iniFile->ReadInteger("GeneralProperty", "DelayPresent", 10);
     voiceAnswer = iniFile->ReadBoolText("GeneralProperty", "VoiceAnswer", true);
     letterAnswer = iniFile->ReadBoolText("GeneralProperty", "LetterAnswer", false);
+    msPerLetter = std::clamp(iniFile->ReadInteger("GeneralProperty", "MsPerLetter", kDefaultMsPerLetter),
+                             kLeastMsPerLetter, kMostMsPerLetter);
     delayAnswer = iniFile->ReadInteger("GeneralProperty", "DelayAnswer", 10);
     voicePresent = iniFile->ReadInteger("GeneralProperty", "VoicePresent", 0);
     showTable = iniFile->ReadBoolText("GeneralProperty", "ShowTable", true);
@@ -90,8 +92,10 @@ void TAppIniFile::SaveGeneralProperties() {
     iniFile->WriteInteger("GeneralProperty", "VoicePresent", voicePresent);
     iniFile->WriteBoolText("GeneralProperty", "ShowTable", showTable);
     iniFile->WriteBoolText("GeneralProperty", "SpeakWithoutRecording", speakWithoutRecording);
-    // The settings of learning by days enter the file once they leave their defaults, so that the
-    // file of a classic learner stays as it was.
+    // The pace of the letters and the settings of learning by days enter the file once they leave
+    // their defaults, so that the file of a classic learner stays as it was.
+    if (msPerLetter != kDefaultMsPerLetter || HasKey("GeneralProperty", "MsPerLetter"))
+        iniFile->WriteInteger("GeneralProperty", "MsPerLetter", msPerLetter);
     if (scheduleByDays || HasKey("GeneralProperty", "ScheduleByDays"))
         iniFile->WriteBoolText("GeneralProperty", "ScheduleByDays", scheduleByDays);
     if (desiredRetention != 90 || HasKey("GeneralProperty", "DesiredRetention"))

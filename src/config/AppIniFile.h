@@ -54,6 +54,8 @@ public:
     int32_t delayPresent = 10;
     bool voiceAnswer = true;
     bool letterAnswer = false;
+    // How long each letter of an answer written letter by letter takes, in milliseconds.
+    int32_t msPerLetter = kDefaultMsPerLetter;
     int32_t delayAnswer = 10;
     int32_t voicePresent = 0;
     bool showTable = true;
@@ -84,6 +86,9 @@ public:
     bool exerciseLoaded = false;
     bool generalLoaded = false;
 
+    static constexpr int32_t kDefaultMsPerLetter = 500;
+    static constexpr int32_t kLeastMsPerLetter = 50;
+    static constexpr int32_t kMostMsPerLetter = 1000;
     static constexpr int32_t kLeastRetention = 80;
     static constexpr int32_t kMostRetention = 97;
     static constexpr int32_t kMostNewPairsADay = 999;

@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -22,6 +23,21 @@ QSlider* makeDelaySlider(QWidget* parent, const char* name) {
     slider->setValue(5);
     slider->setMinimumWidth(180);
     return slider;
+}
+
+// A slider under the choice it belongs to, with the label that names it and shows its value
+// above it.
+QVBoxLayout* sliderUnder(QLabel* label, QSlider* slider) {
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(0);
+    // Indented like the text of a check box or radio button, so it reads as part of that choice.
+    layout->setContentsMargins(label->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                   label->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+                               0, 0, 0);
+    layout->addWidget(label);
+    layout->addWidget(slider);
+    label->setBuddy(slider);
+    return layout;
 }
 
 } // namespace
@@ -83,8 +99,7 @@ void TDlgProperty::buildForm() {
     auto* presentLayout = new QVBoxLayout(presentBox);
     presentLayout->addWidget(rbManualPresent);
     presentLayout->addWidget(rbAutoPresent);
-    presentLayout->addWidget(trbDelayPresent);
-    presentLayout->addWidget(labelPresentDelay);
+    presentLayout->addLayout(sliderUnder(labelPresentDelay, trbDelayPresent));
     presentLayout->addWidget(rbVoicePresent);
     presentLayout->addStretch(1);
 
@@ -94,14 +109,24 @@ void TDlgProperty::buildForm() {
     cbVoice->setObjectName("cbVoice");
     cbLetter = new QCheckBox("Letter by Letter", answerBox);
     cbLetter->setObjectName("cbLetter");
+    trbMsPerLetter = makeDelaySlider(answerBox, "trbMsPerLetter");
+    // Twenty steps of 50 ms, as the delays have twenty steps of a second.
+    trbMsPerLetter->setRange(TAppIniFile::kLeastMsPerLetter, TAppIniFile::kMostMsPerLetter);
+    trbMsPerLetter->setSingleStep(TAppIniFile::kLeastMsPerLetter);
+    trbMsPerLetter->setPageStep(TAppIniFile::kLeastMsPerLetter);
+    trbMsPerLetter->setTickInterval(TAppIniFile::kLeastMsPerLetter);
+    trbMsPerLetter->setValue(TAppIniFile::kDefaultMsPerLetter);
+    labelMsPerLetter = new QLabel("Time per letter : ", answerBox);
+    labelMsPerLetter->setObjectName("labelMsPerLetter");
     trbDelayAnswer = makeDelaySlider(answerBox, "trbDelayAnswer");
     labelAnswerDelay = new QLabel("Delay : ", answerBox);
     labelAnswerDelay->setObjectName("labelAnswerDelay");
     auto* answerLayout = new QVBoxLayout(answerBox);
+    // The delay says when the solution comes, so it stands first; how it comes follows.
+    answerLayout->addLayout(sliderUnder(labelAnswerDelay, trbDelayAnswer));
     answerLayout->addWidget(cbVoice);
     answerLayout->addWidget(cbLetter);
-    answerLayout->addWidget(trbDelayAnswer);
-    answerLayout->addWidget(labelAnswerDelay);
+    answerLayout->addLayout(sliderUnder(labelMsPerLetter, trbMsPerLetter));
     answerLayout->addStretch(1);
 
     generalBox = new QGroupBox(" General ", this);
@@ -160,6 +185,8 @@ void TDlgProperty::buildForm() {
     connect(rbManualPresent, &QRadioButton::clicked, this, &TDlgProperty::rbManualPresentClick);
     connect(trbDelayPresent, &QSlider::valueChanged, this, &TDlgProperty::trbDelayPresentChange);
     connect(trbDelayAnswer, &QSlider::valueChanged, this, &TDlgProperty::trbDelayAnswerChange);
+    connect(trbMsPerLetter, &QSlider::valueChanged, this, &TDlgProperty::trbMsPerLetterChange);
+    connect(cbLetter, &QCheckBox::clicked, this, &TDlgProperty::cbLetterClick);
     connect(cbScheduleByDays, &QCheckBox::clicked, this, &TDlgProperty::cbScheduleByDaysClick);
 }
 
@@ -170,8 +197,9 @@ void TDlgProperty::applyTexts() {
     rbManualPresent->setText(text(26));
     rbAutoPresent->setText(text(27));
     trbDelayPresent->setToolTip(text(28));
-    presentDelayText = appLangHandler->GetText(29);
-    answerDelayText = presentDelayText;
+    presentDelayText = appLangHandler->GetText(PropertyTexts::kNextPairAfter);
+    answerDelayText = appLangHandler->GetText(PropertyTexts::kSolutionAfter);
+    msPerLetterText = appLangHandler->GetText(PropertyTexts::kTimePerLetter);
     rbVoicePresent->setTitle(Framed(appLangHandler->GetText(30)));
     rbVoicePresent->setToolTip(text(31));
     for (int i = 0; i < 3; ++i)
@@ -182,6 +210,7 @@ void TDlgProperty::applyTexts() {
     cbLetter->setText(text(38));
     cbLetter->setToolTip(text(39));
     trbDelayAnswer->setToolTip(text(40));
+    trbMsPerLetter->setToolTip(text(PropertyTexts::kTimePerLetterHint));
     generalBox->setTitle(Framed(appLangHandler->GetText(41)));
     cbShowTable->setText(text(42));
     cbShowTable->setToolTip(text(43));
@@ -198,10 +227,16 @@ void TDlgProperty::applyTexts() {
     btnHelp->setToolTip(text(12));
     showDelay(labelPresentDelay, presentDelayText, trbDelayPresent->value());
     showDelay(labelAnswerDelay, answerDelayText, trbDelayAnswer->value());
+    trbMsPerLetterChange();
 }
 
 void TDlgProperty::showDelay(QLabel* label, const std::string& text, int seconds) {
     label->setText(toQ(text) + " : " + QString::number(seconds) + " s");
+}
+
+void TDlgProperty::trbMsPerLetterChange() {
+    labelMsPerLetter->setText(toQ(msPerLetterText) + " : " + QString::number(trbMsPerLetter->value()) +
+                              " ms");
 }
 
 void TDlgProperty::loadSettings() {
@@ -212,6 +247,9 @@ void TDlgProperty::loadSettings() {
     trbDelayAnswerChange();
     cbVoice->setChecked(appIniFile->voiceAnswer);
     cbLetter->setChecked(appIniFile->letterAnswer);
+    // The slider keeps itself within its range; a value between its steps stays as it is.
+    trbMsPerLetter->setValue(appIniFile->msPerLetter);
+    trbMsPerLetterChange();
     (appIniFile->autoPresent ? rbAutoPresent : rbManualPresent)->setChecked(true);
     setVoicePresentIndex(appIniFile->voicePresent);
     cbShowTable->setChecked(appIniFile->showTable);
@@ -244,10 +282,17 @@ void TDlgProperty::updateEnabling() {
     for (QWidget* w : {static_cast<QWidget*>(trbDelayPresent), static_cast<QWidget*>(trbDelayAnswer),
                        static_cast<QWidget*>(labelPresentDelay), static_cast<QWidget*>(labelAnswerDelay)})
         w->setEnabled(automatic);
+    const bool slowLetters = cbLetter->isChecked();
+    trbMsPerLetter->setEnabled(slowLetters);
+    labelMsPerLetter->setEnabled(slowLetters);
     const bool byDays = cbScheduleByDays->isChecked();
     for (QWidget* w :
          std::initializer_list<QWidget*>{labelRetention, spinRetention, labelNewPairs, spinNewPairs})
         w->setEnabled(byDays);
+}
+
+void TDlgProperty::cbLetterClick() {
+    updateEnabling();
 }
 
 void TDlgProperty::cbScheduleByDaysClick() {
@@ -274,6 +319,7 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->delayPresent = trbDelayPresent->value();
     appIniFile->voiceAnswer = cbVoice->isChecked();
     appIniFile->letterAnswer = cbLetter->isChecked();
+    appIniFile->msPerLetter = trbMsPerLetter->value();
     appIniFile->autoPresent = rbAutoPresent->isChecked();
     appIniFile->delayAnswer = trbDelayAnswer->value();
     appIniFile->voicePresent = voicePresentIndex();

@@ -1,11 +1,11 @@
 #pragma once
 // The general settings of the exercise: manual or automatic presentation and its delay, how the
-// presented word is given, whether the solution is spoken and written letter by letter and after
-// what delay, whether the exercise table is shown and whether words without a recording are
-// spoken by speech synthesis, and whether the exercise is practised by days (each answer graded,
-// every pair scheduled by a memory model) with the desired retention and the new pairs a day.
-// Saving writes the values into the
-// settings object in memory; the exercise reads them from there at its next start.
+// presented word is given, whether the solution is spoken and written letter by letter (at what
+// pace) and after what delay, whether the exercise table is shown and whether words without a
+// recording are spoken by speech synthesis, and whether the exercise is practised by days (each
+// answer graded, every pair scheduled by a memory model) with the desired retention and the new
+// pairs a day. Saving writes the values into the settings object in memory; an open exercise
+// window takes them up at once.
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
@@ -21,6 +21,16 @@
 #include <QToolButton>
 #include <QWidget>
 #include <string>
+
+// The interface texts of the dialog beyond the classic ones.
+namespace PropertyTexts {
+// The names of the two delays and of the letters' pace, each shown before its value.
+inline constexpr int kNextPairAfter = 220;
+inline constexpr int kSolutionAfter = 221;
+inline constexpr int kTimePerLetter = 222;
+// The hint of the pace's slider.
+inline constexpr int kTimePerLetterHint = 223;
+} // namespace PropertyTexts
 
 class TDlgProperty : public QDialog {
     Q_OBJECT
@@ -45,6 +55,8 @@ public:
     QGroupBox* answerBox;
     QCheckBox* cbVoice;
     QCheckBox* cbLetter;
+    QSlider* trbMsPerLetter;
+    QLabel* labelMsPerLetter;
     QSlider* trbDelayAnswer;
     QLabel* labelAnswerDelay;
     QGroupBox* generalBox;
@@ -65,6 +77,8 @@ public slots:
     void rbManualPresentClick();
     void trbDelayPresentChange();
     void trbDelayAnswerChange();
+    void trbMsPerLetterChange();
+    void cbLetterClick();
     void cbScheduleByDaysClick();
 
 private:
@@ -78,4 +92,5 @@ private:
     TAppLangHandler* appLangHandler;
     std::string presentDelayText = "Delay";
     std::string answerDelayText = "Delay";
+    std::string msPerLetterText = "Time per letter";
 };

@@ -31,7 +31,6 @@ constexpr int kAgainGap = 3;
 constexpr int kFlightStepMs = 80;
 constexpr int kWipeStepMs = 40;
 constexpr int kLetterMs = 50;
-constexpr int kSlowLetterMs = 500;
 // Delays longer than this are damage in the settings file, not a wish.
 constexpr int kLongestDelaySeconds = 3600;
 // The design sizes of the window at 96 dots per inch.
@@ -345,6 +344,11 @@ void TExerciseDlg::formShow() {
 }
 
 void TExerciseDlg::formActivate() {
+    TakeUpSettings();
+}
+
+void TExerciseDlg::TakeUpSettings() {
+    const int32_t wasAutoMode = autoMode;
     autoMode = appIniFile->autoPresent ? 1 : 0;
     ShowModeLabel();
     presentDelayMs = DelayMs(appIniFile->delayPresent);
@@ -356,9 +360,49 @@ void TExerciseDlg::formActivate() {
         timerPresentDelay.setInterval(presentDelayMs);
     if (!timerAnswerDelay.isActive())
         timerAnswerDelay.setInterval(answerDelayMs);
+    // An answer being written letter by letter takes the new pace at once, unless Next has
+    // hurried it.
+    const int pace = AnswerLetterMs();
+    if (letterWriting && writeLine == 2 && timerGraphic.interval() == answerLetterMs)
+        timerGraphic.setInterval(pace);
+    answerLetterMs = pace;
+    if (runOpen && autoMode != wasAutoMode) {
+        if (autoMode == 1)
+            EnterAutomaticMode();
+        else
+            EnterManualMode();
+    }
     // A mode changed in the settings meanwhile shows in the state at once.
     ShowStateLabels(currentIndex);
     UpdateButtons();
+}
+
+// A run turned automatic waits for Start, as a new automatic run does; whatever moves or is
+// written halts until then.
+void TExerciseDlg::EnterAutomaticMode() {
+    if (runState == Finished)
+        return;
+    PauseTimers();
+    runState = Stopped;
+}
+
+// By hand nothing waits for a delay and nothing stays halted: the card's motion and the writing
+// go on, and Next does every step. A run that waited for Start brings its first card at once.
+void TExerciseDlg::EnterManualMode() {
+    if (runState == Finished)
+        return;
+    timerPresentDelay.stop();
+    timerAnswerDelay.stop();
+    presentTimerWasOn = false;
+    answerTimerWasOn = false;
+    if (runState == Stopped && graphicTimerWasOn)
+        timerGraphic.start();
+    graphicTimerWasOn = false;
+    runState = Stopped;
+    if (exerciseStep == WaitStart) {
+        exerciseStep = NextPair;
+        Advance();
+    }
 }
 
 // The pairs retired in this run go into the file as it is on disk now: another program (a second
@@ -465,8 +509,11 @@ void TExerciseDlg::btnRunClick() {
     runState = Running;
     UpdateButtons();
     ShowStateLabels(currentIndex);
-    // After a pause the pending step comes at once; an answer being written goes on instead.
-    if (exerciseStep != AnswerShown)
+    // A card stopped in its wipe or flight moves on from where it stood. After a pause in a
+    // delay the pending step comes at once; an answer being written goes on instead.
+    if (cardFlying || cardWiping)
+        timerGraphic.start();
+    else if (exerciseStep != AnswerShown)
         Advance();
 }
 
@@ -478,6 +525,16 @@ void TExerciseDlg::btnStopClick() {
 }
 
 void TExerciseDlg::btnNextClick() {
+    // A card on its way comes to rest at once, and the press then does its own step: every
+    // press is one step, none is lost to the animation.
+    if (cardWiping || cardFlying) {
+        const uint64_t generation = runGeneration;
+        FinishMotion();
+        // The new card's voice let window events run: the window may have closed, or a Stop
+        // may have come, which Next does not override.
+        if (generation != runGeneration || !btnNext.isEnabled())
+            return;
+    }
     if (exerciseStep == AwaitGrade)
         // Only a retired pair goes on without a grade.
         GoOnAfterGrade();
@@ -681,6 +738,8 @@ void TExerciseDlg::Advance() {
         break;
     case AskQuestion:
         presentedAt = DayClock::Now();
+        // Set before the voice plays, so that a Next pressed meanwhile reveals the answer.
+        exerciseStep = RevealAnswer;
         ShowPriority();
         SpeakPresented();
         if (!undisturbed())
@@ -688,7 +747,6 @@ void TExerciseDlg::Advance() {
         if (appIniFile->autoPresent)
             StartDelay(timerAnswerDelay, answerDelayMs, answerTimerWasOn);
         UpdateButtons();
-        exerciseStep = RevealAnswer;
         break;
     case RevealAnswer:
         timerAnswerDelay.stop();
@@ -941,13 +999,16 @@ void TExerciseDlg::FlyCard() {
     // The step let window events run; the window may have closed meanwhile.
     if (generation != runGeneration || !cardFlying)
         return;
-    if (phase == kFlightLanded) {
-        timerGraphic.stop();
-        cardFlying = false;
-        // The priority buttons take the landed card's priority and the focus.
-        UpdatePriorityButtons();
-        Advance();
-    }
+    if (phase == kFlightLanded)
+        CardLanded();
+}
+
+void TExerciseDlg::CardLanded() {
+    timerGraphic.stop();
+    cardFlying = false;
+    // The priority buttons take the landed card's priority and the focus.
+    UpdatePriorityButtons();
+    Advance();
 }
 
 const std::string& TExerciseDlg::LineText(int line) const {
@@ -963,7 +1024,7 @@ void TExerciseDlg::WriteLine(int line, bool atOnce) {
     writeAtOnce = atOnce;
     if (!atOnce && !letterWriting) {
         letterWriting = true;
-        timerGraphic.setInterval(appIniFile->letterAnswer && line == 2 ? kSlowLetterMs : kLetterMs);
+        timerGraphic.setInterval(line == 2 ? AnswerLetterMs() : kLetterMs);
         timerGraphic.start();
     }
     if (!graphic.WriteCardText(LineText(line), line, atOnce))
@@ -989,11 +1050,31 @@ void TExerciseDlg::WipeCard() {
         timerGraphic.setInterval(kWipeStepMs);
         timerGraphic.start();
     }
-    if (graphic.StepWipe(false)) {
-        timerGraphic.stop();
-        cardWiping = false;
-        Advance();
+    if (graphic.StepWipe(false))
+        CardWiped();
+}
+
+void TExerciseDlg::CardWiped() {
+    timerGraphic.stop();
+    cardWiping = false;
+    Advance();
+}
+
+// The old card vanishes at once and the new one lands; what follows the landing (the question's
+// step) runs as after a flight of its own.
+void TExerciseDlg::FinishMotion() {
+    if (cardWiping) {
+        graphic.ResetCard();
+        CardWiped();
     }
+    if (cardFlying) {
+        graphic.LandCard();
+        CardLanded();
+    }
+}
+
+int TExerciseDlg::AnswerLetterMs() const {
+    return appIniFile->letterAnswer ? appIniFile->msPerLetter : kLetterMs;
 }
 
 bool TExerciseDlg::TableVisible() const {
@@ -1001,14 +1082,17 @@ bool TExerciseDlg::TableVisible() const {
 }
 
 void TExerciseDlg::UpdateButtons() {
-    const bool free = !cardFlying && !cardWiping && !TableVisible();
-    btnRun.setEnabled(autoMode == 1 && runState != Running && free);
-    btnStop.setEnabled(autoMode == 1 && runState == Running && free);
+    // The commands stay with the learner while the card moves: Stop halts the wipe or flight
+    // where it is, Start lets it go on, Next brings the card to rest and steps on. Only the
+    // table at the end takes them away.
+    const bool tableHidden = !TableVisible();
+    btnRun.setEnabled(autoMode == 1 && runState != Running && tableHidden);
+    btnStop.setEnabled(autoMode == 1 && runState == Running && tableHidden);
     const rWordData* entry = CurrentEntry();
     const bool retired = entry != nullptr && entry->prio == kWithdrawn;
-    btnNext.setEnabled(free && (autoMode == 0 || runState != Stopped) &&
+    btnNext.setEnabled(tableHidden && (autoMode == 0 || runState != Stopped) &&
                        (exerciseStep != AwaitGrade || retired));
-    gradeBox.setEnabled(free && exerciseStep == AwaitGrade);
+    gradeBox.setEnabled(tableHidden && !cardFlying && !cardWiping && exerciseStep == AwaitGrade);
     UpdatePriorityButtons();
 }
 

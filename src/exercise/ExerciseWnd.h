@@ -72,6 +72,10 @@ public:
     // Event handlers, public so that tests drive the timers by calling their handlers.
     void formShow();
     void formActivate();
+    // Takes up the settings as they are now: the mode (a running exercise switches between
+    // automatic and manual at once), the delays and the pace of the letters. The main window
+    // calls it when the settings change while the window is open.
+    void TakeUpSettings();
     void formCloseQuery();
     // True when the key was one the window acts on. The digits choose the priority of the pair
     // on the card, as a click on its button does.
@@ -143,9 +147,17 @@ private:
     void UpdatePriorityButtons();
     void ShowPriority();
     void FlyCard();
+    void CardLanded();
     void WriteLine(int line, bool atOnce);
     void FinishLetterWriting();
     void WipeCard();
+    void CardWiped();
+    // Ends the wipe and the flight under way at once, with what follows each.
+    void FinishMotion();
+    // The interval of the answer's letters: the learner's pace when it is written slowly.
+    int AnswerLetterMs() const;
+    void EnterAutomaticMode();
+    void EnterManualMode();
     void UpdateButtons();
     void ShowTable();
     void EndOfExercise();
@@ -191,6 +203,8 @@ private:
     // it starts, so that an activation never retimes one that runs.
     int presentDelayMs = 0;
     int answerDelayMs = 0;
+    // The answer's letter interval the settings gave at the last take-up.
+    int answerLetterMs = 0;
 
     int cardPpi = 96;
     QImage groundPicture;

@@ -250,18 +250,9 @@ int TGraphicOutput::StepCardFlight() {
     case FlightAction::Frame:
         drawFlightFrame(action);
         break;
-    case FlightAction::Land: {
-        flying = false;
-        cardShown = true;
-        const QRect place(action.x, action.y, action.w, action.h);
-        clearTrail(place, QRect());
-        showCardArea(card.rect());
-        const qreal dpr = surface->backingStore.devicePixelRatio();
-        cardImage()->setGeometry(
-            QRectF(place.x() / dpr, place.y() / dpr, place.width() / dpr, place.height() / dpr).toRect());
-        cardImage()->show();
+    case FlightAction::Land:
+        land(action);
         break;
-    }
     case FlightAction::None:
         break;
     }
@@ -272,6 +263,29 @@ int TGraphicOutput::StepCardFlight() {
             card.scaled(flight.cardW, flight.cardH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return flight.phase;
+}
+
+void TGraphicOutput::LandCard() {
+    if (!flying)
+        return;
+    // The steps only compute where the card goes; none of the frames in between is drawn.
+    FlightAction action;
+    do
+        action = StepFlight(flight, m, card.width(), card.height());
+    while (action.kind != FlightAction::Land);
+    land(action);
+}
+
+void TGraphicOutput::land(const FlightAction& action) {
+    flying = false;
+    cardShown = true;
+    const QRect place(action.x, action.y, action.w, action.h);
+    clearTrail(place, QRect());
+    showCardArea(card.rect());
+    const qreal dpr = surface->backingStore.devicePixelRatio();
+    cardImage()->setGeometry(
+        QRectF(place.x() / dpr, place.y() / dpr, place.width() / dpr, place.height() / dpr).toRect());
+    cardImage()->show();
 }
 
 void TGraphicOutput::drawFlightFrame(const FlightAction& action) {
@@ -322,6 +336,11 @@ void TGraphicOutput::fillWithGround(const QRect& deviceRect) {
     surface->repaintDeviceRect(deviceRect);
 }
 
+QRect TGraphicOutput::wipeSquare(int i) const {
+    const WipeCell& cell = wipeCells[size_t(wipeOrder[size_t(i)])];
+    return QRect(flight.cardX + cell.x, flight.cardY + cell.y, m.wipeCell, m.wipeCell);
+}
+
 bool TGraphicOutput::StepWipe(bool reset) {
     if (!reset) {
         const int n = int(wipeCells.size());
@@ -330,13 +349,13 @@ bool TGraphicOutput::StepWipe(bool reset) {
         if (cardShown && end > wipePos) {
             {
                 DevicePainter p(surface->backingStore);
-                for (int i = wipePos; i < end; ++i) {
-                    const WipeCell& cell = wipeCells[size_t(wipeOrder[size_t(i)])];
-                    p.fillRect(flight.cardX + cell.x, flight.cardY + cell.y, m.wipeCell, m.wipeCell,
-                               kWipeColour);
-                }
+                // The cells of the last column and row reach past a card whose size is no
+                // multiple of the cell; the ground beside the card stays as it is.
+                p.setClipRect(cardRect());
+                for (int i = wipePos; i < end; ++i)
+                    p.fillRect(wipeSquare(i), kWipeColour);
             }
-            surface->repaintDeviceRect(cardRect().adjusted(0, 0, m.wipeCell, m.wipeCell));
+            surface->repaintDeviceRect(cardRect());
         }
         wipePos = end;
         if (wipePos >= n)

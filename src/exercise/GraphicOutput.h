@@ -43,7 +43,8 @@ private:
 };
 
 // The card drawing of one exercise window. The window owns it, creates it once and drives it
-// from its graphic timer: 80 ms per fly-in step, 40 ms per wipe step, 50 or 500 ms per letter.
+// from its graphic timer: 80 ms per fly-in step, 40 ms per wipe step, 50 ms per letter (or the
+// learner's pace for an answer written slowly).
 class TGraphicOutput {
 public:
     // Creates the ground surface, with its hidden card control, as a child of the window; the
@@ -77,6 +78,9 @@ public:
     // Lets pending window events run, then does one step of the fly-in. Gives the phase after
     // the step (0..5), kFlightLanded (25) once the card lies visible in its place.
     int StepCardFlight();
+    // Ends a fly-in at once, without letting window events run: the card lies in its place as
+    // after the last step. Nothing happens when no flight is under way.
+    void LandCard();
 
     // One wipe step of at most 180 silver cells over the card; gives true when the wipe is over.
     // With reset set, or at the end of the wipe, the card is hidden and the ground shows alone.
@@ -99,10 +103,14 @@ public:
     bool cardVisible() const { return cardShown; }
     int wipeCellCount() const { return int(wipeCells.size()); }
     int wipePosition() const { return wipePos; }
+    // The square the wipe fills at position i of its order, relative to the ground (device
+    // pixels), before it is cut to the card.
+    QRect wipeSquare(int i) const;
 
 private:
     QRect bandRect(int line) const;
     void drawFlightFrame(const FlightAction& action);
+    void land(const FlightAction& action);
     // Gives the ground back where the previous flight frame's card is not covered by the new
     // frame, and remembers the card the new frame draws.
     void clearTrail(const QRect& covered, const QRect& drawnCard);

@@ -734,6 +734,37 @@ TEST_F(MainWndTest, GeneralSettingsDialogIsOwnedByTheWindowAndChangesNothingHere
     EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1,4,7"));
 }
 
+// The settings dialog opens over the main window; an exercise window open beside it runs in the
+// chosen mode as soon as the dialog is saved, without being activated first.
+TEST_F(MainWndTest, ASettingsChangeReachesTheOpenExerciseWindowAtOnce) {
+    completeFolder();
+    open();
+    window->btnExerciseRunClick();
+    TExerciseDlg* exercise = window->ExerciseWindow();
+    ASSERT_NE(exercise, nullptr);
+    ASSERT_TRUE(exercise->isVisible());
+    const auto modeShown = [exercise] {
+        return exercise->findChild<QLabel*>(QStringLiteral("modeValue"))->text();
+    };
+    EXPECT_EQ(modeShown(), toQ(texts("EN").GetText(26)));
+    // A window manager gives the activation back to the main window, the dialog's owner, when
+    // the dialog closes; the offscreen platform would hand it to the exercise window instead.
+    struct NoActivation : QObject {
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::WindowActivate; }
+    } noActivation;
+    exercise->installEventFilter(&noActivation);
+
+    ModalAnswer<TDlgProperty> answer([](TDlgProperty& d) {
+        d.rbAutoPresent->click();
+        d.btnSaveClick();
+    });
+    window->btnGeneralPropertyClick();
+    ASSERT_TRUE(answer.seen);
+    EXPECT_EQ(modeShown(), toQ(texts("EN").GetText(27)));
+    EXPECT_EQ(exercise->autoMode, 1);
+    EXPECT_TRUE(exercise->findChild<QToolButton*>(QStringLiteral("btnRun"))->isEnabled());
+}
+
 TEST_F(MainWndTest, EditorResultOkShowsTheNewSettingsCancelDoesNot) {
     completeFolder();
     open();

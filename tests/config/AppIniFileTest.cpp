@@ -414,6 +414,33 @@ TEST_F(AppIni, SpeechCacheSizeEntersTheFileOnlyOnceItLeavesItsDefault) {
     }
 }
 
+TEST_F(AppIni, ThePaceOfTheLettersEntersTheFileOnlyOnceItLeavesItsDefault) {
+    const std::string classic = "[GeneralProperty]\r\nLetterAnswer=True\r\n";
+    auto ini = open(classic);
+    ini->LoadGeneralProperties();
+    EXPECT_EQ(ini->msPerLetter, 500);
+    ini->SaveGeneralProperties();
+    EXPECT_EQ(readText(iniPath()).find("MsPerLetter"), std::string::npos);
+
+    ini->msPerLetter = 200;
+    ini->SaveGeneralProperties();
+    EXPECT_NE(readText(iniPath()).find("MsPerLetter=200\r\n"), std::string::npos);
+    // Back at the default, the key once written keeps the choice.
+    ini->msPerLetter = 500;
+    ini->SaveGeneralProperties();
+    EXPECT_NE(readText(iniPath()).find("MsPerLetter=500\r\n"), std::string::npos);
+
+    const struct {
+        const char* stored;
+        int32_t loaded;
+    } cases[] = {{"150", 150}, {"0", 50}, {"-5", 50}, {"60000", 1000}, {"slow", 500}};
+    for (const auto& c : cases) {
+        auto stored = open(classic + "MsPerLetter=" + c.stored + "\r\n");
+        stored->LoadGeneralProperties();
+        EXPECT_EQ(stored->msPerLetter, c.loaded) << c.stored;
+    }
+}
+
 // Read-only settings are read and used; their changes last for the run, and no write is tried,
 // so no refused write is raised at every change. (Root may write any file: the seam stands for a
 // read-only file.)

@@ -24,6 +24,9 @@ protected:
     std::unique_ptr<TDlgProperty> open() {
         return std::make_unique<TDlgProperty>(nullptr, &texts, ini.get());
     }
+    // Each delay's label names it.
+    QString nextPairAfter() { return toQ(text(PropertyTexts::kNextPairAfter)); }
+    QString solutionAfter() { return toQ(text(PropertyTexts::kSolutionAfter)); }
 };
 
 TEST_F(PropertyDlgTest, LoadsEverySettingAndSavesItBack) {
@@ -35,11 +38,11 @@ TEST_F(PropertyDlgTest, LoadsEverySettingAndSavesItBack) {
     EXPECT_TRUE(dlg->rbAutoPresent->isChecked());
     EXPECT_EQ(dlg->voicePresentIndex(), 1);
     EXPECT_FALSE(dlg->cbShowTable->isChecked());
-    EXPECT_EQ(dlg->labelPresentDelay->text(), toQ(text(29)) + " : 7 s");
-    EXPECT_EQ(dlg->labelAnswerDelay->text(), toQ(text(29)) + " : 4 s");
+    EXPECT_EQ(dlg->labelPresentDelay->text(), nextPairAfter() + " : 7 s");
+    EXPECT_EQ(dlg->labelAnswerDelay->text(), solutionAfter() + " : 4 s");
 
     dlg->trbDelayPresent->setValue(12);
-    EXPECT_EQ(dlg->labelPresentDelay->text(), toQ(text(29)) + " : 12 s");
+    EXPECT_EQ(dlg->labelPresentDelay->text(), nextPairAfter() + " : 12 s");
     dlg->cbVoice->setChecked(true);
     dlg->rbManualPresent->setChecked(true);
     dlg->voiceItems->button(2)->setChecked(true);
@@ -70,8 +73,8 @@ TEST_F(PropertyDlgTest, OutOfRangeSettingsAreBroughtIntoRange) {
         ini->voicePresent = c.voicePresent;
         auto dlg = open();
         EXPECT_EQ(dlg->trbDelayPresent->value(), c.shownPresent);
-        EXPECT_EQ(dlg->labelPresentDelay->text(), toQ(text(29)) + QString(" : %1 s").arg(c.shownPresent));
-        EXPECT_EQ(dlg->labelAnswerDelay->text(), toQ(text(29)) + QString(" : %1 s").arg(c.shownAnswer));
+        EXPECT_EQ(dlg->labelPresentDelay->text(), nextPairAfter() + QString(" : %1 s").arg(c.shownPresent));
+        EXPECT_EQ(dlg->labelAnswerDelay->text(), solutionAfter() + QString(" : %1 s").arg(c.shownAnswer));
         EXPECT_EQ(dlg->voicePresentIndex(), c.shownVoice);
         dlg->btnSaveClick();
         EXPECT_EQ(ini->delayPresent, c.shownPresent);
@@ -98,6 +101,74 @@ TEST_F(PropertyDlgTest, DelaysAreGreyedWithManualPresentationAndStillSaved) {
     dlg->btnSaveClick();
     EXPECT_FALSE(ini->autoPresent);
     EXPECT_EQ(ini->delayAnswer, 15);
+}
+
+// The pace of the letters: shown, greyed unless the solution is written letter by letter, and
+// stored by saving only.
+TEST_F(PropertyDlgTest, ThePaceOfTheLettersIsShownGreyedAndStoredBySavingOnly) {
+    const auto paceLabel = [this](int ms) {
+        return toQ(text(PropertyTexts::kTimePerLetter)) + QString(" : %1 ms").arg(ms);
+    };
+    ini->letterAnswer = false;
+    ini->msPerLetter = 300;
+    auto dlg = open();
+    EXPECT_EQ(dlg->trbMsPerLetter->value(), 300);
+    EXPECT_EQ(dlg->trbMsPerLetter->minimum(), 50);
+    EXPECT_EQ(dlg->trbMsPerLetter->maximum(), 1000);
+    EXPECT_EQ(dlg->trbMsPerLetter->singleStep(), 50);
+    EXPECT_EQ(dlg->labelMsPerLetter->text(), paceLabel(300));
+    EXPECT_EQ(dlg->trbMsPerLetter->toolTip(), toQ(text(PropertyTexts::kTimePerLetterHint)));
+    EXPECT_FALSE(dlg->trbMsPerLetter->isEnabled());
+    EXPECT_FALSE(dlg->labelMsPerLetter->isEnabled());
+    dlg->cbLetter->click();
+    EXPECT_TRUE(dlg->trbMsPerLetter->isEnabled());
+    EXPECT_TRUE(dlg->labelMsPerLetter->isEnabled());
+    // The pace does not depend on the mode: it holds when the learner steps by hand too.
+    dlg->rbManualPresent->click();
+    EXPECT_TRUE(dlg->trbMsPerLetter->isEnabled());
+
+    dlg->trbMsPerLetter->setValue(150);
+    EXPECT_EQ(dlg->labelMsPerLetter->text(), paceLabel(150));
+    dlg->btnCloseClick();
+    EXPECT_EQ(ini->msPerLetter, 300);
+
+    dlg = open();
+    dlg->trbMsPerLetter->setValue(150);
+    dlg->btnSaveClick();
+    EXPECT_EQ(ini->msPerLetter, 150);
+}
+
+// Each slider stands under the choice it belongs to, its label, which names it, right above it.
+TEST_F(PropertyDlgTest, EachSliderStandsUnderItsChoiceWithItsNameAbove) {
+    auto dlg = open();
+    dlg->show();
+    const auto top = [&dlg](QWidget* w) { return w->mapTo(dlg.get(), QPoint(0, 0)).y(); };
+    const struct {
+        const char* what;
+        QWidget* choice;
+        QLabel* label;
+        QSlider* slider;
+        QWidget* next;
+        QGroupBox* box;
+    } cases[] = {
+        {"next pair", dlg->rbAutoPresent, dlg->labelPresentDelay, dlg->trbDelayPresent, dlg->rbVoicePresent,
+         dlg->presentBox},
+        {"solution", dlg->answerBox, dlg->labelAnswerDelay, dlg->trbDelayAnswer, dlg->cbVoice,
+         dlg->answerBox},
+        {"letters", dlg->cbLetter, dlg->labelMsPerLetter, dlg->trbMsPerLetter, nullptr, dlg->answerBox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.box->isAncestorOf(c.slider));
+        EXPECT_TRUE(c.box->isAncestorOf(c.label));
+        EXPECT_LE(top(c.choice), top(c.label));
+        EXPECT_LT(top(c.label), top(c.slider));
+        if (c.next != nullptr) {
+            EXPECT_LT(top(c.slider), top(c.next));
+        }
+        EXPECT_EQ(c.label->buddy(), c.slider);
+    }
+    EXPECT_NE(nextPairAfter(), solutionAfter()) << "the two delays are told apart";
 }
 
 TEST_F(PropertyDlgTest, ClosingStoresNothing) {

@@ -260,7 +260,10 @@ TEST_F(ExerciseWndTest, AutomaticModeRunsToTheEndRepeatsAndShowsTheTable) {
         EXPECT_EQ(LabelText("stateValue"), "EN71");
         EXPECT_FALSE(dlg->cardWiping);
         EXPECT_TRUE(dlg->cardFlying);
-        EXPECT_FALSE(Run()->isEnabled() || Stop()->isEnabled() || Next()->isEnabled());
+        // The flying card holds no command back: Stop stops it, Next lands it and steps on.
+        EXPECT_FALSE(Run()->isEnabled());
+        EXPECT_TRUE(Stop()->isEnabled());
+        EXPECT_TRUE(Next()->isEnabled());
         for (int i = 0; i < 3; ++i) {
             if (i > 0) {
                 ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::NextPair);
@@ -509,6 +512,208 @@ TEST_F(ExerciseWndTest, EveryWriteCompletesWhenTheNextOneNeedsTheTimer) {
     EXPECT_EQ(dlg->writeLine, 2);
     EXPECT_EQ(DriveGraphics(), 3) << "B was written at the start; a, u and m follow";
     EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
+}
+
+// Every press of Enter is one step, also while the card is wiped away or flies in: the card
+// comes to rest at once and the press does its step. No timer runs in between, as when the
+// learner presses faster than the card moves.
+TEST_F(ExerciseWndTest, EachEnterDuringTheCardsMotionIsOneStep) {
+    ini->autoPresent = false;
+    ini->exerciseWords = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}, {2, 0, 0, 0}, {1, 3, 0, 0}};
+    Show();
+    ASSERT_TRUE(dlg->cardFlying);
+    using Step = TExerciseDlg::ExerciseStep;
+    constexpr Step kShown = TExerciseDlg::AnswerShown;
+    constexpr Step kNext = TExerciseDlg::NextPair;
+    constexpr Step kWipe = TExerciseDlg::ShowCard;
+    // Per card: it lands and its answer is being written; the answer's step; the next card.
+    const struct {
+        int index;
+        Step step;
+        bool wiping;
+    } afterPress[] = {
+        {0, kShown, false}, {0, kNext, false},  {1, kWipe, true},   {1, kShown, false},
+        {1, kNext, false},  {2, kWipe, true},   {2, kShown, false}, {2, kNext, false},
+        {3, kWipe, true},   {3, kShown, false}, {3, kNext, false},  {4, kWipe, true},
+    };
+    int press = 0;
+    for (const auto& expected : afterPress) {
+        SCOPED_TRACE(++press);
+        QTest::keyClick(dlg.get(), Qt::Key_Return);
+        EXPECT_EQ(dlg->currentIndex, expected.index);
+        EXPECT_EQ(dlg->exerciseStep, expected.step);
+        EXPECT_EQ(dlg->cardWiping, expected.wiping);
+        EXPECT_FALSE(dlg->cardFlying);
+        if (!expected.wiping) {
+            EXPECT_TRUE(dlg->graphicOutput().cardVisible()) << "the card lies in its place";
+            EXPECT_EQ(dlg->currentPair.word1, kPairs[expected.index].word1);
+        }
+    }
+    // The last card flies in as usual when nobody hurries it.
+    DriveGraphics();
+    EXPECT_EQ(dlg->currentIndex, 4);
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+    EXPECT_TRUE(dlg->graphicOutput().cardVisible());
+}
+
+// In the automatic run Next lands the card at once as well, and Stop, by button or by Space,
+// halts a card in its flight or its wipe; Start lets it go on from there and waits the full
+// delay after it.
+TEST_F(ExerciseWndTest, StopAndNextTakeEffectWhileTheCardMoves) {
+    const struct {
+        const char* what;
+        bool duringWipe;
+        bool bySpace;
+    } cases[] = {{"Stop during the flight", false, false},
+                 {"Space during the flight", false, true},
+                 {"Stop during the wipe", true, false},
+                 {"Space during the wipe", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show();
+        dlg->btnRunClick();
+        if (c.duringWipe) {
+            DriveFlight();
+            AnswerAutomatically();
+            dlg->timerPresentDelayTimer();
+            ASSERT_TRUE(dlg->cardWiping);
+        }
+        dlg->timerGraphicTimer();
+        const int index = dlg->currentIndex;
+        if (c.bySpace)
+            QTest::keyClick(dlg.get(), Qt::Key_Space);
+        else
+            QTest::mouseClick(Stop(), Qt::LeftButton);
+        EXPECT_EQ(dlg->runState, TExerciseDlg::Stopped);
+        EXPECT_EQ(LabelText("stateValue"), "EN72");
+        EXPECT_FALSE(Timer("timerGraphic")->isActive()) << "the card moves on after Stop";
+        EXPECT_EQ(dlg->cardWiping, c.duringWipe);
+        EXPECT_EQ(dlg->cardFlying, !c.duringWipe);
+        EXPECT_FALSE(Timer("timerAnswerDelay")->isActive() || Timer("timerPresentDelay")->isActive());
+        EXPECT_TRUE(Run()->isEnabled());
+        EXPECT_FALSE(Next()->isEnabled());
+
+        // Start: the card goes on from where it stood; nothing is skipped.
+        QTest::mouseClick(Run(), Qt::LeftButton);
+        EXPECT_EQ(dlg->runState, TExerciseDlg::Running);
+        EXPECT_TRUE(Timer("timerGraphic")->isActive());
+        EXPECT_EQ(dlg->currentIndex, index);
+        DriveGraphics();
+        EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::RevealAnswer);
+        EXPECT_TRUE(Timer("timerAnswerDelay")->isActive());
+        EXPECT_EQ(Timer("timerAnswerDelay")->interval(), 20000);
+
+        // Next while the following card moves: it lands and the answer comes at once.
+        AnswerAutomatically();
+        dlg->timerPresentDelayTimer();
+        ASSERT_TRUE(dlg->cardWiping);
+        QTest::mouseClick(Next(), Qt::LeftButton);
+        EXPECT_EQ(dlg->currentIndex, index + 1);
+        EXPECT_FALSE(dlg->cardWiping || dlg->cardFlying);
+        EXPECT_TRUE(dlg->graphicOutput().cardVisible());
+        EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+        EXPECT_FALSE(Timer("timerAnswerDelay")->isActive());
+        dlg->close();
+    }
+}
+
+// A Next pressed while the word of a landed card is spoken shows its answer; the question's
+// step does not start the answer's delay afterwards.
+TEST_F(ExerciseWndTest, NextWhileTheQuestionIsSpokenShowsTheAnswer) {
+    ini->voicePresent = 2;
+    Show();
+    dlg->btnRunClick();
+    duringPlay = [this] { QTest::mouseClick(Next(), Qt::LeftButton); };
+    DriveFlight();
+    EXPECT_EQ(PlayedNames(starts).join(' ').toStdString(), "house.wav");
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+    EXPECT_FALSE(Timer("timerAnswerDelay")->isActive());
+    EXPECT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(dlg->writeLine, 2);
+}
+
+// The settings dialog changes the mode of a window that is open: the window shows it and runs in
+// it at once.
+TEST_F(ExerciseWndTest, AModeChangedInTheSettingsTakesEffectAtOnce) {
+    Show();
+    // Automatic, before Start: switched to manual, the first card comes at once.
+    ini->autoPresent = false;
+    dlg->TakeUpSettings();
+    EXPECT_EQ(LabelText("modeValue"), "EN26");
+    EXPECT_EQ(LabelText("stateValue"), " - ");
+    EXPECT_TRUE(dlg->cardFlying);
+    EXPECT_FALSE(Run()->isEnabled());
+    EXPECT_TRUE(Next()->isEnabled());
+    DriveFlight();
+    EXPECT_FALSE(Timer("timerAnswerDelay")->isActive());
+
+    // Back to automatic: the run waits for Start, then goes on with its delays.
+    ini->autoPresent = true;
+    dlg->TakeUpSettings();
+    EXPECT_EQ(LabelText("modeValue"), "EN27");
+    EXPECT_EQ(LabelText("stateValue"), "EN72");
+    EXPECT_TRUE(Run()->isEnabled());
+    EXPECT_FALSE(Next()->isEnabled());
+    dlg->btnRunClick();
+    EXPECT_EQ(dlg->exerciseStep, TExerciseDlg::AnswerShown);
+    DriveGraphics();
+    EXPECT_TRUE(Timer("timerPresentDelay")->isActive());
+
+    // Automatic and running, in a delay: switched to manual, no delay runs and Next steps on.
+    ini->autoPresent = false;
+    dlg->TakeUpSettings();
+    EXPECT_EQ(LabelText("modeValue"), "EN26");
+    EXPECT_FALSE(Timer("timerPresentDelay")->isActive());
+    EXPECT_FALSE(Stop()->isEnabled());
+    EXPECT_TRUE(Next()->isEnabled());
+    dlg->btnNextClick();
+    EXPECT_EQ(dlg->currentIndex, 1);
+    EXPECT_TRUE(dlg->cardWiping);
+
+    // Switched to automatic while the card moves: it halts until Start.
+    ini->autoPresent = true;
+    dlg->TakeUpSettings();
+    EXPECT_FALSE(Timer("timerGraphic")->isActive());
+    EXPECT_TRUE(dlg->cardWiping);
+    dlg->btnRunClick();
+    EXPECT_TRUE(Timer("timerGraphic")->isActive());
+    DriveGraphics();
+    EXPECT_TRUE(Timer("timerAnswerDelay")->isActive());
+}
+
+// The answer written letter by letter goes at the learner's pace, and a pace changed while it is
+// written holds at once, unless Next has hurried the writing.
+TEST_F(ExerciseWndTest, TheAnswersLettersGoAtThePaceOfTheSettings) {
+    ini->letterAnswer = true;
+    ini->msPerLetter = 200;
+    ini->exerciseWords = {{2, 0, 0, 0}, {1, 0, 0, 0}};
+    Show();
+    dlg->btnRunClick();
+    DriveFlight();
+    dlg->timerAnswerDelayTimer();
+    ASSERT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 200);
+    dlg->timerGraphicTimer();
+
+    ini->msPerLetter = 750;
+    dlg->TakeUpSettings();
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 750);
+    EXPECT_TRUE(Timer("timerGraphic")->isActive());
+    dlg->btnNextClick();
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 50);
+    ini->msPerLetter = 300;
+    dlg->TakeUpSettings();
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 50) << "the hurried writing was slowed down again";
+
+    // Without slow writing the pace is of no account.
+    DriveGraphics();
+    ini->letterAnswer = false;
+    dlg->TakeUpSettings();
+    dlg->timerPresentDelayTimer();
+    DriveGraphics();
+    dlg->timerAnswerDelayTimer();
+    ASSERT_TRUE(dlg->letterWriting);
+    EXPECT_EQ(Timer("timerGraphic")->interval(), 50);
 }
 
 TEST_F(ExerciseWndTest, ARetirementIsSavedIntoTheFileAnotherProgramWroteMeanwhile) {

@@ -2,9 +2,11 @@
 
 #include "TextBoundaries.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRegion>
 #include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
@@ -81,6 +83,17 @@ protected:
         while (output->StepCardFlight() != kFlightLanded && steps < 100)
             ++steps;
         return steps + 1;
+    }
+    // The pixels of the card the wipe has covered so far: its squares cut to the card (the cells
+    // beyond the card's grid all lie at its corner).
+    int wipedArea() const {
+        QRegion wiped;
+        for (int i = 0; i < output->wipePosition(); ++i)
+            wiped += output->wipeSquare(i) & output->cardRect();
+        int area = 0;
+        for (const QRect& r : wiped)
+            area += r.width() * r.height();
+        return area;
     }
     int rowTop(int line) const { return RowTop(output->metrics(), line); }
     int fontHeight() const { return output->metrics().fontHeight; }
@@ -182,7 +195,8 @@ TEST_F(GraphicOutputTest, WipeCovers180CellsPerStepAndEndsOnTheBareGround) {
     flyIn();
     ASSERT_EQ(output->wipeCellCount(), 4559);
     EXPECT_FALSE(output->StepWipe(false));
-    EXPECT_EQ(countPixels(backing(), backing().rect(), isSilver), 180 * 9);
+    EXPECT_EQ(output->wipePosition(), 180);
+    EXPECT_EQ(countPixels(backing(), backing().rect(), isSilver), wipedArea());
     int steps = 1;
     while (!output->StepWipe(false) && steps < 100)
         ++steps;
@@ -192,6 +206,55 @@ TEST_F(GraphicOutputTest, WipeCovers180CellsPerStepAndEndsOnTheBareGround) {
     EXPECT_EQ(output->cardImage()->size(), QSize(10, 10));
     EXPECT_EQ(output->wipePosition(), 0);
     EXPECT_EQ(backing(), groundOnly);
+}
+
+// The cells of the last column and row reach past a card whose size is no multiple of the cell
+// (at 96 and 120 dpi); the wipe still paints the card and nothing beside it.
+TEST_F(GraphicOutputTest, TheWipeStaysOnTheCard) {
+    for (int ppi : {96, 120, 144}) {
+        SCOPED_TRACE(ppi);
+        init(ppi);
+        flyIn();
+        const QRect card = output->cardRect();
+        while (!output->StepWipe(false)) {
+            const QImage shown = backing();
+            const int silver = countPixels(shown, shown.rect(), isSilver);
+            EXPECT_EQ(countPixels(shown, card, isSilver), silver) << "silver beside the card";
+            ASSERT_EQ(silver, wipedArea());
+        }
+        EXPECT_EQ(backing(), groundOnly);
+    }
+}
+
+// A flight ended at once, from any point of it, leaves what a whole flight leaves: the card in
+// its place and nothing of the frames drawn before. No window event runs meanwhile.
+TEST_F(GraphicOutputTest, ALandingAtOnceLeavesWhatAWholeFlightLeaves) {
+    for (int ppi : {96, 120, 144}) {
+        for (int stepsBefore : {0, 1, 4, 9, 20, 24}) {
+            SCOPED_TRACE(std::to_string(ppi) + " dpi after " + std::to_string(stepsBefore) + " steps");
+            init(ppi);
+            flyIn();
+            const QImage flown = backing();
+            const QRect landed = output->cardRect();
+            output->ResetCard();
+            output->StartCardFlight();
+            for (int i = 0; i < stepsBefore; ++i)
+                output->StepCardFlight();
+            bool ran = false;
+            QTimer::singleShot(0, [&] { ran = true; });
+            output->LandCard();
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(output->flightPhase(), kFlightLanded);
+            EXPECT_EQ(output->cardRect(), landed);
+            EXPECT_TRUE(output->cardVisible());
+            EXPECT_EQ(output->cardImage()->geometry(), landed);
+            EXPECT_EQ(backing(), flown);
+            // Landed once, the card stays as it lies.
+            output->LandCard();
+            EXPECT_EQ(backing(), flown);
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(GraphicOutputTest, WipeOfACardThatNeverLandedDrawsNothingButEnds) {
