@@ -127,6 +127,27 @@ QString firstFilter(const QString& filters) {
     return filters.section(QStringLiteral(";;"), 0, 0);
 }
 
+// The extensions a filter names: "csv" and "txt" for "Lists (*.csv *.txt)".
+QStringList filterSuffixes(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^ )*?]+)"));
+    QStringList suffixes;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(filter.section(QLatin1Char('('), 1)))
+        suffixes << match.captured(1);
+    return suffixes;
+}
+
+// A name typed with the extension of another of the offered filters is saved under that one, so
+// that the file's name and its contents agree.
+QString filterOfName(const QString& path, const QString& chosen, const QString& filters) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty() || filterSuffixes(chosen).contains(suffix, Qt::CaseInsensitive))
+        return chosen;
+    for (const QString& filter : filters.split(QStringLiteral(";;")))
+        if (filterSuffixes(filter).contains(suffix, Qt::CaseInsensitive))
+            return filter;
+    return chosen;
+}
+
 // A file name without an extension gets the one of the filter it was saved under.
 QString withSuffix(const QString& path, const QString& filter, const QString& defaultSuffix) {
     if (!QFileInfo(path).suffix().isEmpty())
@@ -394,6 +415,7 @@ FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) {
             answer.filter = shown.selectedFilter.isEmpty() ? firstFilter(shown.filter) : shown.selectedFilter;
         if (shown.kind != FileDialogRequest::Save)
             return answer;
+        answer.filter = filterOfName(answer.path, answer.filter, shown.filter);
         answer.path = withSuffix(answer.path, answer.filter, shown.defaultSuffix);
         if (!fileIsThere(answer.path))
             return answer;
@@ -419,9 +441,8 @@ std::string FolderOf(const QString& path) {
 }
 
 QString FilterSuffix(const QString& filter) {
-    static const QRegularExpression firstPattern(QStringLiteral("\\(\\*\\.([^ )*?]+)"));
-    const QRegularExpressionMatch match = firstPattern.match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
+    const QStringList suffixes = filterSuffixes(filter);
+    return suffixes.isEmpty() ? QString() : suffixes.constFirst();
 }
 
 void SetHelpFile(const QString& path) {

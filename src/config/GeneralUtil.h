@@ -55,9 +55,10 @@ inline QWidget* WidgetOf(MessageOwner owner) {
 
 // File dialogs. The handler gets the request and answers with the path the user gave and the
 // filter chosen, or an empty path for Cancel. A Save dialog completes the answer as the real one
-// does: a name without an extension gets that of the chosen filter (the default suffix where the
-// filter names none), and an existing file is replaced only when the user answers the replace
-// question (a message box) with Yes; No shows the dialog again.
+// does: a name with the extension of another offered filter is taken under that filter, a name
+// without an extension gets that of the chosen filter (the default suffix where the filter names
+// none), and an existing file is replaced only when the user answers the replace question (a
+// message box) with Yes; No shows the dialog again.
 struct FileDialogRequest {
     enum Kind { Open, Save } kind = Open;
     QString title;

@@ -410,6 +410,7 @@ TEST(FileDialogSeam, ASaveNamesTheFileByItsFilterAndAsksBeforeReplacingOne) {
     const Case cases[] = {
         {"no extension, the filter's", {{at("words"), kvtml}}, {}, {}, at("words.kvtml"), kvtml},
         {"an extension of the user's own stays", {{at("list.txt"), kvtml}}, {}, {}, at("list.txt"), kvtml},
+        {"another filter's extension: that filter", {{at("list.CSV"), kvtml}}, {}, {}, at("list.CSV"), csv},
         {"no filter reported: the one shown first", {{at("new")}}, {}, {}, at("new.csv"), csv},
         {"a filter without extension: the default suffix",
          {{at("words"), all}},
