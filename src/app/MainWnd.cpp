@@ -665,7 +665,8 @@ void tMainWindow::btnProgressClick() {
     // A window of its own that stays in front of the main window; each opening counts anew for
     // the lessons ticked here.
     if (!progressWnd)
-        progressWnd = std::make_unique<TProgressWnd>(this, appLangHandler.get(), appLanguage);
+        progressWnd = std::make_unique<TProgressWnd>(this, appLangHandler.get(), appLanguage,
+                                                     appIniFile->exchangeFolder);
     progressWnd->show();
     progressWnd->raise();
     progressWnd->activateWindow();

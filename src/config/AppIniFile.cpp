@@ -78,6 +78,7 @@ void TAppIniFile::LoadGeneralProperties() {
     speechCacheMB =
         std::clamp(iniFile->ReadInteger("GeneralProperty", "SpeechCacheMB", kDefaultSpeechCacheMB),
                    kLeastSpeechCacheMB, kMostSpeechCacheMB);
+    exchangeFolder = iniFile->ReadString("GeneralProperty", "ExchangeFolder", {});
     generalLoaded = true;
 }
 
@@ -104,6 +105,8 @@ void TAppIniFile::SaveGeneralProperties() {
         iniFile->WriteInteger("GeneralProperty", "NewPairsADay", newPairsADay);
     if (speechCacheMB != kDefaultSpeechCacheMB || HasKey("GeneralProperty", "SpeechCacheMB"))
         iniFile->WriteInteger("GeneralProperty", "SpeechCacheMB", speechCacheMB);
+    if (!exchangeFolder.empty() || HasKey("GeneralProperty", "ExchangeFolder"))
+        iniFile->WriteString("GeneralProperty", "ExchangeFolder", exchangeFolder);
     StoreFile();
 }
 

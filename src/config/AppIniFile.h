@@ -68,6 +68,9 @@ public:
     int32_t newPairsADay = 20;
     // How much the words spoken by synthesis may take on disk, in megabytes of 1,000,000 bytes.
     int32_t speechCacheMB = kDefaultSpeechCacheMB;
+    // The folder the dialogs for word lists and charts open in: where the learner last took a
+    // list from or put one. Empty until then.
+    std::string exchangeFolder;
     ArrayWordData heldWords;
 
     // Not stored.

@@ -6,13 +6,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStringList>
@@ -68,12 +71,14 @@ int realMessageBox(const MessageBoxRequest& request) {
         break;
     }
     const int buttons = request.style & 0x0F;
+    const QMessageBox::StandardButton defaultAnswer =
+        (request.style & MB_DEFBUTTON2) != 0 ? QMessageBox::No : QMessageBox::Yes;
     if (buttons == MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultAnswer);
     } else if (buttons == MB_YESNOCANCEL) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultAnswer);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
@@ -93,26 +98,69 @@ int realMessageBox(const MessageBoxRequest& request) {
     }
 }
 
-QString realFileDialog(const FileDialogRequest& request) {
+// The name as the user typed it and the filter chosen: the extension and the replace question
+// are left to ShowFileDialog, which asks them of the test seam's answers too.
+FileDialogAnswer realFileDialog(const FileDialogRequest& request) {
     QFileDialog dialog(request.parent, request.title, request.directory, request.filter);
     // The widget-based dialog works on every platform, the offscreen one included.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (request.kind == FileDialogRequest::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        // The program overwrites the chosen file as the user asked, without a second question.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!request.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(request.defaultSuffix);
     }
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+}
+
+QString firstFilter(const QString& filters) {
+    return filters.section(QStringLiteral(";;"), 0, 0);
+}
+
+// The extensions a filter names: "csv" and "txt" for "Lists (*.csv *.txt)".
+QStringList filterSuffixes(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^ )*?]+)"));
+    QStringList suffixes;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(filter.section(QLatin1Char('('), 1)))
+        suffixes << match.captured(1);
+    return suffixes;
+}
+
+// A name typed with the extension of another of the offered filters is saved under that one, so
+// that the file's name and its contents agree.
+QString filterOfName(const QString& path, const QString& chosen, const QString& filters) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty() || filterSuffixes(chosen).contains(suffix, Qt::CaseInsensitive))
+        return chosen;
+    for (const QString& filter : filters.split(QStringLiteral(";;")))
+        if (filterSuffixes(filter).contains(suffix, Qt::CaseInsensitive))
+            return filter;
+    return chosen;
+}
+
+// A file name without an extension gets the one of the filter it was saved under.
+QString withSuffix(const QString& path, const QString& filter, const QString& defaultSuffix) {
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    const QString suffix = FilterSuffix(filter);
+    const QString added = suffix.isEmpty() ? defaultSuffix : suffix;
+    return added.isEmpty() ? path : path + QLatin1Char('.') + added;
+}
+
+// A dangling link counts as a file too: writing through it would create its target.
+bool fileIsThere(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 void loadHelpFileIfNeeded() {
@@ -357,8 +405,44 @@ void SetFileDialogHandler(FileDialogHandler handler) {
     gFileDialogHandler = std::move(handler);
 }
 
-QString ShowFileDialog(const FileDialogRequest& request) {
-    return gFileDialogHandler ? gFileDialogHandler(request) : realFileDialog(request);
+FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) {
+    FileDialogRequest shown = request;
+    for (;;) {
+        FileDialogAnswer answer = gFileDialogHandler ? gFileDialogHandler(shown) : realFileDialog(shown);
+        if (answer.path.isEmpty())
+            return {};
+        if (answer.filter.isEmpty())
+            answer.filter = shown.selectedFilter.isEmpty() ? firstFilter(shown.filter) : shown.selectedFilter;
+        if (shown.kind != FileDialogRequest::Save)
+            return answer;
+        answer.filter = filterOfName(answer.path, answer.filter, shown.filter);
+        answer.path = withSuffix(answer.path, answer.filter, shown.defaultSuffix);
+        if (!fileIsThere(answer.path))
+            return answer;
+        const QString question = shown.replaceQuestion.arg(QDir::toNativeSeparators(answer.path));
+        if (ShowMessageBox(fromQ(shown.title), fromQ(question), MB_ICONWARNING, MB_YESNO | MB_DEFBUTTON2,
+                           shown.parent, true) == IDYES)
+            return answer;
+        // No: the dialog again, where the user was, to choose another name.
+        const QFileInfo chosen(answer.path);
+        shown.directory = chosen.absolutePath();
+        shown.fileName = chosen.fileName();
+        shown.selectedFilter = answer.filter;
+    }
+}
+
+QString DialogFolder(const std::string& remembered) {
+    const QString folder = toQ(remembered);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+std::string FolderOf(const QString& path) {
+    return fromQ(QFileInfo(path).absolutePath());
+}
+
+QString FilterSuffix(const QString& filter) {
+    const QStringList suffixes = filterSuffixes(filter);
+    return suffixes.isEmpty() ? QString() : suffixes.constFirst();
 }
 
 void SetHelpFile(const QString& path) {

@@ -20,6 +20,8 @@ enum MessageBoxStyle : int {
     MB_YESNO = 4,
     MB_ICONWARNING = 48,
     MB_ICONINFORMATION = 64,
+    // The second button (No) is the default: Enter never confirms what cannot be undone.
+    MB_DEFBUTTON2 = 256,
 };
 enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -51,21 +53,43 @@ inline QWidget* WidgetOf(MessageOwner owner) {
     return const_cast<QWidget*>(static_cast<const QWidget*>(owner));
 }
 
-// File dialogs. The handler gets the request and returns the chosen path, or an empty string
-// for Cancel.
+// File dialogs. The handler gets the request and answers with the path the user gave and the
+// filter chosen, or an empty path for Cancel. A Save dialog completes the answer as the real one
+// does: a name with the extension of another offered filter is taken under that filter, a name
+// without an extension gets that of the chosen filter (the default suffix where the filter names
+// none), and an existing file is replaced only when the user answers the replace question (a
+// message box) with Yes; No shows the dialog again.
 struct FileDialogRequest {
     enum Kind { Open, Save } kind = Open;
     QString title;
     QString directory;
-    QString fileName; // proposed name
-    QString filter;   // in Qt form, e.g. "Language file (*.lang)"
+    QString fileName;       // proposed name
+    QString filter;         // in Qt form, e.g. "Language file (*.lang)"; several joined by ";;"
+    QString selectedFilter; // the one shown first; empty for the first of them
     QString defaultSuffix;
+    // A Save dialog asks this before it replaces a file; %1 stands for the file.
+    QString replaceQuestion;
     bool mustExist = false;
     QWidget* parent = nullptr;
 };
-using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
+struct FileDialogAnswer {
+    FileDialogAnswer() = default;
+    // A path alone was chosen under the filter the dialog showed first.
+    FileDialogAnswer(QString path, QString filter = {}) : path(std::move(path)), filter(std::move(filter)) {}
+    QString path;
+    QString filter;
+};
+using FileDialogHandler = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
-QString ShowFileDialog(const FileDialogRequest& request);
+FileDialogAnswer ShowFileDialog(const FileDialogRequest& request);
+// The extension a filter gives a file: "kvtml" for "KVTML (*.kvtml)", empty for "All (*)".
+QString FilterSuffix(const QString& filter);
+// The interface text of the question asked before a file is replaced.
+constexpr int kTextReplaceFile = 224;
+// The folder a dialog opens in: the one remembered while it is still there, else the home folder.
+QString DialogFolder(const std::string& remembered);
+// The folder of a chosen file, as it is remembered.
+std::string FolderOf(const QString& path);
 
 // Help: one help file beside the program, topics by name, help contexts by number. The help
 // window stays usable while a modal dialog is open: it belongs to the topmost modal window, so

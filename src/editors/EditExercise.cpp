@@ -81,6 +81,12 @@ std::optional<byteArray> readBytes(const std::string& path) {
     }
 }
 
+// The folder a file lies in, or none when the file has no name or its folder is gone.
+QString existingFolderOf(const std::string& file) {
+    const QString folder = QFileInfo(nativeQ(file)).absolutePath();
+    return !file.empty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
 bool isSameFile(const std::string& a, const std::string& b) {
     const QString canonicalA = QFileInfo(nativeQ(a)).canonicalFilePath();
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(nativeQ(b)).canonicalFilePath();
@@ -581,11 +587,14 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = "Open a Language File";
-    request.directory = nativeQ(appIniFile->appDir) + "/LangFiles";
+    // Beside the file being edited; without one, where the language files are kept.
+    request.directory = existingFolderOf(curLangFileName);
+    if (request.directory.isEmpty())
+        request.directory = nativeQ(appIniFile->appDir) + "/LangFiles";
     request.filter = "Language file (*.lang)";
     request.mustExist = true;
     request.parent = this;
-    const QString chosen = ShowFileDialog(request);
+    const QString chosen = ShowFileDialog(request).path;
     if (chosen.isEmpty())
         return;
     std::unique_ptr<TLangFHandler> loaded = readLangFile(nativeBytes(chosen));
@@ -794,7 +803,11 @@ void TEditExerciseDlg::btnSaveLangFileClick() {
 // False when the user cancels or the write fails; the editor then still edits the file it
 // edited before, under its old name.
 bool TEditExerciseDlg::saveLangFileAs() {
-    const QString folder = nativeQ(appIniFile->appDir) + "/LangFiles/" + langPairFolderName();
+    // A file with a name is saved again beside itself; a new one goes into the folder of its
+    // pair of languages, where its recordings are kept.
+    QString folder = newLangFile ? QString() : existingFolderOf(curLangFileName);
+    if (folder.isEmpty())
+        folder = nativeQ(appIniFile->appDir) + "/LangFiles/" + langPairFolderName();
     // Only a folder this very call made is taken away again when nothing is saved in it.
     const bool created = !QFileInfo::exists(folder) && QDir().mkpath(folder);
 
@@ -805,8 +818,9 @@ bool TEditExerciseDlg::saveLangFileAs() {
     request.fileName = editFileName->text() + ".lang";
     request.filter = "Language files (*.lang)";
     request.defaultSuffix = "lang";
+    request.replaceQuestion = toQ(appLangHandler->GetText(kTextReplaceFile));
     request.parent = this;
-    const QString chosen = ShowFileDialog(request);
+    const QString chosen = ShowFileDialog(request).path;
     if (chosen.isEmpty() || !writeLangFile(nativeBytes(chosen))) {
         // rmdir leaves a folder that is not empty alone.
         if (created)
@@ -849,7 +863,9 @@ void TEditExerciseDlg::languageExit(QLineEdit* field, QLineEdit* other) {
         return;
     }
     if (CharacterCount(field->text()) > 2) {
-        if (CharacterCount(other->text()) > 2) {
+        // A file that has a name keeps it unless the user renames one of its languages.
+        const bool renamed = newLangFile || field->isModified() || other->isModified();
+        if (renamed && CharacterCount(other->text()) > 2) {
             fileNameFromLanguages();
             updateButtons();
         }
@@ -968,11 +984,11 @@ void TEditExerciseDlg::btnImportClick() {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = toQ(appLangHandler->GetText(131));
-    request.directory = QDir::homePath();
+    request.directory = DialogFolder(appIniFile->exchangeFolder);
     request.filter = toQ(appLangHandler->GetText(156)) + " (*.csv *.tsv *.txt *.kvtml *.xml);;* (*)";
     request.mustExist = true;
     request.parent = this;
-    const QString chosen = ShowFileDialog(request);
+    const QString chosen = ShowFileDialog(request).path;
     if (chosen.isEmpty())
         return;
     try {
@@ -981,6 +997,7 @@ void TEditExerciseDlg::btnImportClick() {
             ShowMessageBox(fromQ(windowTitle()), source.error(), MB_ICONWARNING, MB_OK, this, true);
             return;
         }
+        appIniFile->exchangeFolder = FolderOf(chosen);
         // The import works on the lessons the list shows; an existing lesson it adds to is the
         // list's own, and a cancelled import changes none of them.
         std::unique_ptr<TLangFHandler> lessons = listedLessons();
@@ -1042,12 +1059,14 @@ void TEditExerciseDlg::btnExportClick() {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Save;
     request.title = toQ(appLangHandler->GetText(132));
-    request.directory = QDir::homePath();
+    request.directory = DialogFolder(appIniFile->exchangeFolder);
     request.fileName = editFileName->text() + ".csv";
     request.filter = "CSV (*.csv);;TSV (*.tsv);;KVTML (*.kvtml)";
     request.defaultSuffix = "csv";
+    request.replaceQuestion = toQ(appLangHandler->GetText(kTextReplaceFile));
     request.parent = this;
-    const QString chosen = ShowFileDialog(request);
+    const FileDialogAnswer answer = ShowFileDialog(request);
+    const QString& chosen = answer.path;
     if (chosen.isEmpty())
         return;
     const std::string path = nativeBytes(chosen);
@@ -1062,10 +1081,14 @@ void TEditExerciseDlg::btnExportClick() {
     }
     std::string problem;
     const std::unique_ptr<TLangFHandler> lessons = listedLessons();
-    if (!exportLessons(*lessons, numbers, path, exportSettingsFor(path), appIniFile->appDir, problem)) {
+    // The format is the one chosen in the dialog, whatever the name says.
+    const ExportSettings settings =
+        exportSettingsNamed(fromQ(FilterSuffix(answer.filter))).value_or(exportSettingsFor(path));
+    if (!exportLessons(*lessons, numbers, path, settings, appIniFile->appDir, problem)) {
         ShowMessageBox(fromQ(windowTitle()), problem, MB_ICONWARNING, MB_OK, this, true);
         return;
     }
+    appIniFile->exchangeFolder = FolderOf(chosen);
     const int count = numbers.empty() ? lessonList->topLevelItemCount() : int(numbers.size());
     ShowMessageBox(fromQ(windowTitle()), fromQ(toQ(appLangHandler->GetText(157)).arg(count).arg(chosen)),
                    MB_ICONINFORMATION, MB_OK, this, true);

@@ -706,7 +706,7 @@ void TeditLessonDlg::chooseWave(QLineEdit* field) {
     request.defaultSuffix = "Wav";
     request.mustExist = false;
     request.parent = this;
-    const QString chosen = ShowFileDialog(request);
+    const QString chosen = ShowFileDialog(request).path;
     if (chosen.isEmpty())
         return;
     const QString stored = storedWavePath(chosen);

@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -156,10 +155,11 @@ QString hoursAndMinutes(double seconds) {
 
 } // namespace
 
-TProgressWnd::TProgressWnd(QWidget* owner, const TAppLangHandler* texts, const std::string& languageCode)
-    : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                         Qt::WindowCloseButtonHint),
-      appLangHandler(texts) {
+TProgressWnd::TProgressWnd(QWidget* owner, const TAppLangHandler* texts, const std::string& languageCode,
+                           std::string& exportFolder)
+    : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      appLangHandler(texts), exportFolder(exportFolder) {
     setObjectName(QStringLiteral("ProgressWnd"));
     setModal(false);
     buildForm();
@@ -701,13 +701,14 @@ void TProgressWnd::exportChart(const QString& title, const QString& suffix, cons
     FileDialogRequest request;
     request.kind = FileDialogRequest::Save;
     request.title = title;
-    request.directory = exportDir.isEmpty() ? QDir::homePath() : exportDir;
+    request.directory = DialogFolder(exportFolder);
     request.fileName = QFileInfo(toQ(source.langFilePath)).completeBaseName() + QLatin1Char('-') +
                        QLatin1String(kChartKeys[tabCharts->currentIndex()]) + QLatin1Char('.') + suffix;
     request.filter = filter;
     request.defaultSuffix = suffix;
+    request.replaceQuestion = Text(kTextReplaceFile);
     request.parent = this;
-    const QString path = ShowFileDialog(request);
+    const QString path = ShowFileDialog(request).path;
     if (path.isEmpty())
         return;
     if (!WriteFileBytes(QFile::encodeName(path).toStdString(), byteArray(bytes.begin(), bytes.end()), true)) {
@@ -716,7 +717,7 @@ void TProgressWnd::exportChart(const QString& title, const QString& suffix, cons
         return;
     }
     // The next export proposes the folder that took this one.
-    exportDir = QFileInfo(path).absolutePath();
+    exportFolder = FolderOf(path);
 }
 
 QString TProgressWnd::PictureTitle() const {

@@ -44,8 +44,10 @@ struct TProgressSource {
 class TProgressWnd : public QDialog {
     Q_OBJECT
 public:
-    // languageCode: the interface language, as for ApplyTexts.
-    TProgressWnd(QWidget* owner, const TAppLangHandler* texts, const std::string& languageCode);
+    // languageCode: the interface language, as for ApplyTexts. exportFolder: the folder the export
+    // dialogs open in, shared with the other windows; it outlives the window.
+    TProgressWnd(QWidget* owner, const TAppLangHandler* texts, const std::string& languageCode,
+                 std::string& exportFolder);
 
     // Reads the language file and its review log and shows their figures, with the source's
     // lessons ticked. A log that cannot be read is reported; the charts that need it say so.
@@ -136,7 +138,7 @@ private:
     std::string logProblem;
     Progress::TFigures figures;
     double today = 0;
-    QString exportDir;
+    std::string& exportFolder;
     QLocale locale;
     // The hint of the bar under the mouse; empty when there is none.
     QString hoverTip;

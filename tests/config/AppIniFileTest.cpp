@@ -441,6 +441,24 @@ TEST_F(AppIni, ThePaceOfTheLettersEntersTheFileOnlyOnceItLeavesItsDefault) {
     }
 }
 
+// The folder of the last word list taken in or put out is kept from one start to the next; a
+// classic file stays as it was until there is one.
+TEST_F(AppIni, TheExchangeFolderIsRememberedAcrossStartsOnceThereIsOne) {
+    const std::string classic = "[GeneralProperty]\r\nShowTable=False\r\n";
+    auto ini = open(classic);
+    ini->LoadGeneralProperties();
+    EXPECT_EQ(ini->exchangeFolder, "");
+    ini->SaveGeneralProperties();
+    EXPECT_EQ(readText(iniPath()).find("ExchangeFolder"), std::string::npos);
+
+    const std::string folder = "/home/learner/Wörter lists";
+    ini->exchangeFolder = folder;
+    ini->SaveGeneralProperties();
+    auto nextStart = std::make_unique<TAppIniFile>(dir, &kOwner);
+    nextStart->LoadGeneralProperties();
+    EXPECT_EQ(nextStart->exchangeFolder, folder);
+}
+
 // Read-only settings are read and used; their changes last for the run, and no write is tried,
 // so no refused write is raised at every change. (Root may write any file: the seam stands for a
 // read-only file.)

@@ -1,10 +1,12 @@
 #include "GeneralUtil.h"
 #include "HelpWindow.h"
+#include "QtText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -373,10 +376,131 @@ TEST(FileDialogSeam, TheHandlerAnswersInsteadOfARealDialog) {
     request.kind = FileDialogRequest::Save;
     request.title = QStringLiteral("Save Language File");
     request.defaultSuffix = QStringLiteral("lang");
-    EXPECT_EQ(ShowFileDialog(request), QStringLiteral("/tmp/chosen.lang"));
+    EXPECT_EQ(ShowFileDialog(request).path, QStringLiteral("/tmp/chosen.lang"));
     EXPECT_EQ(seen.kind, FileDialogRequest::Save);
     EXPECT_EQ(seen.title, QStringLiteral("Save Language File"));
     SetFileDialogHandler({});
+}
+
+// A Save dialog completes the name by the filter chosen and replaces an existing file only on
+// Yes; No shows the dialog again where the user was. Every answer goes through the seams.
+TEST(FileDialogSeam, ASaveNamesTheFileByItsFilterAndAsksBeforeReplacingOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto at = [&dir](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString kvtml = QStringLiteral("KVTML (*.kvtml)");
+    const QString all = QStringLiteral("All (*)");
+    for (const char* existing : {"words.csv", "old.lang"}) {
+        QFile file(at(existing));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(at("nowhere"), at("dangling.csv")));
+
+    const auto save = FileDialogRequest::Save;
+    struct Case {
+        const char* name;
+        std::vector<FileDialogAnswer> dialog; // what the user gives each time the dialog shows
+        std::vector<int> replies;             // the answers to the replace question
+        QString askedAbout;                   // the file the question names
+        QString expectedPath;                 // empty: nothing chosen
+        QString expectedFilter;
+        FileDialogRequest::Kind kind = save;
+    };
+    const Case cases[] = {
+        {"no extension, the filter's", {{at("words"), kvtml}}, {}, {}, at("words.kvtml"), kvtml},
+        {"an extension of the user's own stays", {{at("list.txt"), kvtml}}, {}, {}, at("list.txt"), kvtml},
+        {"another filter's extension: that filter", {{at("list.CSV"), kvtml}}, {}, {}, at("list.CSV"), csv},
+        {"no filter reported: the one shown first", {{at("new")}}, {}, {}, at("new.csv"), csv},
+        {"a filter without extension: the default suffix",
+         {{at("words"), all}},
+         {},
+         {},
+         at("words.lang"),
+         all},
+        {"replaced on Yes", {{at("words"), csv}}, {IDYES}, at("words.csv"), at("words.csv"), csv},
+        {"No: another name",
+         {{at("words"), csv}, {at("new"), kvtml}},
+         {IDNO},
+         at("words.csv"),
+         at("new.kvtml"),
+         kvtml},
+        {"No, then Cancel", {{at("words.csv"), csv}, {}}, {IDNO}, at("words.csv"), {}, {}},
+        {"a dangling link is a file too",
+         {{at("dangling.csv"), csv}, {}},
+         {IDNO},
+         at("dangling.csv"),
+         {},
+         {}},
+        {"an open dialog asks nothing and adds nothing",
+         {{at("old.lang"), csv}},
+         {},
+         {},
+         at("old.lang"),
+         csv,
+         FileDialogRequest::Open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FileDialogRequest> shown;
+        std::vector<MessageBoxRequest> asked;
+        size_t nextAnswer = 0;
+        size_t nextReply = 0;
+        SetFileDialogHandler([&](const FileDialogRequest& r) {
+            shown.push_back(r);
+            return nextAnswer < c.dialog.size() ? c.dialog[nextAnswer++] : FileDialogAnswer();
+        });
+        SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            asked.push_back(r);
+            return nextReply < c.replies.size() ? c.replies[nextReply++] : int(IDCANCEL);
+        });
+        FileDialogRequest request;
+        request.kind = c.kind;
+        request.title = QStringLiteral("Export");
+        request.directory = QDir::homePath();
+        request.filter = csv + QStringLiteral(";;") + kvtml;
+        request.defaultSuffix = QStringLiteral("lang");
+        request.replaceQuestion = QStringLiteral("Replace %1?");
+        const FileDialogAnswer answer = ShowFileDialog(request);
+        SetFileDialogHandler({});
+        SetMessageBoxHandler({});
+
+        EXPECT_EQ(answer.path, c.expectedPath);
+        EXPECT_EQ(answer.filter, c.expectedFilter);
+        EXPECT_EQ(shown.size(), c.dialog.size());
+        ASSERT_EQ(asked.size(), c.replies.size());
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0].caption, "Export");
+            EXPECT_EQ(toQ(asked[0].text), QStringLiteral("Replace %1?").arg(c.askedAbout));
+            EXPECT_EQ(asked[0].style, MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2);
+            EXPECT_TRUE(asked[0].beep);
+        }
+        if (shown.size() > 1) {
+            // Shown again where the user was, with the name and the filter chosen.
+            EXPECT_EQ(shown[1].directory, dir.path());
+            EXPECT_EQ(QDir(shown[1].directory).filePath(shown[1].fileName), c.askedAbout);
+            EXPECT_EQ(shown[1].selectedFilter, csv);
+        }
+    }
+}
+
+// Enter on a question whose second button is the default answers No.
+TEST(RealMessageBox, TheSecondButtonCanBeTheDefault) {
+    for (const int extra : {int(MB_YESNO), MB_YESNO | MB_DEFBUTTON2}) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(5000);
+        const int answer = ShowMessageBox("Lexarium", "Replace?", MB_ICONWARNING, extra, nullptr, false);
+        EXPECT_EQ(answer, extra == MB_YESNO ? IDYES : IDNO) << extra;
+    }
 }
 
 // ---------------------------------------------------------------- help

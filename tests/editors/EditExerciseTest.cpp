@@ -734,18 +734,29 @@ TEST_F(EditExerciseTest, SaveAsRemovesOnlyTheFolderItCreated) {
     ini->lang2 = "Spanish";
     ini->availableUnits = {1};
     const QString folder = QString::fromStdString(path("LangFiles/Fre_Spa"));
+    {
+        // A new file goes into the folder of its languages.
+        auto& d = open();
+        startFrenchSpanish(d);
+        EXPECT_TRUE(d.btnSaveLangfileAs->isEnabled());
+        d.btnSaveLangfileAsClick(); // cancelled
+        ASSERT_EQ(fileRequests.size(), 1u);
+        EXPECT_EQ(fileRequests[0].directory, folder);
+        EXPECT_EQ(fileRequests[0].title, "Save Language File");
+        EXPECT_EQ(fileRequests[0].defaultSuffix, "lang");
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "made by this call, so taken away again";
+
+        QDir().mkpath(folder);
+        d.btnSaveLangfileAsClick(); // cancelled
+        EXPECT_TRUE(QFileInfo::exists(folder)) << "there before, so left alone";
+    }
+
+    // A file with a name is proposed beside itself.
+    fileRequests.clear();
     auto& d = open();
-    EXPECT_TRUE(d.btnSaveLangfileAs->isEnabled());
     d.btnSaveLangfileAsClick(); // cancelled
     ASSERT_EQ(fileRequests.size(), 1u);
-    EXPECT_EQ(fileRequests[0].directory, folder);
-    EXPECT_EQ(fileRequests[0].title, "Save Language File");
-    EXPECT_EQ(fileRequests[0].defaultSuffix, "lang");
-    EXPECT_FALSE(QFileInfo::exists(folder)) << "made by this call, so taken away again";
-
-    QDir().mkpath(folder);
-    d.btnSaveLangfileAsClick(); // cancelled
-    EXPECT_TRUE(QFileInfo::exists(folder)) << "there before, so left alone";
+    EXPECT_EQ(fileRequests[0].directory, QString::fromStdString(appDir));
 
     chosenFiles.push_back(folder + "/copy.lang");
     d.btnSaveLangfileAsClick();
@@ -1516,9 +1527,13 @@ TEST_F(EditExerciseTest, ExportRefusesTheEditedFileItsLogAndOtherLanguageFiles) 
         SCOPED_TRACE(c.chosen);
         chosenFiles.push_back(QString::fromStdString(c.chosen));
         messages.clear();
+        // Replacing an existing file is confirmed first; the refusal comes all the same.
+        const bool exists = QFileInfo::exists(QString::fromStdString(c.chosen));
+        if (exists)
+            answers.assign({IDYES});
         d.btnExportClick();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, fromQ(toQ(text(c.text)).arg(QString::fromStdString(c.chosen))));
+        ASSERT_EQ(messages.size(), exists ? 2u : 1u);
+        EXPECT_EQ(messages.back().text, fromQ(toQ(text(c.text)).arg(QString::fromStdString(c.chosen))));
     }
     EXPECT_EQ(editortest::readFile(file), fileBefore);
     EXPECT_EQ(editortest::readFile(log), "a review\n");
@@ -1553,6 +1568,141 @@ TEST_F(EditExerciseTest, AFailingImportEndsInAMessageAndChangesNothing) {
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(editorState(), before);
     }
+}
+
+// A replaced file is named in the question asked first.
+std::string replaceQuestion(const std::string& question, const std::string& file) {
+    return fromQ(toQ(question).arg(QString::fromStdString(file)));
+}
+
+// Save As onto a file that is there asks first: No leaves it and the editor as they were, Yes
+// replaces it.
+TEST_F(EditExerciseTest, SaveAsOntoAnExistingFileReplacesItOnlyOnYes) {
+    useSettingsFile({1, 2}, {1});
+    const std::string other = langDir + "/other.lang";
+    writeLangFile(other, {7}, {}, "French", "Spanish");
+    const std::string otherBefore = editortest::readFile(other);
+    auto& d = open();
+
+    chosenFiles.push_back(QString::fromStdString(other));
+    answers.assign({IDNO});
+    d.btnSaveLangfileAsClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, replaceQuestion(text(kTextReplaceFile), other));
+    EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_EQ(fileRequests.size(), 2u) << "No shows the dialog again";
+    EXPECT_EQ(editortest::readFile(other), otherBefore);
+    EXPECT_EQ(d.currentLangFileName(), settingsFile());
+
+    chosenFiles.push_back(QString::fromStdString(other));
+    answers.assign({IDYES});
+    d.btnSaveLangfileAsClick();
+    EXPECT_EQ(d.currentLangFileName(), other);
+    TLangFHandler reread;
+    ASSERT_TRUE(reread.load(other));
+    EXPECT_EQ(reread.getLang1(), "English");
+    EXPECT_NE(reread.getLesson(2), nullptr);
+    EXPECT_EQ(reread.getLesson(7), nullptr);
+}
+
+// The filter chosen in the export dialog gives the format and the extension of a name typed
+// without one; an earlier export is replaced only when the learner says so.
+TEST_F(EditExerciseTest, ExportWritesTheFormatOfTheChosenFilter) {
+    useSettingsFile({1, 2}, {1});
+    auto& d = open();
+    const QString typed = QString::fromStdString(path("words"));
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    const struct {
+        const char* filter;
+        const char* file;
+        std::string startsWith;
+    } cases[] = {
+        {"CSV (*.csv)", "words.csv", byteOrderMark + "English,German,Lesson"},
+        {"KVTML (*.kvtml)", "words.kvtml", "<?xml"},
+        {"TSV (*.tsv)", "words.tsv", byteOrderMark + "English\tGerman\tLesson"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        fileRequests.clear();
+        chosenFiles.clear();
+        SetFileDialogHandler([&](const FileDialogRequest& rq) {
+            fileRequests.push_back(rq);
+            return fileRequests.size() == 1 ? FileDialogAnswer(typed, c.filter) : FileDialogAnswer();
+        });
+        d.btnExportClick();
+        const std::string written = editortest::readFile(path(c.file));
+        EXPECT_EQ(written.rfind(c.startsWith, 0), 0u) << written;
+    }
+    EXPECT_EQ(editortest::readFile(path("words.csv")).rfind(cases[0].startsWith, 0), 0u)
+        << "the CSV export is still there";
+
+    // The same again: the earlier export stays unless the learner answers Yes.
+    SetFileDialogHandler([&](const FileDialogRequest& rq) {
+        fileRequests.push_back(rq);
+        return fileRequests.size() == 1 ? FileDialogAnswer(typed, "KVTML (*.kvtml)") : FileDialogAnswer();
+    });
+    fileRequests.clear();
+    messages.clear();
+    answers.assign({IDNO});
+    editortest::writeFile(path("words.kvtml"), "earlier");
+    d.btnExportClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, replaceQuestion(text(kTextReplaceFile), path("words.kvtml")));
+    EXPECT_EQ(editortest::readFile(path("words.kvtml")), "earlier");
+}
+
+// Passing through the language fields of a file loaded as it is changes nothing: its name stays,
+// leaving asks nothing and the file is not written.
+TEST_F(EditExerciseTest, TabbingThroughTheLanguagesOfAnUntouchedFileChangesNothing) {
+    writeLangFile(langDir + "/english_german.lang", {1, 2});
+    ini->langFileName = "\\LangFiles\\Eng_Ger\\english_german.lang";
+    ini->availableUnits = {1};
+    const std::string before = editortest::readFile(langDir + "/english_german.lang");
+    auto& d = open();
+    QApplication::setActiveWindow(&d);
+    d.editLang1->setFocus();
+    QTest::keyClick(d.editLang1, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), d.editLang1) << "the fields were left";
+    EXPECT_EQ(d.editFileName->text(), "english_german");
+    QTest::keyClick(d.lessonList, Qt::Key_Escape);
+    EXPECT_TRUE(messages.empty()) << messages.front().text;
+    EXPECT_EQ(d.result(), TEditExerciseDlg::ResultCancel);
+    EXPECT_EQ(editortest::readFile(langDir + "/english_german.lang"), before);
+}
+
+// Import and export open where the learner last took a list from or put one, also after a new
+// start (the settings keep it); Open and Save As beside the file being edited.
+TEST_F(EditExerciseTest, TheDialogsOpenWhereTheLearnerLastWas) {
+    useSettingsFile({1, 2}, {1});
+    QDir().mkpath(QString::fromStdString(path("lists")));
+    editortest::writeFile(path("lists/list.csv"), "English,German\nbird,Vogel\n");
+    auto& d = open();
+    d.btnOpenLangFileClick();   // cancelled
+    d.btnSaveLangfileAsClick(); // cancelled
+    d.btnExportClick();         // cancelled
+    ASSERT_EQ(fileRequests.size(), 3u);
+    EXPECT_EQ(fileRequests[0].directory, QString::fromStdString(langDir));
+    EXPECT_EQ(fileRequests[1].directory, QString::fromStdString(langDir));
+    EXPECT_EQ(fileRequests[2].directory, QDir::homePath()) << "no list taken in or put out yet";
+
+    chosenFiles.push_back(QString::fromStdString(path("lists/list.csv")));
+    d.btnImportClick();
+    EXPECT_EQ(ini->exchangeFolder, path("lists"));
+    d.btnExportClick(); // cancelled
+    EXPECT_EQ(fileRequests.back().directory, QString::fromStdString(path("lists")));
+
+    chosenFiles.push_back(QString::fromStdString(appDir + "/out.csv"));
+    d.btnExportClick();
+    EXPECT_EQ(ini->exchangeFolder, appDir);
+    d.btnImportClick(); // cancelled
+    EXPECT_EQ(fileRequests.back().directory, QString::fromStdString(appDir));
+
+    // A folder that is gone is not proposed.
+    ini->exchangeFolder = path("gone");
+    d.btnImportClick(); // cancelled
+    EXPECT_EQ(fileRequests.back().directory, QDir::homePath());
 }
 
 } // namespace

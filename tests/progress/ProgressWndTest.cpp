@@ -129,7 +129,7 @@ protected:
     }
 
     TProgressWnd& open(const TProgressSource& s) {
-        window = std::make_unique<TProgressWnd>(nullptr, &texts, "EN");
+        window = std::make_unique<TProgressWnd>(nullptr, &texts, "EN", exportFolder);
         window->show();
         window->Open(s);
         QCoreApplication::processEvents();
@@ -179,6 +179,8 @@ protected:
     ScopedTimeZone zone{"UTC"};
     QTemporaryDir dir;
     TAppLangHandler texts;
+    // The window holds on to it.
+    std::string exportFolder;
     std::unique_ptr<TProgressWnd> window;
     std::vector<MessageBoxRequest> messages;
     std::vector<FileDialogRequest> dialogs;
@@ -329,6 +331,34 @@ TEST_F(ProgressWndTest, ExportWritesThePictureAndTheNumbersOfTheChartShown) {
     window->btnExportNumbers->click();
     EXPECT_EQ(dialogs.size(), 3u);
     EXPECT_TRUE(messages.empty());
+}
+
+// An earlier export under the name chosen is replaced only when the learner says so; No shows the
+// dialog again. The export folder is the one the other windows share.
+TEST_F(ProgressWndTest, AnEarlierExportIsReplacedOnlyOnYes) {
+    exportFolder = QFile::encodeName(dir.path()).toStdString();
+    open(source());
+    window->tabCharts->setCurrentIndex(TProgressWnd::Lessons);
+    const std::string earlier = path("english_german-lessons.csv");
+    WriteFileBytes(earlier, byteArray{'o', 'l', 'd'}, false);
+    for (const int reply : {IDNO, IDYES}) {
+        SCOPED_TRACE(reply);
+        dialogs.clear();
+        messages.clear();
+        chosenPath = toQ(earlier);
+        SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            messages.push_back(r);
+            chosenPath.clear();
+            return reply;
+        });
+        window->btnExportNumbers->click();
+        ASSERT_GE(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].directory, dir.path());
+        EXPECT_EQ(dialogs.size(), reply == IDNO ? 2u : 1u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, fromQ(text(kTextReplaceFile).arg(toQ(earlier))));
+        EXPECT_EQ(readFile(earlier) == "old", reply == IDNO);
+    }
 }
 
 TEST_F(ProgressWndTest, ARefusedWriteIsShownAndLeavesNoFile) {
