@@ -1,4 +1,5 @@
 #include "DataPlaces.h"
+#include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets or clears an environment variable for the life of the object, then puts back what was.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, std::optional<std::string> value) : name(name) {
-        if (const char* old = std::getenv(name))
-            saved = old;
-        set(value);
-    }
-    ~EnvironmentVariable() { set(saved); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    const char* name;
-    std::optional<std::string> saved;
-};
 
 TEST(DataPlaces, UserFoldersFollowTheXdgRules) {
     struct Case {

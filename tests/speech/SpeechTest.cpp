@@ -4,6 +4,7 @@
 #include "DataPlaces.h"
 #include "FileUtil.h"
 #include "LangFHandler.h"
+#include "ScopedEnvironment.h"
 #include "SpeechCache.h"
 #include "SpeechSynth.h"
 #include "VoiceChoice.h"
@@ -36,27 +37,6 @@ uint32_t LittleEndianAt(const byteArray& bytes, size_t at, int count) {
 }
 
 namespace fs = std::filesystem;
-
-// Sets or clears an environment variable for the life of the object, then puts back what was.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, std::optional<std::string> value) : name(name) {
-        if (const char* old = std::getenv(name))
-            saved = old;
-        set(value);
-    }
-    ~EnvironmentVariable() { set(saved); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    const char* name;
-    std::optional<std::string> saved;
-};
 
 // The wave file and the key file of a cache entry together.
 uint64_t EntryBytes(const std::string& wave) {
