@@ -314,6 +314,7 @@ int runEncode(const ToolArgs& args) {
     size_t headerLines = 0;
     TFileHeader header =
         TFileHeader::read(reinterpret_cast<const uint8_t*>(content.data()), content.size(), &headerLines);
+    const bool escaped = header.value(TFileHeader::kEscapeKey) == TFileHeader::kBackslash;
     TStrVector lines;
     PairLineTracker sections;
     size_t pos = 0;
@@ -327,7 +328,7 @@ int runEncode(const ToolArgs& args) {
         std::string line = content.substr(pos, end - pos);
         std::string problem = lineProblem(line);
         if (problem.empty() && sections.isPairLine(line))
-            problem = pairLineProblem(line, header.value(TFileHeader::kEscapeKey) == TFileHeader::kBackslash);
+            problem = pairLineProblem(line, escaped);
         if (!problem.empty())
             return toolError("encode", lineMessage(textPath, lineNo, problem));
         if (lineNo > headerLines)

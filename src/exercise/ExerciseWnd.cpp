@@ -411,14 +411,9 @@ void TExerciseDlg::EnterManualMode() {
 void TExerciseDlg::SaveWithdrawals() {
     const std::string path = appIniFile->LangFilePath();
     if (langFileHandler->changedOnDisk(path) && TakeUpFileOnDisk(path)) {
-        for (const rWordData& entry : Words()) {
-            if (entry.prio != kWithdrawn)
-                continue;
-            if (TWordPear* pair = FindEntryPair(*langFileHandler, entry)) {
-                pair->use = false;
-                pair->inExercise = false;
-            }
-        }
+        for (const rWordData& entry : Words())
+            if (entry.prio == kWithdrawn)
+                WithdrawPair(entry);
     }
     langFileHandler->save(path);
 }
