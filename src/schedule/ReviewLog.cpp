@@ -338,18 +338,16 @@ private:
         std::map<TPairKey, std::vector<TPairReview>> taken;
         for (const TRename& rename : renames) {
             const TPairKey old{rename.word1, rename.word2, direction};
-            if (taken.contains(old))
+            const auto [slot, added] = taken.try_emplace(old);
+            if (!added)
                 continue;
-            const auto found = gathered.find(old);
-            if (found == gathered.end()) {
-                taken[old];
-                continue;
+            if (const auto found = gathered.find(old); found != gathered.end()) {
+                slot->second = std::move(found->second);
+                gathered.erase(found);
             }
-            taken[old] = std::move(found->second);
-            gathered.erase(found);
         }
         for (const TRename& rename : renames) {
-            const std::vector<TPairReview>& carried = taken[{rename.word1, rename.word2, direction}];
+            const std::vector<TPairReview>& carried = taken.at({rename.word1, rename.word2, direction});
             if (carried.empty())
                 continue;
             std::vector<TPairReview>& target = ReviewsOf(rename.newWord1, rename.newWord2, direction);

@@ -78,10 +78,9 @@ void DropOtherEngines(const std::string& folder, const std::string& engineFolder
             entry->path().filename() != engineFolderName) {
             RemoveEntryFiles(entry->path());
             fs::remove(entry->path(), ignored);
-        } else if (IsEntryFile(entry->path()) && entry->is_regular_file(ignored)) {
-            fs::remove(entry->path(), ignored);
         }
     }
+    RemoveEntryFiles(folder);
 }
 
 struct Entry {
