@@ -17,7 +17,8 @@ TAppIniFile::TAppIniFile(const std::string& appDir, MessageOwner owner)
     : TAppIniFile(PortablePlaces(appDir), owner) {}
 
 TAppIniFile::TAppIniFile(const DataPlaces& places, MessageOwner owner)
-    : appDir(places.userFolder), shippedDir(places.shippedFolder) {
+    : appDir(places.userFolder), shippedDir(places.shippedFolder),
+      speechCacheDir(places.cacheFolder.empty() ? std::string() : places.cacheFolder + "/speech") {
     ProvideUserFiles(places);
     const std::string& path = places.settingsFile;
     iniFound = FileExistsMsg(path, appTitle, owner);

@@ -79,6 +79,8 @@ public:
     std::string appDir;
     // The data the program ships, only read (texts, help, pictures, sounds).
     std::string shippedDir;
+    // Where words spoken by synthesis are kept; empty when nothing can be kept.
+    std::string speechCacheDir;
     // The caption of messages until the interface texts name the program.
     static constexpr const char* kDefaultTitle = "Lexarium V1.02";
     std::string appTitle = kDefaultTitle;

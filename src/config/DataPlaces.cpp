@@ -73,6 +73,7 @@ DataPlaces PortablePlaces(const std::string& programFolder) {
     places.settingsFile = JoinPath(programFolder, kSettingsName);
     places.userFolder = programFolder;
     places.shippedFolder = programFolder;
+    places.cacheFolder = JoinPath(programFolder, "cache");
     places.portable = true;
     return places;
 }
@@ -89,6 +90,7 @@ DataPlaces PlacesForProgram(const std::string& programFolder) {
         places.shippedFolder = share.string();
     const std::string config = ConfigFolder();
     places.userFolder = DataFolder();
+    places.cacheFolder = CacheFolder();
     // Without both places the settings are missing, and the program says so and ends: a
     // reference must never resolve below the root folder instead.
     places.settingsFile =

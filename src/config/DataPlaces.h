@@ -23,6 +23,9 @@ struct DataPlaces {
     // The data the program ships, only read: Text.Db, the help, the pictures, the sounds, and the
     // settings and sample language files that a new user starts with.
     std::string shippedFolder;
+    // Files that can be made again at any time (synthesized speech): the program folder's cache/
+    // for a portable copy, the user's cache folder for an install; empty when there is none.
+    std::string cacheFolder;
     bool portable = true;
 };
 

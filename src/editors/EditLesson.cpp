@@ -745,7 +745,7 @@ void TeditLessonDlg::btnHearClick() {
     if (row < 0 || !applyFields())
         return;
     if (!mediaManager) {
-        mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir);
+        mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir, appIniFile->speechCacheDir);
         mediaManager->ownerControl = this;
         // The learner asked to hear the pair: a word without a recording is spoken whatever the
         // exercise's setting.

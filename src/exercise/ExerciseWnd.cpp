@@ -317,7 +317,7 @@ bool TExerciseDlg::eventFilter(QObject* watched, QEvent* event) {
 void TExerciseDlg::formShow() {
     ++runGeneration;
     runOpen = true;
-    mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir);
+    mediaManager = std::make_unique<TMediaManager>(appIniFile->shippedDir, appIniFile->speechCacheDir);
     mediaManager->speakWithoutRecording = appIniFile->speakWithoutRecording;
     mediaManager->setSpeechCacheLimit(uint64_t(appIniFile->speechCacheMB) * 1'000'000);
     for (int side = 1; side <= 2; ++side)

@@ -104,7 +104,8 @@ int64_t WaveDurationMs(const std::string& path) {
     return -1;
 }
 
-TMediaManager::TMediaManager(const std::string& appDir, QWidget* parent) : QWidget(parent) {
+TMediaManager::TMediaManager(const std::string& appDir, const std::string& speechCacheDir, QWidget* parent)
+    : QWidget(parent), speechCache(speechCacheDir) {
     setWindowTitle(QStringLiteral("mediaManager"));
     setObjectName(QStringLiteral("mediaManager"));
     voiceEnabled = true;

@@ -18,8 +18,9 @@ class TMediaManager : public QWidget {
     Q_OBJECT
 public:
     // appDir: the folder of the shipped data. Its sounds/test.wav, together with an audio output, decides
-    // whether the in-process way can be used; otherwise the external players are.
-    explicit TMediaManager(const std::string& appDir, QWidget* parent = nullptr);
+    // whether the in-process way can be used; otherwise the external players are. speechCacheDir:
+    // where words spoken by synthesis are kept (nothing is kept when it is empty).
+    TMediaManager(const std::string& appDir, const std::string& speechCacheDir, QWidget* parent = nullptr);
     ~TMediaManager() override;
 
     // Plays the file at the full path (the program's byte form of a file name). True when the

@@ -1,6 +1,5 @@
 #include "SpeechCache.h"
 
-#include "DataPlaces.h"
 #include "FileUtil.h"
 
 #include <algorithm>
@@ -150,13 +149,7 @@ uint64_t Evict(const std::string& engineFolder, const std::string& keep, uint64_
 } // namespace
 
 TSpeechCache::TSpeechCache(std::string folder, uint64_t limitBytes)
-    : folder(std::move(folder)), limit(limitBytes) {
-    if (this->folder.empty()) {
-        const std::string cache = CacheFolder();
-        if (!cache.empty())
-            this->folder = cache + "/speech";
-    }
-}
+    : folder(std::move(folder)), limit(limitBytes) {}
 
 TSpeechCache::~TSpeechCache() {
     if (!scratchFile.empty())

@@ -20,9 +20,8 @@ class TSpeechCache {
 public:
     static constexpr uint64_t kDefaultLimitBytes = 500'000'000;
 
-    // folder: where the entries live; the program's cache folder when empty. Without a cache
-    // folder (no home, no XDG_CACHE_HOME) nothing is kept: each word is synthesized into one
-    // temporary file, replaced by the next word and removed with the cache.
+    // folder: where the entries live. Without one nothing is kept: each word is synthesized into
+    // one temporary file, replaced by the next word and removed with the cache.
     explicit TSpeechCache(std::string folder = {}, uint64_t limitBytes = kDefaultLimitBytes);
     ~TSpeechCache();
     TSpeechCache(const TSpeechCache&) = delete;

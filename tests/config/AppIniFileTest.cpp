@@ -57,6 +57,7 @@ TEST_F(AppIni, CreationReadsTheLanguageInUpperCase) {
     auto ini = open("[Application]\r\nLanguage=EN\r\n");
     EXPECT_TRUE(ini->iniFound);
     EXPECT_EQ(ini->appDir, dir);
+    EXPECT_EQ(ini->speechCacheDir, dir + "/cache/speech") << "a portable copy keeps its spoken words beside it";
     EXPECT_EQ(ini->appTitle, "Lexarium V1.02");
 }
 

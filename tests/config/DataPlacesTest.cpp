@@ -55,10 +55,12 @@ protected:
         root = pattern;
         config.emplace("XDG_CONFIG_HOME", root + "/home/config");
         data.emplace("XDG_DATA_HOME", root + "/home/data");
+        cache.emplace("XDG_CACHE_HOME", root + "/home/cache");
     }
     void TearDown() override {
         config.reset();
         data.reset();
+        cache.reset();
         fs::remove_all(root);
     }
 
@@ -81,7 +83,7 @@ protected:
     }
 
     std::string root;
-    std::optional<EnvironmentVariable> config, data;
+    std::optional<EnvironmentVariable> config, data, cache;
 };
 
 TEST_F(Places, ProgramFolderWithItsSettingsIsPortable) {
@@ -94,6 +96,7 @@ TEST_F(Places, ProgramFolderWithItsSettingsIsPortable) {
     EXPECT_EQ(places.settingsFile, root + "/prog/Lexarium.Ini");
     EXPECT_EQ(places.userFolder, root + "/prog");
     EXPECT_EQ(places.shippedFolder, root + "/prog");
+    EXPECT_EQ(places.cacheFolder, root + "/prog/cache") << "a portable copy keeps its spoken words too";
     EXPECT_TRUE(ProvideUserFiles(places));
     EXPECT_FALSE(fs::exists(root + "/home")) << "a portable copy writes nothing to the user's folders";
 }
@@ -105,6 +108,7 @@ TEST_F(Places, InstalledProgramKeepsTheUsersFilesInTheXdgFoldersAndReadsTheInsta
     EXPECT_EQ(places.settingsFile, root + "/home/config/Lexarium/Lexarium.Ini");
     EXPECT_EQ(places.userFolder, root + "/home/data/Lexarium");
     EXPECT_EQ(places.shippedFolder, root + "/usr/share/lexarium");
+    EXPECT_EQ(places.cacheFolder, root + "/home/cache/Lexarium");
 }
 
 TEST_F(Places, ProgramFolderWithItsDataButNoSettingsReadsItsOwnData) {

@@ -143,7 +143,7 @@ TEST(WaveDuration, RefusesWhatIsNoWaveFile) {
 
 TEST_F(MediaManagerTest, CreationChoosesTheWayOfPlaying) {
     {
-        TMediaManager player(appDir);
+        TMediaManager player(appDir, {});
         EXPECT_EQ(player.windowTitle(), "mediaManager");
         EXPECT_FALSE(player.isVisible());
         EXPECT_EQ(player.ownerControl, &player);
@@ -151,7 +151,7 @@ TEST_F(MediaManagerTest, CreationChoosesTheWayOfPlaying) {
         EXPECT_TRUE(player.useExternalPlayer) << "no test sound in the program folder";
     }
     ShipTestSound();
-    TMediaManager player(appDir);
+    TMediaManager player(appDir, {});
     EXPECT_TRUE(player.voiceEnabled);
     EXPECT_EQ(player.useExternalPlayer, QMediaDevices::audioOutputs().isEmpty());
 }
@@ -159,7 +159,7 @@ TEST_F(MediaManagerTest, CreationChoosesTheWayOfPlaying) {
 TEST_F(MediaManagerTest, ShortNamesFailSilentlyAndSwitchThePlayerOff) {
     const std::string real = Wave("real.wav");
     for (const std::string name : {"", " ", "a.wa"}) {
-        TMediaManager player(appDir);
+        TMediaManager player(appDir, {});
         EXPECT_FALSE(player.Play(name)) << "'" << name << "'";
         EXPECT_FALSE(player.voiceEnabled);
         EXPECT_FALSE(player.Play(real)) << "silent after the first failure";
@@ -170,7 +170,7 @@ TEST_F(MediaManagerTest, ShortNamesFailSilentlyAndSwitchThePlayerOff) {
 
 TEST_F(MediaManagerTest, MissingFileWarnsOnceThenStaysSilent) {
     const std::string missing = appDir + "/LangFiles/haus.wav";
-    TMediaManager player(appDir);
+    TMediaManager player(appDir, {});
     EXPECT_FALSE(player.Play(missing));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "mediaManager");
@@ -201,7 +201,7 @@ TEST_F(MediaManagerTest, ExternalPlayersGetArgumentListsAndFallBackInOrder) {
     for (const Case& c : cases) {
         starts.clear();
         startable = c.startable;
-        TMediaManager player(appDir);
+        TMediaManager player(appDir, {});
         ASSERT_TRUE(player.useExternalPlayer);
         EXPECT_EQ(player.Play(wave), c.result) << c.what;
         ASSERT_EQ(starts.size(), c.expected.size()) << c.what;
@@ -224,7 +224,7 @@ TEST_F(MediaManagerTest, APlayThatFailsDuringAnotherKeepsThePlayerSilent) {
     // A play lets window events run; the exercise window may start the next voice from one of
     // them. When that one finds its file missing, the player stays off after the first ends.
     const std::string missing = appDir + "/LangFiles/hund.wav";
-    TMediaManager player(appDir);
+    TMediaManager player(appDir, {});
     ASSERT_TRUE(player.useExternalPlayer);
     MediaManagerTesting::SetExternalStarter([&](const QString& program, const QStringList& arguments) {
         starts.push_back({program, arguments});
@@ -262,7 +262,7 @@ protected:
 };
 
 TEST_F(MediaManagerPulse, PlaysAWaveFileToItsEndThroughTheSoundServer) {
-    TMediaManager player(appDir);
+    TMediaManager player(appDir, {});
     ASSERT_FALSE(player.useExternalPlayer);
     const std::string wave = Wave("tone.wav", 800);
 
@@ -290,7 +290,7 @@ TEST_F(MediaManagerPulse, PlaysAWaveFileToItsEndThroughTheSoundServer) {
 // What reaches the sound server is the whole sound: the monitor of the null sink hears as
 // many milliseconds of tone as the file holds, its end not cut off when the play returns.
 TEST_F(MediaManagerPulse, TheWholeSoundReachesTheServer) {
-    TMediaManager player(appDir);
+    TMediaManager player(appDir, {});
     ASSERT_FALSE(player.useExternalPlayer);
     const std::string wave = Wave("tone.wav", 800);
     QProcess monitor;
@@ -322,7 +322,7 @@ TEST_F(MediaManagerPulse, TheWholeSoundReachesTheServer) {
 }
 
 TEST_F(MediaManagerPulse, AFileThePlayerCannotOpenSilencesIt) {
-    TMediaManager player(appDir);
+    TMediaManager player(appDir, {});
     ASSERT_FALSE(player.useExternalPlayer);
     const std::string bad = appDir + "/bad.wav";
     WriteText(bad, "certainly not a sound");
@@ -334,7 +334,7 @@ TEST_F(MediaManagerPulse, AFileThePlayerCannotOpenSilencesIt) {
 }
 
 TEST_F(MediaManagerPulse, APlayThatFailsDuringAnotherKeepsThePlayerSilent) {
-    TMediaManager player(appDir);
+    TMediaManager player(appDir, {});
     ASSERT_FALSE(player.useExternalPlayer);
     const std::string missing = appDir + "/LangFiles/hund.wav";
     // The second voice starts from the window's event loop while the first one sounds.
@@ -352,7 +352,7 @@ TEST_F(MediaManagerPulse, APlayThatFailsDuringAnotherKeepsThePlayerSilent) {
 }
 
 TEST_F(MediaManagerPulse, ReleasingThePlayerDuringItsPlayEndsThePlaySafely) {
-    auto player = std::make_unique<TMediaManager>(appDir);
+    auto player = std::make_unique<TMediaManager>(appDir, std::string());
     ASSERT_FALSE(player->useExternalPlayer);
     const std::string wave = Wave("long.wav", 3000);
     QTimer::singleShot(300, [&] { player.reset(); });
