@@ -417,7 +417,7 @@ QString TEditExerciseDlg::langPairFolderName() const {
 // --- the lesson list --------------------------------------------------------------------------
 
 QString TEditExerciseDlg::captionOf(const TLesson& lesson) const {
-    return " " + toQ(appLangHandler->GetText(46)) + " " + QString::number(lesson.number);
+    return " " + toQ(appLangHandler->GetText(46)) + " " + toQ(numberWithName(lesson.number, lesson.name));
 }
 
 QTreeWidgetItem* TEditExerciseDlg::addEntry(std::shared_ptr<TLesson> lesson, bool ticked) {
@@ -722,6 +722,9 @@ std::string TEditExerciseDlg::saveFailureText() const {
         break;
     case TSaveRefusal::Header:
         where = text(LangFileText::kSettingsNotReadBack);
+        break;
+    case TSaveRefusal::LessonName:
+        where = fromQ(toQ(text(LangFileText::kLessonNameNotReadBack)).arg(refusal.lesson));
         break;
     case TSaveRefusal::Pair:
         where = fromQ(toQ(text(LangFileText::kPairNotReadBack))
