@@ -49,6 +49,10 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override {
         return compareStr(fromQ(text(0)), fromQ(other.text(0)), true) < 0;
     }
+    // A long name is cut where the list ends; the hint shows the caption whole.
+    QVariant data(int column, int role) const override {
+        return role == Qt::ToolTipRole ? QVariant(text(column)) : QTreeWidgetItem::data(column, role);
+    }
     std::shared_ptr<TLesson> lesson;
 };
 

@@ -203,6 +203,9 @@ void TProgressWnd::buildForm() {
     lbLessons = new QListWidget(this);
     lbLessons->setObjectName(QStringLiteral("lbLessons"));
     lbLessons->setMaximumWidth(fontMetrics().averageCharWidth() * 22);
+    // A long name is cut with an ellipsis where the list ends, not scrolled out of sight.
+    lbLessons->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbLessons->setTextElideMode(Qt::ElideRight);
     labelLessons->setBuddy(lbLessons);
     cbSpan = new QComboBox(this);
     cbSpan->setObjectName(QStringLiteral("cbSpan"));
