@@ -47,8 +47,8 @@ inline bool loadsLanguageFile(TLangFHandler& handler, const std::string& path) {
 }
 
 // Everything a language file keeps of a handler, for telling whether a saved file read back:
-// the languages, the header's settings, and each lesson's pairs with their flags as a line stores
-// them (in the exercise only while in use).
+// the languages, the header's settings, and each lesson's name and pairs with their flags as a
+// line stores them (in the exercise only while in use).
 inline std::string storedContent(const TLangFHandler& h) {
     std::string text = h.getLang1() + "\x1F" + h.getLang2() + "\x1E";
     for (const auto& [key, value] : h.fileHeader.items())
@@ -57,7 +57,7 @@ inline std::string storedContent(const TLangFHandler& h) {
         const TLesson* lesson = h.getLesson(n);
         if (lesson == nullptr)
             continue;
-        text += "[" + std::to_string(lesson->number) + "]\x1E";
+        text += "[" + std::to_string(lesson->number) + "]" + lesson->name + "\x1E";
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
             if (const TWordPear* pair = lesson->getPair(slot))
                 text += std::to_string(pair->number) + "\x1F" + pair->word1 + "\x1F" + pair->word2 + "\x1F" +
@@ -69,8 +69,8 @@ inline std::string storedContent(const TLangFHandler& h) {
 
 // The save-reads-back rule on a handler that holds something: a save either writes a file that
 // loads to exactly what was saved, or writes nothing. It may refuse only what no file can hold:
-// a line break or a zero byte in a text (only a crafted file or line gives one), a language
-// name holding a double quote (its line loses a character at every reading), a line beyond the
+// a line break or a zero byte in a text or a lesson's name (only a crafted file or line gives one), a
+// language name holding a double quote (its line loses a character at every reading), a line beyond the
 // longest the reader takes, or nothing to write.
 inline void checkSaveReadsBack(TLangFHandler& handler) {
     const std::string copy = fuzzScratchDir() + "/saved.lang";

@@ -1,7 +1,7 @@
 // The KVTML reader. A document that reads gives lesson names of bounded length and is put into a
 // language file's handler and written as KVTML again: the writer refuses exactly the words and
 // names that hold a character XML cannot carry, and the document it writes reads back to the
-// same words.
+// same words and lesson names (a lesson without one comes back as "Lesson n").
 #include "ApplyImport.h"
 #include "Kvtml.h"
 #include "LangFHandler.h"
@@ -42,6 +42,17 @@ std::vector<std::string> wordsOf(const TLangFHandler& handler, bool& carried) {
     return words;
 }
 
+// The lessons' names as a KVTML container names them.
+std::vector<std::string> containerNamesOf(const TLangFHandler& handler, bool& carried) {
+    std::vector<std::string> names;
+    for (uint32_t n = 0; n < handler.lessonSlotCount(); ++n)
+        if (const TLesson* lesson = handler.getLesson(n)) {
+            carried = carried && xmlCanCarry(lesson->name);
+            names.push_back(lesson->name.empty() ? "Lesson " + std::to_string(lesson->number) : lesson->name);
+        }
+    return names;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     applyImport(handler, list, {});
     bool carried = true;
     const std::vector<std::string> words = wordsOf(handler, carried);
+    const std::vector<std::string> lessonNames = containerNamesOf(handler, carried);
     carried = carried && xmlCanCarry(handler.getLang1()) && xmlCanCarry(handler.getLang2());
     std::string written;
     check(writeKvtml(handler, {}, "/nonexistent/out.kvtml", "/", written, problem) == carried);
@@ -70,5 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     applyImport(again, reread, {});
     bool ignored = true;
     check(wordsOf(again, ignored) == words);
+    check(containerNamesOf(again, ignored) == lessonNames);
     return 0;
 }

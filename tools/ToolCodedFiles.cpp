@@ -55,10 +55,11 @@ const char kShowHelp[] =
     "Usage: lexarium-tool show FILE.lang\n"
     "\n"
     "Loads a language file and prints it as JSON:\n"
-    "  {\"lang1\": ..., \"lang2\": ..., \"lessons\": [{\"number\": n, \"pairs\": [\n"
+    "  {\"lang1\": ..., \"lang2\": ..., \"lessons\": [{\"number\": n, \"name\": ..., \"pairs\": [\n"
     "    {\"number\": ..., \"word1\": ..., \"word2\": ..., \"wave1\": ..., \"wave2\": ...,\n"
     "     \"use\": ..., \"inExercise\": ...}]}]}\n"
-    "with lessons and pairs in ascending order and all texts in UTF-8.\n"
+    "with lessons and pairs in ascending order and all texts in UTF-8. A lesson\n"
+    "without a name has no \"name\".\n"
     "\n"
     "Exit status: 0 done, 1 the file does not load, 2 wrong usage.\n";
 
@@ -161,7 +162,15 @@ std::string langFileJson(const TLangFHandler& handler) {
             continue;
         out += firstLesson ? "\n" : ",\n";
         firstLesson = false;
-        out += "    {\n      \"number\": " + std::to_string(lesson->number) + ",\n      \"pairs\": [";
+        out += "    {\n      \"number\": " + std::to_string(lesson->number) + ",\n";
+        // A lesson without a name has no "name" member, so the output of files without names is
+        // what it always was.
+        if (!lesson->name.empty()) {
+            out += "      \"name\": ";
+            appendJsonString(out, lesson->name);
+            out += ",\n";
+        }
+        out += "      \"pairs\": [";
         bool firstPair = true;
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
             const TWordPear* pair = lesson->getPair(slot);

@@ -423,7 +423,7 @@ bool tMainWindow::ApplyAppLanguage() {
     mHelpContents.setText(text(23));
     // The lessons' caption and the hint of its panel are worded anew, as everything else is.
     panelUnits.setToolTip(text(8));
-    labelSelUnits.setText(toQ(lessonCaption()));
+    showLessonCaption();
     showDayCounts();
 
     SetHelpLanguage(appLanguage);
@@ -497,7 +497,7 @@ void tMainWindow::ShowExerciseSettings() {
         }
     }
     firstShowPending = false;
-    labelSelUnits.setText(toQ(lessonCaption()));
+    showLessonNames();
     UpdateControlStates();
     UpdateDayCounts();
 }
@@ -533,13 +533,34 @@ void tMainWindow::showDayCounts() {
 std::string tMainWindow::lessonCaption() const {
     if (shownUnits.empty())
         return appLangHandler->GetText(46) + appLangHandler->GetText(47);
+    // Names make the list longer; a space after each comma keeps it readable then.
+    const bool named = std::any_of(shownUnits.begin(), shownUnits.end(),
+                                   [this](int32_t unit) { return shownNames.contains(unit); });
     std::string caption = appLangHandler->GetText(46) + " : ";
     for (size_t i = 0; i < shownUnits.size(); ++i) {
         if (i > 0)
-            caption += ",";
-        caption += std::to_string(shownUnits[i]);
+            caption += named ? ", " : ",";
+        const auto name = shownNames.find(shownUnits[i]);
+        caption += numberWithName(shownUnits[i], name != shownNames.end() ? name->second : std::string());
     }
     return caption;
+}
+
+void tMainWindow::showLessonNames() {
+    shownNames.clear();
+    if (langFileFound && !shownUnits.empty())
+        shownNames = lessonNamesIn(appIniFile->LangFilePath());
+    showLessonCaption();
+}
+
+void tMainWindow::showLessonCaption() {
+    labelSelUnits.setText(toQ(lessonCaption()));
+    QString hint = text(8);
+    for (const int32_t unit : shownUnits)
+        if (shownNames.contains(unit))
+            hint += QLatin1Char('\n') + text(46) + QLatin1Char(' ') +
+                    toQ(numberWithName(unit, shownNames.at(unit)));
+    labelSelUnits.setToolTip(hint);
 }
 
 void tMainWindow::keepCentred() {
@@ -645,6 +666,8 @@ void tMainWindow::btnEditExerciseClick() {
             ShowExerciseSettings();
         composer->AfterEditor(outcome.changeKind);
     });
+    // The editor may have saved the file and still been left without accepting.
+    showLessonNames();
     saveSettings();
     UpdateDayCounts();
     refreshProgressWindow();

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTranslator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -114,8 +115,13 @@ private:
     bool ApplyAppLanguage();
     // Qt's own buttons and dialogs speak the interface language where Qt has a translation.
     void applyQtTranslation();
-    // "Lesson : 1,4,7" for the lessons shown, or text 46 with text 47 when none is shown.
+    // "Lesson : 1,4,7" for the lessons shown, or text 46 with text 47 when none is shown. Lessons
+    // with names show them: "Lesson : 1 – Animals, 4, 7".
     std::string lessonCaption() const;
+    // The caption, and as its hint the lessons' names, which the caption may have to cut.
+    void showLessonCaption();
+    // Reads the names of the lessons shown from the language file and shows the caption.
+    void showLessonNames();
     // Writes every setting as it stands in memory, so a change outlives a program that is killed.
     void saveSettings();
     // Ends the program without saving anything.
@@ -163,8 +169,10 @@ private:
     QImage langFileBitmap;
     std::optional<QImage> defaultBitmap;
     std::string appLanguage;
-    // The lessons the caption shows; kept so a change of interface language can word it anew.
+    // The lessons the caption shows, and the names the language file gives them; kept so a change
+    // of interface language can word it anew.
     intArray shownUnits;
+    std::map<int32_t, std::string> shownNames;
     QTranslator qtTranslator;
     bool qtTranslatorInstalled = false;
     bool firstShowPending = false;

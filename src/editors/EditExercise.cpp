@@ -49,6 +49,10 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override {
         return compareStr(fromQ(text(0)), fromQ(other.text(0)), true) < 0;
     }
+    // A long name is cut where the list ends; the hint shows the caption whole.
+    QVariant data(int column, int role) const override {
+        return role == Qt::ToolTipRole ? QVariant(text(column)) : QTreeWidgetItem::data(column, role);
+    }
     std::shared_ptr<TLesson> lesson;
 };
 
@@ -417,7 +421,7 @@ QString TEditExerciseDlg::langPairFolderName() const {
 // --- the lesson list --------------------------------------------------------------------------
 
 QString TEditExerciseDlg::captionOf(const TLesson& lesson) const {
-    return " " + toQ(appLangHandler->GetText(46)) + " " + QString::number(lesson.number);
+    return " " + toQ(appLangHandler->GetText(46)) + " " + toQ(numberWithName(lesson.number, lesson.name));
 }
 
 QTreeWidgetItem* TEditExerciseDlg::addEntry(std::shared_ptr<TLesson> lesson, bool ticked) {
@@ -722,6 +726,9 @@ std::string TEditExerciseDlg::saveFailureText() const {
         break;
     case TSaveRefusal::Header:
         where = text(LangFileText::kSettingsNotReadBack);
+        break;
+    case TSaveRefusal::LessonName:
+        where = fromQ(toQ(text(LangFileText::kLessonNameNotReadBack)).arg(refusal.lesson));
         break;
     case TSaveRefusal::Pair:
         where = fromQ(toQ(text(LangFileText::kPairNotReadBack))

@@ -3,6 +3,7 @@
 #include "EditorCommon.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "LangFileTexts.h"
 #include "MMediaManager.h"
 #include "QtText.h"
 #include "SpeechSynth.h"
@@ -183,6 +184,12 @@ void TeditLessonDlg::buildForm() {
         arrow->setFixedSize(arrowHeight + 6, arrowHeight);
         arrow->setFocusPolicy(Qt::NoFocus);
     }
+    labelLessonName = new QLabel("Name", buttonBox);
+    labelLessonName->setObjectName("labelLessonName");
+    editLessonName = new QLineEdit(buttonBox);
+    editLessonName->setObjectName("editLessonName");
+    editLessonName->setMinimumWidth(editLessonName->fontMetrics().horizontalAdvance("MMMMMMMMMMMMMMMM"));
+    labelLessonName->setBuddy(editLessonName);
     labelNbrWords = new QLabel("Number of entrys : ", buttonBox);
     labelNbrWords->setObjectName("labelNbrWords");
     labelNbrWords->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -203,7 +210,10 @@ void TeditLessonDlg::buildForm() {
     top->addWidget(editLessonNbr);
     top->addLayout(arrows);
     top->addSpacing(16);
-    top->addWidget(labelNbrWords, 1);
+    top->addWidget(labelLessonName);
+    top->addWidget(editLessonName, 1);
+    top->addSpacing(16);
+    top->addWidget(labelNbrWords);
     top->addWidget(labelEntryValue);
     top->addSpacing(8);
     top->addWidget(btnHelp);
@@ -330,6 +340,7 @@ void TeditLessonDlg::buildForm() {
     connect(btnSpinboxDown, &QToolButton::pressed, this, [this] { btnSpinboxMouseDown(true); });
     connect(btnSpinboxUp, &QToolButton::released, this, &TeditLessonDlg::btnSpinboxMouseUp);
     connect(btnSpinboxDown, &QToolButton::released, this, &TeditLessonDlg::btnSpinboxMouseUp);
+    connect(editLessonName, &QLineEdit::textChanged, this, &TeditLessonDlg::showTitle);
     connect(editWord1, &QLineEdit::returnPressed, this, &TeditLessonDlg::editWord1Enter);
     connect(editWord2, &QLineEdit::returnPressed, this, &TeditLessonDlg::editWord2Enter);
     connect(wordPearList, &QTreeWidget::itemSelectionChanged, this, &TeditLessonDlg::wordPearListSelectItem);
@@ -353,6 +364,8 @@ void TeditLessonDlg::setup(const std::string& lang1, const std::string& lang2, c
     lessonNbrSpin = std::make_unique<TSpinBox>(editLessonNbr);
     lessonNbrSpin->setup(0, 0, availableNbrs.get(), 1, startPos);
 
+    editLessonName->setText(toQ(lesson->name));
+    editLessonName->setCursorPosition(0);
     language1 = lang1;
     language2 = lang2;
     langPairFolder = firstThree(lang1) + "_" + firstThree(lang2);
@@ -439,8 +452,10 @@ QTreeWidgetItem* TeditLessonDlg::makeRow(const rWordPear& pair, int id) const {
 
 void TeditLessonDlg::applyTexts() {
     const auto text = [this](int key) { return appLangHandler->GetText(key); };
-    setWindowTitle(toQ(text(100)));
+    showTitle();
     labelLessonNbr->setText(toQ(text(46) + " :"));
+    labelLessonName->setText(toQ(text(LangFileText::kLessonNameLabel)));
+    editLessonName->setToolTip(toQ(text(LangFileText::kLessonNameHint)));
     labelNbrWords->setText(toQ(text(102)));
     btnClose->setToolTip(toQ(text(44)));
     btnSafe->setToolTip(toQ(text(45)));
@@ -464,6 +479,13 @@ void TeditLessonDlg::applyTexts() {
     header->setText(ColUse, toQ(text(101)));
     wordPearList->setToolTip(toQ(text(111)));
     fitColumns();
+}
+
+void TeditLessonDlg::showTitle() {
+    QString title = toQ(appLangHandler->GetText(100));
+    if (!editLessonName->text().isEmpty())
+        title += QStringLiteral(" \u2013 ") + editLessonName->text();
+    setWindowTitle(title);
 }
 
 void TeditLessonDlg::showEvent(QShowEvent* event) {
@@ -576,6 +598,21 @@ bool TeditLessonDlg::refusesText(QLineEdit* field, const QString& text) {
     message += "\r\n" + appLangHandler->GetText(114);
     ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
     field->setFocus();
+    refusing = false;
+    return true;
+}
+
+bool TeditLessonDlg::refusesLessonName() {
+    const std::string name = fromQ(editLessonName->text());
+    const size_t at = firstUnusableInLessonName(name);
+    if (at == std::string::npos)
+        return false;
+    const std::string message = withValue(appLangHandler->GetText(LangFileText::kLessonNameCannotHold),
+                                          fromQ(shownCharacter(name, at))) +
+                                "\r\n" + appLangHandler->GetText(114);
+    refusing = true;
+    ShowMessageBox(fromQ(windowTitle()), message, MB_ICONWARNING, MB_OK, this, true);
+    editLessonName->setFocus();
     refusing = false;
     return true;
 }
@@ -983,7 +1020,7 @@ void TeditLessonDlg::btnSafeClick() {
         return;
     // Leaving a field applies it; the fields are applied here as well, as the focus may not
     // move while the window is inactive. A refused text is never saved: the editor stays open.
-    if (!applyFields())
+    if (!applyFields() || refusesLessonName())
         return;
     wordPearList->setFocus();
 
@@ -991,6 +1028,7 @@ void TeditLessonDlg::btnSafeClick() {
     changed = detectChange();
     renames.clear();
     lesson->number = int32_t(lessonNbrSpin->currentValue());
+    lesson->name = fromQ(editLessonName->text());
     lesson->clearPairs();
     for (int r = 0; r < wordPearList->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* item = wordPearList->topLevelItem(r);
@@ -1062,10 +1100,10 @@ bool TeditLessonDlg::holdsEdits() const {
     return rowsDiffer();
 }
 
-// Whether saving the rows would store something else than the lesson holds, letter case
-// counted.
+// Whether saving the rows, the number and the name would store something else than the lesson
+// holds, letter case counted.
 bool TeditLessonDlg::rowsDiffer() const {
-    if (lessonNbrSpin->currentValue() != lesson->number)
+    if (lessonNbrSpin->currentValue() != lesson->number || fromQ(editLessonName->text()) != lesson->name)
         return true;
     const auto wave = [](const std::string& text) { return text.empty() ? std::string(kNoWave) : text; };
     int storedRows = 0;

@@ -1,10 +1,10 @@
 #pragma once
 // The editor of one lesson: its pairs as rows with a use tick, the two words and the two wave
-// files, the lesson number chosen with two spin buttons, sorting by either language and a search
-// for the same word in the other lessons of the main window's language file, hearing a pair, and
-// recordings made by speech synthesis for the sides that have none. Saving writes the rows into
-// the lesson and reports whether anything changed; the language file itself is written by the
-// exercise editor.
+// files, the lesson number chosen with two spin buttons and the lesson's name, sorting by either
+// language and a search for the same word in the other lessons of the main window's language
+// file, hearing a pair, and recordings made by speech synthesis for the sides that have none.
+// Saving writes the rows into the lesson and reports whether anything changed; the language file
+// itself is written by the exercise editor.
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
@@ -85,6 +85,8 @@ public:
     QLineEdit* editLessonNbr;
     QToolButton* btnSpinboxUp;
     QToolButton* btnSpinboxDown;
+    QLabel* labelLessonName;
+    QLineEdit* editLessonName;
     QLabel* labelNbrWords;
     QLabel* labelEntryValue;
     QToolButton* btnHelp;
@@ -156,6 +158,10 @@ private:
     // changed field holds a character no language file can keep (a line break).
     bool applyFields();
     bool refusesText(QLineEdit* field, const QString& text);
+    // Tells the user which character the lesson's name cannot hold; false when it can be stored.
+    bool refusesLessonName();
+    // The editor's caption with the lesson's name as it stands in its field.
+    void showTitle();
     // The four edit fields with the column each fills.
     struct FieldBinding {
         QLineEdit* field;

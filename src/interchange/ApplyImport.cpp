@@ -84,6 +84,8 @@ struct PairKeyHash {
 struct StagedLesson {
     int32_t number = 0;
     TLesson* existing = nullptr;
+    // The name a lesson the import makes takes.
+    std::string name;
     std::vector<PairView> pairs;
     std::pmr::unordered_set<PairKey, PairKeyHash> held;
 
@@ -175,6 +177,7 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
                 continue;
             }
             target = stage(nextNumber, imported.pairs.size());
+            target->name = imported.title;
         }
         const size_t addedBefore = target->pairs.size();
         for (const ImportedPair& importedPair : imported.pairs) {
@@ -200,6 +203,13 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
             target->pairs.push_back(std::move(pair));
         }
         const bool received = target->pairs.size() > addedBefore;
+        if (const size_t at = firstUnusableInLessonName(target->name); received && at != std::string::npos) {
+            summary.refused.push_back(list.fileName + ": the name of lesson " +
+                                      std::to_string(target->number) + " holds " +
+                                      describeCharacter(target->name, at) +
+                                      ", which a language file cannot hold in a name; the lesson has none");
+            target->name.clear();
+        }
         summary.added += int(target->pairs.size() - addedBefore);
         summary.lessons.emplace_back(imported.name, received ? target->number : 0);
         if (single == nullptr && received)
@@ -220,6 +230,7 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
         if (target == nullptr) {
             auto fresh = std::make_shared<TLesson>();
             fresh->number = lesson->number;
+            fresh->name = std::move(lesson->name);
             target = fresh.get();
             commitTo->putLesson(std::move(fresh));
         }

@@ -5,7 +5,9 @@
 // Each pair goes into its target lesson unless that lesson already holds the same two words
 // (skipped as duplicate; pairs added earlier in the same import count as held). A pair whose
 // text no line of a language file can carry (a line break, or a line too long) is refused with
-// the row and the reason, never changed; every other character is kept, escaped in the file.
+// the row and the reason, never changed; every other character is kept, escaped in the file. A
+// lesson's name that no language file can hold (a line break) is refused likewise, and the lesson
+// made without one.
 // Everything is staged first and put into the handler only at the end, so a cancelled import
 // leaves the handler untouched.
 
@@ -22,7 +24,8 @@ struct ApplyOptions {
     // The file's first column becomes language 2 and its second language 1.
     bool swap = false;
     // 0: one new lesson per imported lesson, numbered on from the highest lesson the handler
-    // holds. Above 0: every pair appended to this lesson (made when the handler lacks it).
+    // holds and named as the list names it. Above 0: every pair appended to this lesson (made,
+    // without a name, when the handler lacks it); its name stays as it is.
     int32_t intoLesson = 0;
     // The program folder: sound files below it are stored as references relative to it.
     std::string appDir;

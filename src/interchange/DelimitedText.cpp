@@ -109,11 +109,24 @@ std::string columnsProblem(const std::vector<std::string>& fields, std::initiali
     return {};
 }
 
-int lessonColumnOf(const std::vector<std::string>& header) {
+// The column after the words with this heading; -1 when there is none.
+int columnHeaded(const std::vector<std::string>& header, std::string_view heading) {
     for (size_t i = 2; i < header.size(); ++i)
-        if (sameAsciiName(header[i], kLessonColumnName))
+        if (sameAsciiName(trimmedText(header[i]), heading))
             return int(i);
     return -1;
+}
+
+int lessonColumnOf(const std::vector<std::string>& header) {
+    return columnHeaded(header, kLessonColumnName);
+}
+
+// A lesson column holds numbers where the lists of this program and many others number their
+// lessons; only other text names a lesson.
+bool isNumber(std::string_view text) {
+    text = trimmedText(text);
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -180,6 +193,7 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
     std::vector<std::string> fields;
     int row = 0;
     int lessonColumn = -1;
+    int nameColumn = -1;
     if (options.headerRow && parser.next(fields, row)) {
         fields.resize(std::max<size_t>(fields.size(), 2));
         if (std::string problem = columnsProblem(fields, {0, 1}); !problem.empty()) {
@@ -190,12 +204,16 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
             list.lang2 = fields[1];
         }
         lessonColumn = lessonColumnOf(fields);
+        nameColumn = columnHeaded(fields, kLessonNameColumnName);
     }
     std::unordered_map<std::string, size_t> lessonIndex;
+    std::vector<bool> namedByColumn;
     const auto lessonFor = [&](const std::string& lessonName) -> ImportedLesson& {
         const auto [it, added] = lessonIndex.try_emplace(lessonName, list.lessons.size());
-        if (added)
-            list.lessons.push_back({lessonName, {}});
+        if (added) {
+            list.lessons.push_back({lessonName, {}, isNumber(lessonName) ? std::string() : lessonName});
+            namedByColumn.push_back(false);
+        }
         return list.lessons[it->second];
     };
     ImportedLesson* lastLesson = nullptr;
@@ -215,18 +233,31 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
             ++list.skippedEmpty;
             continue;
         }
-        const bool lessonNamed =
-            lessonColumn >= 0 && size_t(lessonColumn) < fields.size() && !blank(fields[size_t(lessonColumn)]);
-        if (std::string problem = columnsProblem(fields, {0, 1, lessonNamed ? size_t(lessonColumn) : 0});
+        const auto filled = [&](int column) {
+            return column >= 0 && size_t(column) < fields.size() && !blank(fields[size_t(column)]);
+        };
+        const bool lessonNamed = filled(lessonColumn);
+        const bool nameGiven = filled(nameColumn);
+        if (std::string problem = columnsProblem(
+                fields, {0, 1, lessonNamed ? size_t(lessonColumn) : 0, nameGiven ? size_t(nameColumn) : 0});
             !problem.empty()) {
             list.refused.push_back(where() + problem);
             continue;
         }
-        const std::string_view lessonName =
-            lessonNamed ? std::string_view(fields[size_t(lessonColumn)]) : std::string_view(name);
+        // The lesson column tells the rows' lessons apart; without it, the name column does.
+        const std::string_view lessonName = lessonNamed ? std::string_view(fields[size_t(lessonColumn)])
+                                            : nameGiven ? std::string_view(fields[size_t(nameColumn)])
+                                                        : std::string_view(name);
         // Rows of one lesson mostly follow one another; the map is asked only when it changes.
         if (lastLesson == nullptr || lastLesson->name != lessonName)
             lastLesson = &lessonFor(std::string(lessonName));
+        // A lesson's name is the first its rows give in the name column, else its lesson column's
+        // text when that is no number.
+        if (const size_t index = size_t(lastLesson - list.lessons.data());
+            nameGiven && !namedByColumn[index]) {
+            lastLesson->title = fields[size_t(nameColumn)];
+            namedByColumn[index] = true;
+        }
         lastLesson->pairs.push_back({std::move(fields[0]), std::move(fields[1]), {}, {}, row});
     }
     return list;
@@ -252,21 +283,30 @@ std::string quoteField(std::string_view field, char separator) {
 
 std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
                            char separator) {
+    const std::vector<const TLesson*> lessons = exportedLessons(handler, lessonNumbers);
+    // The names have a column of their own, and only when a lesson has one: a list without names
+    // is written as it always was.
+    const bool named =
+        std::any_of(lessons.begin(), lessons.end(), [](const TLesson* l) { return !l->name.empty(); });
     std::string out = "\xEF\xBB\xBF";
-    const auto row = [&](std::string_view a, std::string_view b, std::string_view c) {
+    const auto row = [&](std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
         out += quoteField(a, separator);
         out += separator;
         out += quoteField(b, separator);
         out += separator;
         out += quoteField(c, separator);
+        if (named) {
+            out += separator;
+            out += quoteField(d, separator);
+        }
         out += "\r\n";
     };
-    row(handler.getLang1(), handler.getLang2(), kLessonColumnName);
-    for (const TLesson* lesson : exportedLessons(handler, lessonNumbers)) {
+    row(handler.getLang1(), handler.getLang2(), kLessonColumnName, kLessonNameColumnName);
+    for (const TLesson* lesson : lessons) {
         const std::string number = std::to_string(lesson->number);
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
             if (const TWordPear* pair = lesson->getPair(slot))
-                row(pair->word1, pair->word2, number);
+                row(pair->word1, pair->word2, number, lesson->name);
     }
     return out;
 }

@@ -3,12 +3,14 @@
 // the record splitter, the guesses the import dialog starts from, the reader and the writer.
 //
 // Reading: the first two columns are the two words. With a header row, its first two cells name
-// the languages and a later column headed "Lesson" names each row's lesson; rows without one go
-// into a lesson named after the file. Other columns are not read. A row whose words or lesson
-// name hold bytes that are no text (see decodeImportText) is refused and listed.
+// the languages, a later column headed "Lesson" gives each row's lesson and one headed "Lesson
+// name" the lesson's name; rows without either go into a lesson named after the file. A lesson
+// column's text that is no number names its lesson too. Other columns are not read. A row whose
+// words, lesson or name hold bytes that are no text (see decodeImportText) is refused and listed.
 // Writing: UTF-8 with a byte-order mark (spreadsheet programs take unmarked text for their own
 // code page), CR LF line ends, a header row "language 1, language 2, Lesson", then one row per
-// pair: word 1, word 2, the lesson's number.
+// pair: word 1, word 2, the lesson's number. When a lesson written has a name, every row has a
+// fourth column, headed "Lesson name", with its lesson's name.
 
 #include "ImportedList.h"
 
@@ -22,6 +24,8 @@ class TLangFHandler;
 
 // The heading of the lesson column, in files this program writes and reads.
 inline constexpr std::string_view kLessonColumnName = "Lesson";
+// The heading of the column of the lessons' names.
+inline constexpr std::string_view kLessonNameColumnName = "Lesson name";
 
 struct DelimitedOptions {
     char separator = ',';

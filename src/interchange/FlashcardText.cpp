@@ -272,7 +272,7 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
             lessonName = fields[size_t(deckColumn)];
         const auto [it, added] = lessonIndex.try_emplace(lessonName, list.lessons.size());
         if (added)
-            list.lessons.push_back({lessonName, {}});
+            list.lessons.push_back({lessonName, {}, lessonName});
         list.lessons[it->second].pairs.push_back(std::move(pair));
     }
     return list;

@@ -22,8 +22,13 @@ struct ImportedPair {
 };
 
 struct ImportedLesson {
+    // What the file calls the lesson, for messages and the preview: its name or its number, or the
+    // file's name for the pairs the file puts into no lesson.
     std::string name;
     std::vector<ImportedPair> pairs;
+    // The name a lesson made of it takes in the language file; empty when the file gives the
+    // lesson only a number, or nothing that names it.
+    std::string title;
 };
 
 struct ImportedList {

@@ -52,7 +52,7 @@ std::string toStd(const QString& text) {
 // Lessons nest a few levels deep in practice; a file nesting far deeper is refused rather than
 // read at any cost.
 constexpr int kDeepestContainer = 100;
-// Past this length a lesson's path of names is cut: it names the lesson in messages only.
+// Past this length a lesson's path of names is cut, and so is the name the lesson takes from it.
 constexpr size_t kLongestLessonPath = 1000;
 
 // Reads the document; false with a message naming the file and where it went wrong.
@@ -252,6 +252,14 @@ std::string lessonPath(const std::vector<Container>& lessons, size_t index) {
     return path;
 }
 
+// Whether the container or one it is in has a name: a path made of places only names nothing.
+bool namedByFile(const std::vector<Container>& lessons, size_t index) {
+    for (int at = int(index); at >= 0; at = lessons[size_t(at)].parent)
+        if (!lessons[size_t(at)].name.empty())
+            return true;
+    return false;
+}
+
 std::string soundPath(const std::string& folder, const std::string& reference) {
     if (reference.rfind("file:", 0) == 0)
         return existingSoundFile(folder, toStd(QUrl(QString::fromStdString(reference)).toLocalFile()));
@@ -325,7 +333,9 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
         const Container& container = document.lessons[index];
         if (container.entries.empty())
             continue;
-        ImportedLesson lesson{lessonPath(document.lessons, index), {}};
+        std::string name = lessonPath(document.lessons, index);
+        std::string title = namedByFile(document.lessons, index) ? name : std::string();
+        ImportedLesson lesson{std::move(name), {}, std::move(title)};
         for (const int id : container.entries) {
             inLesson.insert(id);
             addEntry(lesson, id);
@@ -333,7 +343,7 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
         if (!lesson.pairs.empty())
             list.lessons.push_back(std::move(lesson));
     }
-    ImportedLesson rest{fileNameOf(path), {}};
+    ImportedLesson rest{fileNameOf(path), {}, fileNameOf(path)};
     for (const auto& [id, entry] : document.entries)
         if (!inLesson.contains(id))
             addEntry(rest, id);
@@ -457,7 +467,11 @@ bool writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lesson
     entryId = 0;
     for (const TLesson* lesson : lessons) {
         xml.writeStartElement("container");
-        xml.writeTextElement("name", QString("Lesson %1").arg(lesson->number));
+        xml.writeTextElement(
+            "name",
+            lesson->name.empty() ? QString("Lesson %1").arg(lesson->number) : checked(lesson->name, [&] {
+                return "lesson " + std::to_string(lesson->number) + ": its name";
+            }));
         xml.writeTextElement("inpractice", "true");
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
             if (lesson->getPair(slot) != nullptr) {

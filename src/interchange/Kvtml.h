@@ -5,12 +5,13 @@
 // default); each entry gives a pair of its translations in those two languages, with a
 // translation's <sound> (a path relative to the file, or a file: URL) as that side's sound when
 // the file exists. Lesson containers give the lessons, nested ones named by their path joined
-// with " / "; entries in no container go into one lesson named after the file. An entry without
+// with " / " (a container without a name by its place, "Lesson 3"; a path of such places gives
+// the lesson no name); entries in no container go into one lesson named after the file. An entry without
 // text in one of the two languages is skipped and counted; one whose text holds an entity the
 // document does not declare is refused and listed. Containers nested more than 100 deep refuse
 // the file.
 // Writing: identifiers 0 and 1 for the two languages, one entry per pair with its sound
-// references, one container "Lesson n" per lesson.
+// references, one container per lesson named by the lesson's name, or "Lesson n" without one.
 
 #include "ImportedList.h"
 
@@ -34,7 +35,7 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
 // The lessons with these numbers (all when empty) as a KVTML 2 document meant for `outPath`.
 // Wave references are resolved below `appDir` as the program opens them and written relative to
 // the document's folder when they lie below it, else as full paths. False, with `problem`
-// naming each language, word or sound file by its lesson, pair and character, when a text holds
+// naming each language, lesson name, word or sound file by its lesson, pair and character, when a text holds
 // a character XML 1.0 cannot hold (a control character, a carriage return): the document would
 // lose it, so there is none.
 bool writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,

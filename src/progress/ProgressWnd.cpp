@@ -203,6 +203,9 @@ void TProgressWnd::buildForm() {
     lbLessons = new QListWidget(this);
     lbLessons->setObjectName(QStringLiteral("lbLessons"));
     lbLessons->setMaximumWidth(fontMetrics().averageCharWidth() * 22);
+    // A long name is cut with an ellipsis where the list ends, not scrolled out of sight.
+    lbLessons->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbLessons->setTextElideMode(Qt::ElideRight);
     labelLessons->setBuddy(lbLessons);
     cbSpan = new QComboBox(this);
     cbSpan->setObjectName(QStringLiteral("cbSpan"));
@@ -287,10 +290,8 @@ void TProgressWnd::ApplyTexts(const std::string& languageCode) {
     filling = true;
     cbSpan->setItemText(0, Text(tLast30Days));
     cbSpan->setItemText(1, Text(tLast12Months));
-    for (int row = 0; row < lbLessons->count(); ++row) {
-        QListWidgetItem* item = lbLessons->item(row);
-        item->setText(Text(tLesson) + QLatin1Char(' ') + QString::number(item->data(Qt::UserRole).toInt()));
-    }
+    for (int row = 0; row < lbLessons->count(); ++row)
+        showLessonLabel(lbLessons->item(row));
     filling = false;
     tabCharts->setTabText(DueAhead, Text(tComingReviews));
     tabCharts->setTabText(Retention, Text(tRetention));
@@ -326,8 +327,9 @@ void TProgressWnd::Open(const TProgressSource& newSource) {
     for (uint32_t number = 0; number < langFile.lessonSlotCount(); ++number) {
         if (langFile.getLesson(number) == nullptr)
             continue;
-        auto* item = new QListWidgetItem(Text(tLesson) + QLatin1Char(' ') + QString::number(number), lbLessons);
+        auto* item = new QListWidgetItem(lbLessons);
         item->setData(Qt::UserRole, int(number));
+        showLessonLabel(item);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         const bool ticked =
             std::find(source.lessons.begin(), source.lessons.end(), int32_t(number)) != source.lessons.end();
@@ -345,6 +347,19 @@ void TProgressWnd::showCaption() {
     if (!langFile.getLang1().empty())
         caption += QStringLiteral(" – ") + toQ(langFile.getLang1() + " - " + langFile.getLang2());
     setWindowTitle(caption);
+}
+
+QString TProgressWnd::lessonLabel(int32_t number) const {
+    const TLesson* lesson = number >= 0 ? langFile.getLesson(uint32_t(number)) : nullptr;
+    return Text(tLesson) + QLatin1Char(' ') +
+           toQ(numberWithName(number, lesson != nullptr ? lesson->name : ""));
+}
+
+// The list is narrow: a long name is cut there and shown whole in the hint.
+void TProgressWnd::showLessonLabel(QListWidgetItem* item) const {
+    const QString label = lessonLabel(item->data(Qt::UserRole).toInt());
+    item->setText(label);
+    item->setToolTip(label);
 }
 
 intArray TProgressWnd::TickedLessons() const {
@@ -481,7 +496,7 @@ QString TProgressWnd::HoverText(Chart chart, int index) const {
     }
     case Lessons: {
         const Progress::TLessonPairs& lesson = figures.lessons.at(size_t(index));
-        lines << QStringLiteral("<b>%1 %2</b>").arg(Text(tLesson)).arg(lesson.number);
+        lines << QStringLiteral("<b>%1</b>").arg(lessonLabel(lesson.number).toHtmlEscaped());
         const std::vector<std::pair<int, int>> counts =
             cbClassic->isChecked()
                 ? std::vector<std::pair<int, int>>{{tInUse, lesson.inUse},

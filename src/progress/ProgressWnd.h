@@ -97,6 +97,9 @@ private:
     void buildForm();
     ChartPage makePage(QWidget* parent, const char* name);
     QString Text(int number) const;
+    // "Lesson 3 – Animals", as the list, the hints and the titles name a lesson of the file.
+    QString lessonLabel(int32_t number) const;
+    void showLessonLabel(QListWidgetItem* item) const;
     // "Progress – English - German".
     void showCaption();
     Progress::Span span() const;

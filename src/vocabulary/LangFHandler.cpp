@@ -11,8 +11,81 @@
 #include <string_view>
 
 namespace {
+
 const std::string kGeneral = "[General]";
+
+// A lesson's name is the block's setting "Lesson" followed by the lesson's number as this program
+// writes it: decimal, without sign or leading zero. Any other spelling is another setting.
+constexpr std::string_view kLessonNameKey = "Lesson";
+
+// The lesson whose name the key holds; -1 for the key of another setting.
+int32_t lessonOfNameKey(std::string_view key) {
+    if (key.size() <= kLessonNameKey.size() ||
+        !sameAsciiName(key.substr(0, kLessonNameKey.size()), kLessonNameKey))
+        return -1;
+    const std::string_view digits = key.substr(kLessonNameKey.size());
+    if (digits.size() > 1 && digits.front() == '0')
+        return -1;
+    int32_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+        if (number > kMaxSlotNumber)
+            return -1;
+    }
+    return number;
 }
+
+// A name takes those escapes of the pairs' texts that a line of the block needs: "\q" for a
+// double quote (the coded form's line reader, which the old rules and the decoding of a file
+// use, drops the last character of a line holding one), and "\\" for a backslash that would
+// otherwise start an escape or ends the name. Every other backslash stands for itself.
+std::string escapedLessonName(std::string_view name) {
+    std::string value;
+    value.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool escapes =
+            i + 1 == name.size() || name[i + 1] == '\\' || name[i + 1] == 'q' || name[i + 1] == '"';
+        if (c == '"')
+            value += "\\q";
+        else if (c == '\\' && escapes)
+            value += "\\\\";
+        else
+            value += c;
+    }
+    return value;
+}
+
+std::string unescapedLessonName(std::string_view value) {
+    std::string name;
+    name.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == 'q' || value[i + 1] == '\\')) {
+            name += value[i + 1] == 'q' ? '"' : '\\';
+            ++i;
+        } else {
+            name += value[i];
+        }
+    }
+    return name;
+}
+
+// Takes the lessons' names out of a block whose text is UTF-8: they belong to the lessons, not
+// to the settings that travel with the file.
+std::map<int32_t, std::string> takeLessonNames(TFileHeader& header) {
+    std::map<int32_t, std::string> names;
+    const auto items = header.items();
+    for (const auto& [key, value] : items)
+        if (const int32_t lesson = lessonOfNameKey(key); lesson >= 0) {
+            names[lesson] = unescapedLessonName(value);
+            header.setValue(key, {});
+        }
+    return names;
+}
+
+} // namespace
 
 void TLangFHandler::clear() {
     lessons.clear();
@@ -46,25 +119,28 @@ bool TLangFHandler::loadImage(byteArray& bytes) {
     if (!escape.empty() && escape != TFileHeader::kBackslash)
         return false;
     readingEscapes = !escape.empty();
+    // The block's text is in the file's code page like every other line.
+    const TextEncoding encoding = encodingOf(header);
+    if (encoding == TextEncoding::Windows1252)
+        header.convertFromOldForm();
+    readingNames = takeLessonNames(header);
     // Each line is parsed as it is decoded; a large file's lines are never all held at once.
     // A coded file without a general section (the interface texts, for one) is no language
     // file: its lines left the parser in state 0, where they change nothing, so it is refused.
     const int32_t previousState = parseState;
     std::shared_ptr<TLesson> previousLesson = std::move(currentLesson);
     parseState = 0;
-    const TextEncoding encoding = encodingOf(header);
     TLineDecoder decode(encoding);
     forEachLine(content, contentSize, [&](const std::string& stored) { parseLine(decode(stored)); });
+    readingNames.clear();
     if (parseState == 0) {
         parseState = previousState;
         currentLesson = std::move(previousLesson);
         return false;
     }
     storeCurrentLesson();
-    // The block's text is in the file's code page like every other line. The encoding and the
-    // escape follow the text at every save; the rest of the block travels with the file.
-    if (encoding == TextEncoding::Windows1252)
-        header.convertFromOldForm();
+    // The encoding and the escape follow the text at every save; the rest of the block travels
+    // with the file.
     header.setValue(TFileHeader::kEncodingKey, {});
     header.setValue(TFileHeader::kEscapeKey, {});
     fileHeader = std::move(header);
@@ -111,6 +187,8 @@ void TLangFHandler::parseLine(const std::string& line) {
         if (number > kMaxSlotNumber)
             throw EConvertError(numberText);
         currentLesson->number = number;
+        if (const auto named = readingNames.find(number); named != readingNames.end())
+            currentLesson->name = named->second;
         currentLessonNbr = number;
     }
     // Step B: by the state after step A.
@@ -175,8 +253,14 @@ bool TLangFHandler::save(const std::string& fileName) {
         return false;
     // The escape is read only by this program's readers, which all know the UTF-8 form.
     TFileHeader header = fileHeader;
+    // The names are written from the lessons that hold them now, never from the settings.
+    takeLessonNames(header);
     header.setValue(TFileHeader::kEncodingKey, escaped ? std::string(TFileHeader::kUtf8) : std::string());
     header.setValue(TFileHeader::kEscapeKey, escaped ? std::string(TFileHeader::kBackslash) : std::string());
+    for (uint32_t n = 0; n < lessonSlotCount(); ++n)
+        if (const TLesson* lesson = getLesson(n); lesson != nullptr && !lesson->name.empty())
+            header.setValue(std::string(kLessonNameKey) + std::to_string(lesson->number),
+                            escapedLessonName(lesson->name));
     const byteArray bytes = encodeStoredLines(lines, std::move(header), !escaped);
     // One rule for every text of the file: the bytes must read back as what is saved, or the
     // save does not happen and the file that is there stays.
@@ -191,10 +275,12 @@ bool TLangFHandler::save(const std::string& fileName) {
 
 namespace {
 
-// The settings of a block that travel with a file: all but those each save works out anew.
+// The settings of a block that travel with a file: all but those each save works out anew and
+// the names, which the lessons hold.
 std::vector<std::pair<std::string, std::string>> travellingSettings(TFileHeader header) {
     header.setValue(TFileHeader::kEncodingKey, {});
     header.setValue(TFileHeader::kEscapeKey, {});
+    takeLessonNames(header);
     return header.items();
 }
 
@@ -227,6 +313,15 @@ template <typename Item, typename Get> std::vector<Item*> filledSlots(uint32_t c
 
 TSaveRefusal TLangFHandler::readBackDifference(byteArray bytes) const {
     TSaveRefusal found;
+    // A line break in a name breaks the lines around it, so that the file may not load at all;
+    // the refusal names the lesson all the same.
+    for (uint32_t n = 0; n < lessonSlotCount(); ++n)
+        if (const TLesson* lesson = getLesson(n);
+            lesson != nullptr && firstUnusableInLessonName(lesson->name) != std::string::npos) {
+            found.kind = TSaveRefusal::LessonName;
+            found.lesson = lesson->number;
+            return found;
+        }
     TLangFHandler back;
     try {
         if (!back.loadImage(bytes)) {
@@ -259,6 +354,11 @@ TSaveRefusal TLangFHandler::readBackDifference(byteArray bytes) const {
         }
         const TLesson& lesson = *mine[l];
         const TLesson& readLesson = *read[l];
+        if (lesson.name != readLesson.name) {
+            found.kind = TSaveRefusal::LessonName;
+            found.lesson = lesson.number;
+            return found;
+        }
         const auto pairs =
             filledSlots<TWordPear>(lesson.slotCount(), [&](uint32_t i) { return lesson.getPair(i); });
         const auto readPairs =
@@ -290,6 +390,8 @@ std::string TSaveRefusal::describe() const {
         return "the settings of the file's header block would not read back as they are";
     case Lessons:
         return "the lessons would not read back as they are";
+    case LessonName:
+        return "the name of lesson " + std::to_string(lesson) + " would not read back as it is";
     case Pair:
         return "lesson " + std::to_string(lesson) + ", pair " + std::to_string(pair) + " (\"" + word1 +
                "\" - \"" + word2 + "\") would not read back as it is";
@@ -302,6 +404,29 @@ size_t firstUnusableInLanguageName(std::string_view name) {
     if (name.starts_with('['))
         return 0;
     return name.find_first_of("@\"\r\n\0"sv);
+}
+
+size_t firstUnusableInLessonName(std::string_view name) {
+    return firstUnstorableChar(name);
+}
+
+std::map<int32_t, std::string> lessonNamesIn(const std::string& fileName) {
+    byteArray bytes;
+    try {
+        bytes = ReadFileBytes(fileName);
+    } catch (const EInOutError&) {
+        return {};
+    }
+    if (bytes.empty() || !unscrambleAndCheck(bytes))
+        return {};
+    const uint8_t* content = bytes.data() + 1;
+    const size_t contentSize = bytes.size() - 2;
+    TFileHeader header = TFileHeader::read(content, contentSize);
+    if (!isReadableText(content, contentSize, header))
+        return {};
+    if (encodingOf(header) == TextEncoding::Windows1252)
+        header.convertFromOldForm();
+    return takeLessonNames(header);
 }
 
 bool TLangFHandler::putLesson(std::shared_ptr<TLesson> lesson) {

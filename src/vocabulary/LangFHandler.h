@@ -3,22 +3,26 @@
 //
 // File lines (inside the coded form): "[General]", lang1 "@" lang2, then for each lesson in
 // ascending number a header "[n]" followed by its pair lines in slot order. A file whose text
-// needs more than Windows-1252 is stored as UTF-8 behind a header block (see TextForm.h).
+// needs more than Windows-1252 is stored as UTF-8 behind a header block (see TextForm.h). The
+// lessons' names are settings of that block, "Lesson<n>=<name>", which readers following the
+// old rules pass over with the rest of the block.
 
 #include "Lesson.h"
 #include "TextForm.h"
 #include "Vector.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 // What a save found would not read back from the bytes it was about to write.
 struct TSaveRefusal {
-    enum Kind { None, Unreadable, Languages, Header, Lessons, Pair };
+    enum Kind { None, Unreadable, Languages, Header, Lessons, LessonName, Pair };
     Kind kind = None;
-    // For Pair: the lesson, the pair's number and its words as the handler holds them.
+    // For LessonName and Pair: the lesson. For Pair also the pair's number and its words as the
+    // handler holds them.
     int32_t lesson = -1;
     int32_t pair = -1;
     std::string word1;
@@ -33,6 +37,16 @@ struct TSaveRefusal {
 // one loses its last character), a line break or zero byte, and a "[" at its start (a line
 // beginning so opens a lesson). Either name may become the first, as an import can swap them.
 size_t firstUnusableInLanguageName(std::string_view name);
+
+// The position of the first character a lesson's name cannot hold, npos when it can be stored: a
+// line break or a zero byte, which would end the header line that holds the name. Every other
+// character is kept, escaped where the line needs it.
+size_t firstUnusableInLessonName(std::string_view name);
+
+// The names the header block of a language file gives its lessons, by lesson number, read
+// without loading the lessons. None for a file without names and for one that cannot be read
+// (its load says why).
+std::map<int32_t, std::string> lessonNamesIn(const std::string& fileName);
 
 class TLangFHandler {
 public:
@@ -74,8 +88,9 @@ public:
     bool changedOnDisk(const std::string& fileName) const;
 
     TVector<std::shared_ptr<TLesson>> lessons;
-    // The settings of the file's header block other than its encoding, which every save works
-    // out from the text anew. Kept from the last load, so a save carries them on.
+    // The settings of the file's header block other than its encoding and escape, which every
+    // save works out from the text anew, and the lessons' names, which the lessons hold. Kept
+    // from the last load, so a save carries them on.
     TFileHeader fileHeader;
     std::string lang1;
     std::string lang2;
@@ -87,6 +102,8 @@ private:
     // Whether the file last loaded declared the escape of its pairs' reserved characters.
     // While a file is read: whether its block declares the escape of the pairs' texts.
     bool readingEscapes = false;
+    // While a file is read: the names its block gives its lessons, by lesson number.
+    std::map<int32_t, std::string> readingNames;
     // What a file held, told apart by its size and a hash of its bytes; enough to notice another
     // writer, not meant to resist a deliberate collision.
     struct FileIdentity {

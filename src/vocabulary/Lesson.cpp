@@ -68,3 +68,10 @@ int TLesson::firstFreeSlot() const {
             return int(i);
     return int(slotCount());
 }
+
+std::string numberWithName(int32_t number, const std::string& name) {
+    std::string shown = std::to_string(number);
+    if (!name.empty())
+        shown += " \u2013 " + name;
+    return shown;
+}

@@ -1,6 +1,6 @@
 #pragma once
-// A numbered lesson: its word pairs by pair number. Gaps in the numbering are ordinary; every
-// walk over the pairs skips empty slots. The lesson owns its pairs.
+// A numbered lesson: its word pairs by pair number and the name the learner gave it. Gaps in the
+// numbering are ordinary; every walk over the pairs skips empty slots. The lesson owns its pairs.
 
 #include "Vector.h"
 #include "Word_Pear.h"
@@ -34,5 +34,11 @@ public:
     int firstFreeSlot() const;
 
     int32_t number = 0;
+    // Empty for a lesson known by its number alone. The name stays with the lesson when its
+    // number changes.
+    std::string name;
     TVector<std::unique_ptr<TWordPear>> pairs;
 };
+
+// A lesson as lists show it: its number, and its name behind a dash when it has one ("3 – Animals").
+std::string numberWithName(int32_t number, const std::string& name);

@@ -428,6 +428,32 @@ TEST_F(MainWndTest, DeletedLanguageFileLeavesTheDesignStateAndDisablesTheExercis
     EXPECT_FALSE(child<QToolButton>("btnExerciseRun")->isEnabled());
 }
 
+// The lessons' names stand beside their numbers in the caption, which may cut them; its hint lists
+// them whole. A change of interface language words both anew.
+TEST_F(MainWndTest, TheCaptionNamesTheLessonsTheFileNames) {
+    completeFolder();
+    {
+        TLangFHandler file;
+        ASSERT_TRUE(file.load(program.file("LangFiles/Eng_Ger/english_german.lang")));
+        file.getLesson(1)->name = "Haus und Hof";
+        file.getLesson(4)->name = "Bäume";
+        ASSERT_TRUE(file.save(program.file("LangFiles/Eng_Ger/english_german.lang")));
+    }
+    open();
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1 – Haus und Hof, 4 – Bäume, 7"));
+    const TAppLangHandler english = texts("EN");
+    EXPECT_EQ(child<QLabel>("labelSelUnits")->toolTip(),
+              toQ(english.GetText(8)) + QStringLiteral("\nLesson 1 – Haus und Hof\nLesson 4 – Bäume"));
+
+    window->mAppGermanClick();
+    const TAppLangHandler german = texts("DE");
+    const QString lesson = toQ(german.GetText(46));
+    EXPECT_EQ(labelText("labelSelUnits"), lesson + QStringLiteral(" : 1 – Haus und Hof, 4 – Bäume, 7"));
+    EXPECT_EQ(child<QLabel>("labelSelUnits")->toolTip(), toQ(german.GetText(8)) + "\n" + lesson +
+                                                             QStringLiteral(" 1 – Haus und Hof\n") + lesson +
+                                                             QStringLiteral(" 4 – Bäume"));
+}
+
 TEST_F(MainWndTest, NoLessonSelectedDisablesTheStart) {
     completeFolder();
     program.writeIni(iniText(kLangFile, "NbrUnits=0", "EN"));

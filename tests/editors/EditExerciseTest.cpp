@@ -887,6 +887,49 @@ TEST_F(EditExerciseTest, EditingALessonRenumbersItsEntryAndClosingKeepsIt) {
     EXPECT_EQ(d.nextFreeLessonNbr(), 2) << "the number of a lesson closed unsaved stays used";
 }
 
+// A lesson's name stands beside its number in the list. It follows the lesson through the lesson
+// editor's renumbering, comes in with an imported list and goes into the saved file.
+TEST_F(EditExerciseTest, LessonNamesAreListedEditedImportedAndSaved) {
+    useSettingsFile({1, 2}, {1, 2});
+    const std::string file = langDir + "/words.lang";
+    {
+        TLangFHandler named;
+        ASSERT_TRUE(named.load(file));
+        named.getLesson(2)->name = "Tiere";
+        ASSERT_TRUE(named.save(file));
+    }
+    auto& d = open();
+    EXPECT_EQ(d.lessonList->topLevelItem(rowOf(1))->text(0), " Lesson 1");
+    EXPECT_EQ(d.lessonList->topLevelItem(rowOf(2))->text(0), " Lesson 2 – Tiere");
+
+    d.selectRow(rowOf(2));
+    d.script = [](TeditLessonDlg& e) {
+        e.show();
+        EXPECT_EQ(e.editLessonName->text(), "Tiere");
+        e.editLessonName->setText("Haustiere");
+        e.btnSpinboxMouseDown(false), e.btnSpinboxMouseUp();
+        e.btnSafeClick();
+        return e.result();
+    };
+    d.btnEditLessonClick();
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(d.lessonList->topLevelItem(rowOf(3))->text(0), " Lesson 3 – Haustiere");
+
+    editortest::writeFile(path("birds.csv"), "English,German,Lesson\nbird,Vogel,Vögel\nowl,Eule,2\n");
+    chosenFiles.push_back(QString::fromStdString(path("birds.csv")));
+    d.importScript = [](TImportDlg& dialog) {
+        dialog.btnImportClick();
+        return dialog.result();
+    };
+    d.btnImportClick();
+    EXPECT_EQ(d.lessonList->topLevelItem(rowOf(4))->text(0), " Lesson 4 – Vögel");
+    EXPECT_EQ(d.lessonList->topLevelItem(rowOf(5))->text(0), " Lesson 5");
+
+    d.btnSaveLangFileClick();
+    EXPECT_EQ(lessonNamesIn(file), (std::map<int32_t, std::string>{{3, "Haustiere"}, {4, "Vögel"}}));
+}
+
 TEST_F(EditExerciseTest, TickingALessonWithoutPairsInUseIsUndone) {
     writeLangFile(langDir + "/words.lang", {1, 2}, {2});
     ini->langFileName = "\\LangFiles\\Eng_Ger\\words.lang";

@@ -875,6 +875,44 @@ TEST_F(EditLessonTest, ARefusedTextIsCheckedOnlyWhereTheUserChangedIt) {
 
 // A chosen wave file is taken whatever its path holds (a folder "ann@corp", a "#"), but for a
 // line break, which no pair line can keep.
+// The lesson's name is typed in a field of its own and shown in the caption. Saving stores it; a
+// change of the name alone is an edit, which leaving asks about; a name no language file can hold
+// is refused naming its character, the typed name kept and the editor left open.
+TEST_F(EditLessonTest, TheLessonsNameIsTypedShownAndSaved) {
+    lesson.number = 3;
+    lesson.name = "Tiere";
+    addPairs(lesson, {{0, "cat", "Katze", true}});
+    auto& d = open(false);
+    EXPECT_EQ(d.editLessonName->text(), "Tiere");
+    EXPECT_EQ(d.windowTitle(), toQ(text(100)) + " – Tiere");
+    const QString typed = "Er sagte \"ja\" \\";
+    d.editLessonName->setText(typed);
+    EXPECT_EQ(d.windowTitle(), toQ(text(100)) + " – " + typed);
+
+    answers = {IDCANCEL};
+    d.reject();
+    ASSERT_EQ(messages.size(), 1u) << "a changed name is an edit";
+    EXPECT_EQ(d.result(), 0);
+    messages.clear();
+
+    d.editLessonName->setText("two\nlines");
+    d.btnSafeClick();
+    std::string refusal = text(227);
+    refusal.replace(refusal.find("%1"), 2, "U+000A");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, refusal + "\r\n" + text(114));
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(d.editLessonName->text(), "two\nlines");
+    EXPECT_EQ(lesson.name, "Tiere");
+
+    d.editLessonName->setText(typed);
+    d.btnSafeClick();
+    EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved);
+    EXPECT_TRUE(d.lessonEdited());
+    EXPECT_EQ(lesson.name, fromQ(typed));
+    EXPECT_EQ(lesson.getPair(0)->word2, "Katze");
+}
+
 TEST_F(EditLessonTest, AWaveFileIsTakenUnlessItsNameHoldsALineBreak) {
     lesson.number = 1;
     addPairs(lesson, {{0, "house", "Haus", true}});

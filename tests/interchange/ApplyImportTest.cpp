@@ -38,7 +38,7 @@ listOf(const std::vector<std::pair<std::string, std::vector<std::pair<std::strin
     list.fileName = "words.csv";
     int row = 1;
     for (const auto& [name, words] : lessons) {
-        ImportedLesson lesson{name, {}};
+        ImportedLesson lesson{name, {}, {}};
         for (const auto& [w1, w2] : words)
             lesson.pairs.push_back({w1, w2, {}, {}, row++});
         list.lessons.push_back(std::move(lesson));
@@ -247,7 +247,7 @@ TEST(ApplyImport, SoundsBelowTheProgramFolderAreStoredAsTheEditorStoresThem) {
 TEST(ApplyImport, CancelLeavesTheHandlerUntouched) {
     ImportedList list;
     list.fileName = "big.csv";
-    list.lessons.push_back({"Big", {}});
+    list.lessons.push_back({"Big", {}, {}});
     for (int i = 0; i < 10000; ++i)
         list.lessons[0].pairs.push_back({"w" + std::to_string(i), "v", {}, {}, i + 1});
     for (const int32_t into : {0, 1}) {
@@ -277,4 +277,37 @@ TEST(ApplyImport, ReaderCountsAndRefusalsCarryIntoTheSummary) {
     EXPECT_EQ(summary.added, 3);
     EXPECT_EQ(summary.skippedEmpty, 1);
     EXPECT_EQ(summary.refused.size(), 1u);
+}
+
+// A lesson the import makes takes the name the list gives it; a lesson it adds to keeps its own,
+// and one it makes for the pairs appended to it has none. A name no language file can hold is
+// refused and listed, and its lesson made without one.
+TEST(ApplyImport, NewLessonsTakeTheNamesOfTheList) {
+    TLangFHandler handler;
+    addLesson(handler, 1, {{"a", "b"}});
+    handler.getLesson(1)->name = "Mine";
+    ImportedList list =
+        listOf({{"Animals", {{"cat", "Katze"}}}, {"3", {{"one", "eins"}}}, {"x", {{"x", "y"}}}});
+    list.lessons[0].title = "Animals";
+    list.lessons[2].title = "Two\nlines";
+    const ImportSummary before = summarizeImport(handler, list, {});
+    const ImportSummary summary = applyImport(handler, list, {});
+    const char* const refusal = "words.csv: the name of lesson 4 holds U+000A, which a language file cannot "
+                                "hold in a name; the lesson has none";
+    EXPECT_THAT(before.refused, ElementsAre(refusal));
+    EXPECT_THAT(summary.refused, ElementsAre(refusal));
+    EXPECT_EQ(summary.added, 3);
+    EXPECT_EQ(handler.getLesson(1)->name, "Mine");
+    EXPECT_EQ(handler.getLesson(2)->name, "Animals");
+    EXPECT_EQ(handler.getLesson(3)->name, "");
+    EXPECT_EQ(handler.getLesson(4)->name, "");
+
+    ApplyOptions into;
+    into.intoLesson = 1;
+    applyImport(handler, list, into);
+    EXPECT_EQ(handler.getLesson(1)->name, "Mine");
+    into.intoLesson = 9;
+    applyImport(handler, list, into);
+    ASSERT_NE(handler.getLesson(9), nullptr);
+    EXPECT_EQ(handler.getLesson(9)->name, "");
 }

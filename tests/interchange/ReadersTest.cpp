@@ -408,3 +408,58 @@ TEST(KvtmlReader, AnUndeclaredEntityIsNamed) {
     EXPECT_THAT(inName.error, HasSubstr("the entity &ccedil; is not declared"));
     EXPECT_THAT(inName.error, HasSubstr("x.kvtml, line 1"));
 }
+
+namespace {
+
+// "what the file calls the lesson=the name it takes" per lesson of the list.
+std::vector<std::string> titlesOf(const ImportedList& list) {
+    std::vector<std::string> titles;
+    for (const ImportedLesson& lesson : list.lessons)
+        titles.push_back(lesson.name + "=" + lesson.title);
+    return titles;
+}
+
+} // namespace
+
+// What names a lesson of another program's list: a KVTML container's name (a path of nameless
+// containers names nothing), a flashcard deck, a lesson column's text that is no number, the column
+// of lesson names, and the file's name for the pairs the file puts into no lesson.
+TEST(ImportedLessonNames, EachFormatNamesItsLessons) {
+    const DelimitedOptions header{',', true};
+    const std::string kvtmlLessons =
+        "<container><name>Tiere</name><entry id=\"0\"/><container><entry id=\"1\"/>"
+        "</container></container><container><entry id=\"2\"/></container>";
+    const struct {
+        const char* what;
+        ImportedList list;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"numbered lessons",
+         readDelimited("dir/list.csv", "E,G,Lesson\r\na,b,1\r\nc,d, 2 \r\n", header),
+         {"1=", " 2 ="}},
+        {"named lessons",
+         readDelimited("dir/list.csv", "E,G,Lesson\r\na,b,Tiere\r\nc,d,3\r\ne,f,Tiere\r\n", header),
+         {"Tiere=Tiere", "3="}},
+        {"a column of names",
+         readDelimited("dir/list.csv",
+                       "E,G,Lesson,Lesson name\r\na,b,1,Tiere\r\nc,d,1,Other\r\ne,f,2,\r\ng,h,,Farben\r\n",
+                       header),
+         {"1=Tiere", "2=", "Farben=Farben"}},
+        {"no lesson column", readDelimited("dir/list.csv", "a,b\r\n", {',', false}), {"list.csv=list.csv"}},
+        {"a deck",
+         readFlashcardText("dir/deck.txt", "#separator:tab\n#deck:Spanish::Verbs\nir\tgo\n"),
+         {"Spanish::Verbs=Spanish::Verbs"}},
+        {"a deck column",
+         readFlashcardText("dir/deck.txt", "#separator:tab\n#deck column:3\nuno\tone\tNumbers\ndos\ttwo\t\n"),
+         {"Numbers=Numbers", "deck.txt=deck.txt"}},
+        {"containers",
+         readXml(kvtmlWith("", "B",
+                           entry(0, "a", "b") + entry(1, "c", "d") + entry(2, "e", "f") + entry(3, "g", "h"),
+                           kvtmlLessons)),
+         {"Tiere=Tiere", "Tiere / Lesson 2=Tiere / Lesson 2", "Lesson 3=", "x.kvtml=x.kvtml"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.list.ok()) << c.what << ": " << c.list.error;
+        EXPECT_EQ(titlesOf(c.list), c.titles) << c.what;
+    }
+}

@@ -5,6 +5,8 @@
 #include "Kvtml.h"
 #include "LangFHandler.h"
 
+#include <gmock/gmock.h>
+
 #include <fstream>
 
 using namespace interchangetest;
@@ -194,4 +196,55 @@ TEST(RoundTrip, ExportRefusesTheSourceItsLogAndOtherStoredFiles) {
     }
     // A file never saved has neither.
     EXPECT_EQ(exportClash(scratch.file("Words.csv"), "", ""), ExportClash::None);
+}
+
+// A lesson's name goes out with it and comes back: as the KVTML container's name, and in a CSV
+// column of its own, which is there only when a lesson has a name, so a list without names is
+// written as it always was. KVTML has a name for every lesson: one without comes back as
+// "Lesson n".
+TEST(RoundTrip, LessonNamesGoOutAndComeBack) {
+    ScratchDir scratch;
+    TLangFHandler original = makeHandler(scratch.dir.string());
+    for (const char* file : {"plain.csv", "plain.tsv"}) {
+        std::string problem;
+        ASSERT_TRUE(exportLessons(original, {}, scratch.file(file), exportSettingsFor(file), "/", problem));
+        std::ifstream in(scratch.file(file), std::ios::binary);
+        std::string firstLine;
+        std::getline(in, firstLine);
+        EXPECT_EQ(firstLine, std::string(file) == "plain.csv"
+                                 ? "\xEF\xBB\xBFРусский,\"English, \"\"UK\"\"\",Lesson\r"
+                                 : "\xEF\xBB\xBFРусский\t\"English, \"\"UK\"\"\"\tLesson\r");
+    }
+
+    original.getLesson(1)->name = "Tiere, \"wild\" & <zahm>";
+    original.getLesson(5)->name = "Числа\tund Zahlen";
+    const struct {
+        const char* file;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"named.csv", {"Tiere, \"wild\" & <zahm>", "", "Числа\tund Zahlen"}},
+        {"named.tsv", {"Tiere, \"wild\" & <zahm>", "", "Числа\tund Zahlen"}},
+        {"named.kvtml", {"Tiere, \"wild\" & <zahm>", "Lesson 3", "Числа\tund Zahlen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = scratch.file(c.file);
+        std::string problem;
+        ASSERT_TRUE(exportLessons(original, {}, out, exportSettingsFor(out), "/", problem)) << problem;
+        TLangFHandler imported;
+        const ImportSummary summary = applyImport(imported, readGuessed(out), {});
+        EXPECT_TRUE(summary.refused.empty());
+        std::vector<std::string> names;
+        for (uint32_t n = 0; n < imported.lessonSlotCount(); ++n)
+            if (const TLesson* lesson = imported.getLesson(n))
+                names.push_back(lesson->name);
+        EXPECT_EQ(names, c.names);
+    }
+
+    // XML cannot hold a control character in a name either.
+    original.getLesson(3)->name = "bell\x07";
+    std::string problem;
+    EXPECT_FALSE(
+        exportLessons(original, {}, scratch.file("bell.kvtml"), {ExportFormat::Kvtml, ','}, "/", problem));
+    EXPECT_THAT(problem, ::testing::HasSubstr("lesson 3: its name holds U+0007"));
 }

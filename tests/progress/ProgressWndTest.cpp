@@ -420,6 +420,29 @@ TEST_F(ProgressWndTest, EscapeClosesFromEveryControlAndF1OpensTheHelp) {
     }
 }
 
+// A lesson's name stands beside its number in the list of lessons, whole in the item's hint, and in
+// the hint of the lesson's bar, in either interface language.
+TEST_F(ProgressWndTest, LessonsAreListedWithTheirNames) {
+    {
+        TLangFHandler file;
+        ASSERT_TRUE(file.load(langPath()));
+        file.getLesson(2)->name = "Brot & <Wasser>";
+        ASSERT_TRUE(file.save(langPath()));
+    }
+    open(source({1, 2}));
+    ASSERT_EQ(window->lbLessons->count(), 2);
+    EXPECT_EQ(window->lbLessons->item(0)->text(), text(147) + QStringLiteral(" 1"));
+    EXPECT_EQ(window->lbLessons->item(1)->text(), text(147) + QStringLiteral(" 2 – Brot & <Wasser>"));
+    EXPECT_EQ(window->lbLessons->item(1)->toolTip(), window->lbLessons->item(1)->text());
+    EXPECT_TRUE(window->HoverText(TProgressWnd::Lessons, 1)
+                    .startsWith(QStringLiteral("<b>%1 2 – Brot &amp; &lt;Wasser&gt;</b>").arg(text(147))))
+        << window->HoverText(TProgressWnd::Lessons, 1).toStdString();
+
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    window->ApplyTexts("DE");
+    EXPECT_EQ(window->lbLessons->item(1)->text(), text(147) + QStringLiteral(" 2 – Brot & <Wasser>"));
+}
+
 TEST_F(ProgressWndTest, GermanTextsAndDates) {
     open(source());
     ASSERT_TRUE(texts.SetLanguage("DE"));

@@ -147,6 +147,34 @@ EOF
 EOF
   cmp -s out.txt expected.json || fail "show of order.lang: $(diff expected.json out.txt)"
 
+  # A lesson's name, a setting of the header block, is printed as "name", unescaped; a lesson
+  # without one has no "name".
+  printf '[Lexarium]\nLesson3=Er sagte \\qja\\q \xc3\xa4 \\\\\n[General]\nE@G\n[1]\n0=a@b# @ *\n[3]\n0=c@d# @ *\n' >named.txt
+  "$TOOL" encode named.txt named.lang || fail "encode of named.txt failed"
+  run 0 show named.lang
+  cat >expected.json <<'EOF'
+{
+  "lang1": "E",
+  "lang2": "G",
+  "lessons": [
+    {
+      "number": 1,
+      "pairs": [
+        {"number": 0, "word1": "a", "word2": "b", "wave1": " ", "wave2": " ", "use": true, "inExercise": false}
+      ]
+    },
+    {
+      "number": 3,
+      "name": "Er sagte \"ja\" ä \\",
+      "pairs": [
+        {"number": 0, "word1": "c", "word2": "d", "wave1": " ", "wave2": " ", "use": true, "inExercise": false}
+      ]
+    }
+  ]
+}
+EOF
+  cmp -s out.txt expected.json || fail "show of named.lang: $(diff expected.json out.txt)"
+
   # An invalid integer: exit 1 and the conversion error's own text.
   printf '[General]\nE@G\n[1]\n0=a@b# @ *\n[x]\n' >badnumber.txt
   "$TOOL" encode badnumber.txt badnumber.lang || fail "encode of badnumber.txt failed"
@@ -460,6 +488,9 @@ case_import() {
   grep -q '"lang1": "Deutsch"' shown.json && grep -q '"lang2": "English"' shown.json || fail "languages not taken from the header: $(head -c 200 shown.json)"
   grep -q '"number": 2' shown.json && grep -q '"word1": "Brötchen; Semmel"' shown.json ||
     fail "lessons or quoted words not imported: $(cat shown.json)"
+  # The lesson column's texts name the lessons.
+  grep -q '"name": "Essen"' shown.json && grep -q '"name": "Stadt"' shown.json ||
+    fail "lesson names not imported: $(cat shown.json)"
 
   # Importing again adds nothing: every pair is held already.
   cp new.lang before.lang
@@ -550,6 +581,20 @@ case_export() {
   "$TOOL" show back.lang | grep -o '"word[12]": "[^"]*"' >back.words
   "$TOOL" show example.lang | grep -o '"word[12]": "[^"]*"' >example.words
   cmp -s back.words example.words || fail "the export does not import back: $(diff example.words back.words)"
+
+  # A lesson's name goes into a column of its own and names the KVTML container; imported, the
+  # names come back.
+  printf '[Lexarium]\nLesson3=Verben, "unregelm\xc3\xa4\xc3\x9fig"\n' | sed 's/"/\\q/g' >named.txt
+  cat example.txt >>named.txt
+  "$TOOL" encode named.txt named.lang || fail "encode of named.txt failed"
+  run 0 export named.lang named.csv
+  printf '\xef\xbb\xbfEnglish,German,Lesson,Lesson name\r\nhouse,Haus,1,\r\ntree,Baum,1,\r\ncat,Katze,1,\r\nto go,gehen,3,"Verben, ""unregelm\xc3\xa4\xc3\x9fig"""\r\n' >expected.csv
+  cmp -s named.csv expected.csv || fail "CSV export with names: $(od -c named.csv | head -20)"
+  run 0 export named.lang named.kvtml
+  grep -q '<name>Verben, &quot;unregelmäßig&quot;</name>' named.kvtml && grep -q '<name>Lesson 1</name>' named.kvtml ||
+    fail "KVTML containers: $(cat named.kvtml)"
+  run 0 import named.csv --into named-back.lang
+  "$TOOL" show named-back.lang | grep -q '"name": "Verben, \\"unregelmäßig\\""' || fail "the name does not import back: $("$TOOL" show named-back.lang)"
 
   run 1 export example.lang none.csv --lessons 2
   expect_one_error_line "export of a missing lesson"

@@ -344,3 +344,170 @@ TEST_F(TextForm, TheHeaderOfAnOldFormFileIsConvertedLikeItsOtherLines) {
 }
 
 } // namespace
+
+namespace {
+
+// A handler of lessons 1, 2 and 3 with one pair each, named as given (empty: no name).
+TLangFHandler namedLessons(const std::vector<std::string>& names) {
+    TLangFHandler h;
+    h.setLanguages("English", "German");
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto lesson = std::make_shared<TLesson>();
+        lesson->number = int32_t(i + 1);
+        lesson->name = names[i];
+        lesson->addPairFromLine("0=word " + std::to_string(i + 1) + "@Wort# @ *");
+        h.putLesson(lesson);
+    }
+    return h;
+}
+
+} // namespace
+
+// A lesson's name is a setting of the header block, so a reader following the old rules passes
+// over it. Every character a name can be typed with comes back: a double quote and a backslash
+// that would start an escape are escaped, nothing else, and no stored line holds a double quote
+// (the coded form's line reader would cut its last character).
+TEST_F(TextForm, LessonNamesComeBackWithEveryCharacter) {
+    const std::vector<std::string> names = {
+        "Animals",
+        "Er sagte \"ja\"",
+        "C:\\Lektionen\\",
+        "\\q and \\\\ and \\\"",
+        "user@example.org # 3 * §",
+        "[1]",
+        "Lesson2=x",
+        "  spaced  ",
+        "tab\there",
+        "Дом и семья",
+        "👩‍👩‍👧 cafe\u0301",
+    };
+    for (const std::string& name : names) {
+        TLangFHandler h = namedLessons({name, "", "Zahlen"});
+        const std::string file = path("named.lang");
+        ASSERT_TRUE(h.save(file)) << name << ": " << h.saveRefusal().describe();
+        const Lines stored = storedLines(vocabularytest::readRaw(file));
+        for (const std::string& line : stored)
+            EXPECT_EQ(line.find('"'), std::string::npos) << line;
+        TLangFHandler back;
+        ASSERT_TRUE(back.load(file)) << name;
+        EXPECT_EQ(back.getLesson(1)->name, name);
+        EXPECT_EQ(back.getLesson(2)->name, "");
+        EXPECT_EQ(back.getLesson(3)->name, "Zahlen");
+        EXPECT_TRUE(back.fileHeader.empty()) << name;
+        EXPECT_EQ(lessonNamesIn(file), (std::map<int32_t, std::string>{{1, name}, {3, "Zahlen"}}));
+
+        const OldRulesFile old = readByOldRules(stored);
+        EXPECT_EQ(old.lang1, "English");
+        EXPECT_EQ(old.lessons.size(), 3u);
+    }
+    TLangFHandler quoted = namedLessons({"Er sagte \"ja\" \\q\\"});
+    ASSERT_TRUE(quoted.save(path("quoted.lang")));
+    EXPECT_EQ(storedLines(vocabularytest::readRaw(path("quoted.lang")))[1],
+              "Lesson1=Er sagte \\qja\\q \\\\q\\\\");
+}
+
+// Names that fit Windows-1252 leave the file in the old form: the block holds them in that code
+// page, as it holds every setting of such a file. Without names the block is gone and the file is
+// what the first versions wrote, byte for byte.
+TEST_F(TextForm, LessonNamesOfTheOldFormAreStoredInItsCodePage) {
+    TLangFHandler h = namedLessons({"Übung – Getränke €", "", "Café"});
+    const std::string file = path("latin.lang");
+    ASSERT_TRUE(h.save(file));
+    const byteArray named =
+        codedImage({"[Lexarium]",
+                    "Lesson1=\xDC"
+                    "bung \x96 Getr\xE4nke \x80",
+                    "Lesson3=Caf\xE9", "[General]", "English@German", "[1]", "0=word 1@Wort# @ *", "[2]",
+                    "0=word 2@Wort# @ *", "[3]", "0=word 3@Wort# @ *"});
+    EXPECT_EQ(vocabularytest::readRaw(file), named);
+    TLangFHandler back;
+    ASSERT_TRUE(back.load(file));
+    EXPECT_EQ(back.getLesson(1)->name, "Übung – Getränke €");
+    EXPECT_EQ(back.getLesson(3)->name, "Café");
+    ASSERT_TRUE(back.save(file));
+    EXPECT_EQ(vocabularytest::readRaw(file), named);
+
+    // A name beyond the code page turns the file into UTF-8, the other names with it.
+    back.getLesson(2)->name = "Числа";
+    ASSERT_TRUE(back.save(file));
+    EXPECT_EQ(storedLines(vocabularytest::readRaw(file)),
+              (Lines{"[Lexarium]", "Lesson1=Übung – Getränke €", "Lesson2=Числа", "Lesson3=Café",
+                     "Encoding=UTF-8", "[General]", "English@German", "[1]", "0=word 1@Wort# @ *", "[2]",
+                     "0=word 2@Wort# @ *", "[3]", "0=word 3@Wort# @ *"}));
+    TLangFHandler utf8;
+    ASSERT_TRUE(utf8.load(file));
+    EXPECT_EQ(utf8.getLesson(2)->name, "Числа");
+    EXPECT_EQ(utf8.getLesson(1)->name, "Übung – Getränke €");
+
+    for (uint32_t n = 1; n <= 3; ++n)
+        utf8.getLesson(n)->name.clear();
+    ASSERT_TRUE(utf8.save(file));
+    EXPECT_EQ(vocabularytest::readRaw(file),
+              codedImage({"[General]", "English@German", "[1]", "0=word 1@Wort# @ *", "[2]",
+                          "0=word 2@Wort# @ *", "[3]", "0=word 3@Wort# @ *"}));
+}
+
+// A name belongs to its lesson, not to a number: it follows the lesson to a new number, leaves
+// with a deleted lesson, and no setting of a number that no lesson holds any more is written.
+TEST_F(TextForm, LessonNamesFollowTheirLessonsThroughRenumberingAndDeleting) {
+    TLangFHandler h = namedLessons({"Tiere", "Farben", "Zahlen"});
+    const std::string file = path("moved.lang");
+    ASSERT_TRUE(h.save(file));
+    std::shared_ptr<TLesson> numbers = h.shareLesson(3);
+    h.clear();
+    numbers->number = 7;
+    h.putLesson(numbers);
+    std::shared_ptr<TLesson> renamed = std::make_shared<TLesson>();
+    renamed->number = 3;
+    renamed->addPairFromLine("0=red@rot# @ *");
+    h.putLesson(renamed);
+    ASSERT_TRUE(h.save(file));
+    const Lines stored = storedLines(vocabularytest::readRaw(file));
+    EXPECT_EQ(Lines(stored.begin(), stored.begin() + 3),
+              (Lines{"[Lexarium]", "Lesson7=Zahlen", "[General]"}));
+    TLangFHandler back;
+    ASSERT_TRUE(back.load(file));
+    EXPECT_EQ(back.getLesson(3)->name, "");
+    EXPECT_EQ(back.getLesson(7)->name, "Zahlen");
+}
+
+// Only "Lesson" and a number as this program writes it names a lesson, in any letter case; other
+// spellings are settings of a newer version and travel with the file. A name for a lesson the
+// file does not hold names nothing and is not kept.
+TEST_F(TextForm, OnlyTheLessonsOwnKeysAreTakenAsNames) {
+    const std::string file = path("keys.lang");
+    vocabularytest::writeRaw(file, codedImage({"[Lexarium]", "Lesson01=a", "LessonX=b", "lesson2=Farben",
+                                               "Lesson-1=c", "Lesson9=gone", "Lesson=d", "[General]", "E@G",
+                                               "[1]", "0=a@b# @ *", "[2]", "0=c@d# @ *"}));
+    TLangFHandler h;
+    ASSERT_TRUE(h.load(file));
+    EXPECT_EQ(h.getLesson(1)->name, "");
+    EXPECT_EQ(h.getLesson(2)->name, "Farben");
+    EXPECT_EQ(h.fileHeader.items(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Lesson01", "a"}, {"LessonX", "b"}, {"Lesson-1", "c"}, {"Lesson", "d"}}));
+    ASSERT_TRUE(h.save(file));
+    EXPECT_EQ(storedLines(vocabularytest::readRaw(file)),
+              (Lines{"[Lexarium]", "Lesson01=a", "LessonX=b", "Lesson-1=c", "Lesson=d", "Lesson2=Farben",
+                     "[General]", "E@G", "[1]", "0=a@b# @ *", "[2]", "0=c@d# @ *"}));
+}
+
+// A name that no header line can hold is never written: the save is refused, says which lesson,
+// and the file on disk stays as it was.
+TEST_F(TextForm, ALessonNameThatWouldNotReadBackIsNotSaved) {
+    for (const std::string& name :
+         {std::string("two\nlines"), std::string("CR\r"), std::string("zero\0byte", 9)}) {
+        EXPECT_NE(firstUnusableInLessonName(name), std::string::npos);
+        const std::string file = path("kept.lang");
+        TLangFHandler plain = namedLessons({"", ""});
+        ASSERT_TRUE(plain.save(file));
+        const byteArray before = vocabularytest::readRaw(file);
+        TLangFHandler h = namedLessons({"", name});
+        EXPECT_FALSE(h.save(file));
+        EXPECT_EQ(h.saveRefusal().kind, TSaveRefusal::LessonName);
+        EXPECT_EQ(h.saveRefusal().lesson, 2);
+        EXPECT_EQ(h.saveRefusal().describe(), "the name of lesson 2 would not read back as it is");
+        EXPECT_EQ(vocabularytest::readRaw(file), before);
+    }
+    EXPECT_EQ(firstUnusableInLessonName("Er sagte \"ja\" \\ @ # [x]"), std::string::npos);
+}

@@ -46,7 +46,8 @@ inline std::string describe(const TLangFHandler& h) {
         const TLesson* lesson = h.getLesson(n);
         if (lesson == nullptr)
             continue;
-        text += "[" + std::to_string(n) + "] number " + std::to_string(lesson->number) + "\n";
+        text += "[" + std::to_string(n) + "] number " + std::to_string(lesson->number) +
+                (lesson->name.empty() ? "" : " name " + lesson->name) + "\n";
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
             if (const TWordPear* pair = lesson->getPair(slot))
                 text += "  " + std::to_string(slot) + ": " + pair->toLine() + "\n";
