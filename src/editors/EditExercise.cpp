@@ -982,6 +982,8 @@ int TEditExerciseDlg::runImportDialog(TImportDlg& dialog) {
 std::unique_ptr<TLangFHandler> TEditExerciseDlg::listedLessons() const {
     auto handler = std::make_unique<TLangFHandler>();
     handler->setLanguages(fromQ(editLang1->text()), fromQ(editLang2->text()));
+    // The voices chosen in the header name the languages too, by their locales.
+    handler->fileHeader = langFileHandler->fileHeader;
     for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
         handler->putLesson(entryOf(lessonList->topLevelItem(row))->lesson);
     return handler;

@@ -2,15 +2,22 @@
 
 #include "GeneralUtil.h"
 #include "QtText.h"
+#include "VoiceChoice.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -25,6 +32,35 @@ constexpr int kHelpContext = 3;
 std::function<bool(size_t)> gProgressHook;
 
 const char kSeparators[] = {',', ';', '\t'};
+
+// The preview's columns: lesson, the two words, the two sounds, and a note on the row's fate.
+constexpr int kNoteColumn = 5;
+// No column of the preview is cut narrower than this many average characters.
+constexpr int kLeastColumnChars = 6;
+
+// Widths for columns that want `wanted` within `available`: as wanted when all fit, else the
+// narrow ones as wanted and the wide ones cut to one common width (never below `least`), so that
+// one long entry cannot push the other columns out of sight.
+std::vector<int> fittedColumnWidths(const std::vector<int>& wanted, int available, int least) {
+    std::vector<size_t> narrowFirst(wanted.size());
+    std::iota(narrowFirst.begin(), narrowFirst.end(), size_t(0));
+    std::stable_sort(narrowFirst.begin(), narrowFirst.end(),
+                     [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
+    std::vector<int> widths(wanted.size());
+    int left = available;
+    for (size_t k = 0; k < narrowFirst.size(); ++k) {
+        const size_t column = narrowFirst[k];
+        const int share = std::max(least, left / int(narrowFirst.size() - k));
+        widths[column] = std::min(wanted[column], share);
+        left -= widths[column];
+    }
+    return widths;
+}
+
+// A language as the window names it: its name, or a question mark where none is given.
+QString shownLanguage(const std::string& name) {
+    return name.empty() ? QStringLiteral("?") : toQ(name);
+}
 
 } // namespace
 
@@ -111,6 +147,17 @@ void TImportDlg::buildForm() {
     cbSwap = new QCheckBox(Text(144), fileBox);
     cbSwap->setObjectName("cbSwap");
     fileForm->addRow(QString(), cbSwap);
+    languageMatchRow = new QWidget(fileBox);
+    languageMatchRow->setObjectName("languageMatchRow");
+    auto* matchLayout = new QHBoxLayout(languageMatchRow);
+    matchLayout->setContentsMargins(0, 0, 0, 0);
+    languageMatchIcon = new QLabel(languageMatchRow);
+    labelLanguageMatch = new QLabel(languageMatchRow);
+    labelLanguageMatch->setObjectName("labelLanguageMatch");
+    labelLanguageMatch->setWordWrap(true);
+    matchLayout->addWidget(languageMatchIcon, 0, Qt::AlignTop);
+    matchLayout->addWidget(labelLanguageMatch, 1);
+    fileForm->addRow(languageMatchRow);
     layout->addWidget(fileBox);
 
     auto* targetBox = new QGroupBox(Text(159), this);
@@ -134,7 +181,9 @@ void TImportDlg::buildForm() {
     preview->setObjectName("preview");
     preview->setRootIsDecorated(false);
     preview->setUniformRowHeights(true);
+    preview->setTextElideMode(Qt::ElideRight);
     preview->setMinimumSize(640, 220);
+    preview->viewport()->installEventFilter(this);
     layout->addWidget(preview, 1);
     labelSummary = new QLabel(this);
     labelSummary->setObjectName("labelSummary");
@@ -153,6 +202,8 @@ void TImportDlg::buildForm() {
     connect(cbFormat, &QComboBox::activated, this, [this] { formatChosen(); });
     for (QComboBox* choice : {cbSeparator, cbLanguage1, cbLanguage2})
         connect(choice, &QComboBox::currentIndexChanged, this, &TImportDlg::refresh);
+    // The learner's own swap stands until the list's languages change.
+    connect(cbSwap, &QAbstractButton::toggled, this, [this] { swappedByMatch = false; });
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{cbHeaderRow, cbSwap, rbNewLessons, rbIntoLesson})
         connect(box, &QAbstractButton::toggled, this, &TImportDlg::refresh);
     connect(rbIntoLesson, &QAbstractButton::toggled, spinLesson, &QWidget::setEnabled);
@@ -223,30 +274,117 @@ void TImportDlg::refresh() {
 
 void TImportDlg::showList() {
     list = source->read(chosenSettings());
+    matchListLanguages();
     const ApplyOptions options = chosenOptions();
-    const QString lang1 = toQ(listLanguage(1));
-    const QString lang2 = toQ(listLanguage(2));
-    preview->clear();
-    preview->setHeaderLabels({Text(147), lang1.isEmpty() ? QStringLiteral("1") : lang1,
-                              lang2.isEmpty() ? QStringLiteral("2") : lang2, Text(158) + " 1", Text(158) + " 2",
-                              Text(148)});
-    for (const ImportRow& row : previewRows(list, options, kPreviewRows)) {
-        auto* item = new QTreeWidgetItem(preview, {toQ(row.lesson), toQ(row.word1), toQ(row.word2), toQ(row.wave1),
-                                                   toQ(row.wave2), toQ(row.problem)});
-        if (!row.problem.empty())
-            item->setForeground(5, Qt::red);
-    }
-    for (int column = 0; column < preview->columnCount(); ++column)
-        preview->resizeColumnToContents(column);
+    showLanguageMatch();
+    const ImportPreview ahead = previewImport(*target, list, options, kPreviewRows);
+    showPreview(ahead.rows, options);
 
     if (!list.error.empty()) {
         labelSummary->setText(toQ(list.error));
         btnImport->setEnabled(false);
         return;
     }
-    const ImportSummary ahead = summarizeImport(*target, list, options);
-    labelSummary->setText(Text(149).arg(ahead.added).arg(ahead.duplicates).arg(ahead.refused.size()));
-    btnImport->setEnabled(ahead.added > 0);
+    labelSummary->setText(
+        Text(149).arg(ahead.summary.added).arg(ahead.summary.duplicates).arg(ahead.summary.refused.size()));
+    btnImport->setEnabled(ahead.summary.added > 0);
+}
+
+// The file's languages: their names, and the voices chosen for them, whose codes are locales.
+LanguageSides TImportDlg::fileLanguages() const {
+    const auto side = [this](int n) {
+        std::string voice = target->fileHeader.value(VoiceKey(n));
+        if (voice == kNoVoice)
+            voice.clear();
+        return LanguageLabel{n == 1 ? target->getLang1() : target->getLang2(), std::move(voice)};
+    };
+    return {side(1), side(2)};
+}
+
+// Swaps the columns when the list has the file's languages the other way round, and takes back
+// a swap made that way once the list's languages no longer ask for it. Compared again only when
+// the list's languages change, so a swap the learner made or undid stands.
+void TImportDlg::matchListLanguages() {
+    const LanguageSides sides = languagesOf(list);
+    if (matchedSides == sides)
+        return;
+    matchedSides = sides;
+    languageMatch = matchLanguages(sides, fileLanguages());
+    bool swap = cbSwap->isChecked();
+    if (languageMatch == LanguageMatch::Crosswise)
+        swap = true;
+    else if (languageMatch == LanguageMatch::Same || swappedByMatch)
+        swap = false;
+    swappedByMatch = languageMatch == LanguageMatch::Crosswise;
+    const QSignalBlocker quiet(cbSwap);
+    cbSwap->setChecked(swap);
+}
+
+void TImportDlg::showLanguageMatch() {
+    const QString swapCaption = cbSwap->text().remove(QLatin1Char('&'));
+    QString text;
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
+    if (languageMatch == LanguageMatch::Crosswise) {
+        text = Text(cbSwap->isChecked() ? InterchangeTexts::kListLanguagesSwapped
+                                        : InterchangeTexts::kListLanguagesReversed)
+                   .arg(shownLanguage(list.lang1), shownLanguage(list.lang2), swapCaption);
+    } else if (languageMatch == LanguageMatch::Other) {
+        text = Text(InterchangeTexts::kListLanguagesOther)
+                   .arg(shownLanguage(listLanguage(1)), shownLanguage(listLanguage(2)),
+                        shownLanguage(target->getLang1()), shownLanguage(target->getLang2()));
+        icon = QStyle::SP_MessageBoxWarning;
+    }
+    labelLanguageMatch->setText(text);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    languageMatchIcon->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(iconSize, iconSize));
+    languageMatchRow->setVisible(!text.isEmpty());
+}
+
+// The rows as they will go in, a skipped one greyed with its reason, a refused one with its
+// reason in red; every cell shows its whole text as a hint, as the columns may cut it.
+void TImportDlg::showPreview(const std::vector<ImportRow>& rows, const ApplyOptions& options) {
+    const QString lang1 = toQ(listLanguage(1));
+    const QString lang2 = toQ(listLanguage(2));
+    preview->clear();
+    preview->setHeaderLabels({Text(147), lang1.isEmpty() ? QStringLiteral("1") : lang1,
+                              lang2.isEmpty() ? QStringLiteral("2") : lang2, Text(158) + " 1", Text(158) + " 2",
+                              Text(148)});
+    const QColor skipped = preview->palette().color(QPalette::Disabled, QPalette::Text);
+    for (const ImportRow& row : rows) {
+        QString note = toQ(row.problem);
+        if (row.fate == RowFate::AlreadyInLesson)
+            note = Text(InterchangeTexts::kRowAlreadyInLesson).arg(options.intoLesson);
+        else if (row.fate == RowFate::RepeatsEarlierRow)
+            note = Text(InterchangeTexts::kRowRepeatsEarlierRow);
+        auto* item = new QTreeWidgetItem(
+            preview, {toQ(row.lesson), toQ(row.word1), toQ(row.word2), toQ(row.wave1), toQ(row.wave2), note});
+        for (int column = 0; column < item->columnCount(); ++column) {
+            item->setToolTip(column, item->text(column));
+            if (row.fate == RowFate::AlreadyInLesson || row.fate == RowFate::RepeatsEarlierRow)
+                item->setForeground(column, skipped);
+        }
+        if (row.fate == RowFate::Refused)
+            item->setForeground(kNoteColumn, Qt::red);
+    }
+    fitPreviewColumns();
+}
+
+void TImportDlg::fitPreviewColumns() {
+    std::vector<int> wanted;
+    for (int column = 0; column < preview->columnCount(); ++column) {
+        preview->resizeColumnToContents(column);
+        wanted.push_back(preview->columnWidth(column));
+    }
+    const int least = kLeastColumnChars * preview->fontMetrics().averageCharWidth();
+    const std::vector<int> widths = fittedColumnWidths(wanted, preview->viewport()->width(), least);
+    for (int column = 0; column < int(widths.size()); ++column)
+        preview->setColumnWidth(column, widths[size_t(column)]);
+}
+
+bool TImportDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == preview->viewport() && event->type() == QEvent::Resize)
+        fitPreviewColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TImportDlg::btnImportClick() {

@@ -2,14 +2,16 @@
 // The import of a word list into the language file being edited: the file's format (guessed,
 // changeable), its separator and header row or its two languages, which column is which
 // language, where the pairs go, and a preview of the first rows exactly as they will go in,
-// with what will be added, skipped and refused. Importing is one edit: it happens whole, or
-// not at all when it is cancelled.
+// with what will be added, skipped and refused. A list that has the file's languages the other
+// way round is swapped at once (and says so); one in other languages is named before anything
+// is added. Importing is one edit: it happens whole, or not at all when it is cancelled.
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
 #include "ApplyImport.h"
 #include "Interchange.h"
 #include "LangFHandler.h"
+#include "LanguageMatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QTreeWidget>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +39,15 @@ inline constexpr int kExportOntoStoredFile = 216;
 inline constexpr int kImportOutOfMemory = 217;
 // "The import stopped: %1. ..."
 inline constexpr int kImportFailed = 218;
+// "The list has the two languages the other way round (%1 – %2), so its columns have been
+// swapped ... untick “%3”." and the same when the learner has unticked the swap.
+inline constexpr int kListLanguagesSwapped = 229;
+inline constexpr int kListLanguagesReversed = 230;
+// "The list is for %1 – %2, but this file is for %3 – %4. ..."
+inline constexpr int kListLanguagesOther = 231;
+// The preview's note on a row skipped as a duplicate.
+inline constexpr int kRowAlreadyInLesson = 232;
+inline constexpr int kRowRepeatsEarlierRow = 233;
 } // namespace InterchangeTexts
 
 // Why an import stopped on an exception (memory running out among them), and that message
@@ -71,6 +83,11 @@ public:
     QComboBox* cbLanguage1;
     QComboBox* cbLanguage2;
     QCheckBox* cbSwap;
+    // What the list's languages are to the file's, with an icon; hidden when there is nothing
+    // to say.
+    QWidget* languageMatchRow;
+    QLabel* languageMatchIcon;
+    QLabel* labelLanguageMatch;
     QRadioButton* rbNewLessons;
     QRadioButton* rbIntoLesson;
     QSpinBox* spinLesson;
@@ -78,6 +95,9 @@ public:
     QLabel* labelSummary;
     QDialogButtonBox* buttons;
     QPushButton* btnImport;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     // Reads the list again with the choices shown and fills the preview and the counts.
@@ -91,6 +111,11 @@ private:
     ApplyOptions chosenOptions() const;
     void formatChosen();
     void showList();
+    LanguageSides fileLanguages() const;
+    void matchListLanguages();
+    void showLanguageMatch();
+    void showPreview(const std::vector<ImportRow>& rows, const ApplyOptions& options);
+    void fitPreviewColumns();
     void showResult();
     QString Text(int number) const;
 
@@ -101,6 +126,11 @@ private:
     ImportedList list;
     ImportSummary summary;
     bool filling = false;
+    // The list's languages last compared with the file's, what they were found to be, and
+    // whether the swap shown is the one that comparison made.
+    std::optional<LanguageSides> matchedSides;
+    LanguageMatch languageMatch = LanguageMatch::Unknown;
+    bool swappedByMatch = false;
 };
 
 namespace ImportDlgTesting {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -80,14 +80,15 @@ struct PairKeyHash {
     }
 };
 
-// The pairs going into one lesson, and the word pairs that lesson will hold.
+// The pairs going into one lesson, and the word pairs that lesson will hold, each marked with
+// whether a row of the list brings it (rather than the lesson holding it already).
 struct StagedLesson {
     int32_t number = 0;
     TLesson* existing = nullptr;
     // The name a lesson the import makes takes.
     std::string name;
     std::vector<PairView> pairs;
-    std::pmr::unordered_set<PairKey, PairKeyHash> held;
+    std::pmr::unordered_map<PairKey, bool, PairKeyHash> held;
 
     explicit StagedLesson(std::pmr::memory_resource* keys) : held(keys) {}
 };
@@ -109,26 +110,30 @@ std::pair<std::string, std::string> usableLanguages(const ImportedList& list, bo
     return names;
 }
 
-std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions& options, size_t maxRows) {
-    std::vector<ImportRow> rows;
-    for (const ImportedLesson& lesson : list.lessons)
-        for (const ImportedPair& imported : lesson.pairs) {
-            if (rows.size() >= maxRows)
-                return rows;
-            PairView pair = viewOf(imported, options);
-            std::string problem = lineProblem(pair);
-            rows.push_back({lesson.name, std::string(pair.word1), std::string(pair.word2),
-                            std::move(pair.wave1), std::move(pair.wave2), std::move(problem)});
-        }
-    return rows;
-}
-
 namespace {
+
+// The first rows of an import as they will go in, for its preview.
+class RowRecorder {
+public:
+    RowRecorder(std::vector<ImportRow>* rows, size_t maxRows) : rows(rows), maxRows(maxRows) {}
+
+    void record(const std::string& lesson, const PairView& pair, RowFate fate, std::string problem = {}) {
+        if (rows == nullptr || rows->size() >= maxRows)
+            return;
+        rows->push_back({lesson, std::string(pair.word1), std::string(pair.word2), pair.wave1, pair.wave2,
+                         fate, std::move(problem)});
+    }
+
+private:
+    std::vector<ImportRow>* rows;
+    size_t maxRows;
+};
 
 // Works out where every pair goes; the handler is only read. With `commitTo` set (the same
 // handler), the staged pairs are put into it when the whole list has been gone through.
 ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
-                        const ImportProgress& progress, TLangFHandler* commitTo) {
+                        const ImportProgress& progress, TLangFHandler* commitTo,
+                        RowRecorder recorder = {nullptr, 0}) {
     ImportSummary summary;
     summary.skippedEmpty = list.skippedEmpty;
     summary.refused = list.refused;
@@ -159,7 +164,7 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
         if (lesson->existing != nullptr)
             for (uint32_t slot = 0; slot < lesson->existing->slotCount(); ++slot)
                 if (const TWordPear* held = lesson->existing->getPair(slot))
-                    lesson->held.insert({held->word1, held->word2});
+                    lesson->held.emplace(PairKey{held->word1, held->word2}, false);
         staged.push_back(std::move(lesson));
         return staged.back().get();
     };
@@ -169,9 +174,11 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
         StagedLesson* target = single;
         if (target == nullptr) {
             if (nextNumber > kMaxSlotNumber) {
-                summary.refused.push_back(list.fileName + ", lesson \"" + imported.name +
-                                          "\": no lesson number is left (the highest is " +
-                                          std::to_string(kMaxSlotNumber) + ")");
+                const std::string problem =
+                    "no lesson number is left (the highest is " + std::to_string(kMaxSlotNumber) + ")";
+                summary.refused.push_back(list.fileName + ", lesson \"" + imported.name + "\": " + problem);
+                for (const ImportedPair& importedPair : imported.pairs)
+                    recorder.record(imported.name, viewOf(importedPair, options), RowFate::Refused, problem);
                 summary.lessons.emplace_back(imported.name, 0);
                 done += imported.pairs.size();
                 continue;
@@ -187,19 +194,24 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
             PairView pair = viewOf(importedPair, options);
             if (std::string problem = lineProblem(pair); !problem.empty()) {
                 summary.refused.push_back(rowPrefix(list, importedPair) + problem);
+                recorder.record(imported.name, pair, RowFate::Refused, std::move(problem));
                 continue;
             }
-            if (target->held.contains({pair.word1, pair.word2})) {
+            if (const auto held = target->held.find({pair.word1, pair.word2}); held != target->held.end()) {
                 ++summary.duplicates;
+                recorder.record(imported.name, pair,
+                                held->second ? RowFate::RepeatsEarlierRow : RowFate::AlreadyInLesson);
                 continue;
             }
             const uint32_t firstSlot = target->existing != nullptr ? target->existing->slotCount() : 0;
             if (firstSlot + target->pairs.size() > uint32_t(kMaxSlotNumber)) {
-                summary.refused.push_back(rowPrefix(list, importedPair) + "lesson " +
-                                          std::to_string(target->number) + " is full");
+                std::string problem = "lesson " + std::to_string(target->number) + " is full";
+                summary.refused.push_back(rowPrefix(list, importedPair) + problem);
+                recorder.record(imported.name, pair, RowFate::Refused, std::move(problem));
                 continue;
             }
-            target->held.insert({pair.word1, pair.word2});
+            target->held.emplace(PairKey{pair.word1, pair.word2}, true);
+            recorder.record(imported.name, pair, RowFate::Added);
             target->pairs.push_back(std::move(pair));
         }
         const bool received = target->pairs.size() > addedBefore;
@@ -254,7 +266,9 @@ ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, cons
     return runImport(handler, list, options, progress, &handler);
 }
 
-ImportSummary summarizeImport(const TLangFHandler& handler, const ImportedList& list,
-                              const ApplyOptions& options) {
-    return runImport(handler, list, options, {}, nullptr);
+ImportPreview previewImport(const TLangFHandler& handler, const ImportedList& list,
+                            const ApplyOptions& options, size_t maxRows) {
+    ImportPreview preview;
+    preview.summary = runImport(handler, list, options, {}, nullptr, RowRecorder(&preview.rows, maxRows));
+    return preview;
 }

@@ -46,14 +46,20 @@ struct ImportSummary {
     std::vector<std::pair<std::string, int32_t>> lessons;
 };
 
+// What becomes of a row of the import: it is added, skipped because its target lesson holds the
+// pair already or because an earlier row of the list goes into that lesson with the same two
+// words, or refused.
+enum class RowFate { Added, AlreadyInLesson, RepeatsEarlierRow, Refused };
+
 // A row of the import as it will go in: the words after the swap, the sound references as they
-// will be stored, and why the row will be refused (empty when it will not).
+// will be stored, its fate, and why the row will be refused (empty when it will not).
 struct ImportRow {
     std::string lesson;
     std::string word1;
     std::string word2;
     std::string wave1;
     std::string wave2;
+    RowFate fate = RowFate::Added;
     std::string problem;
 };
 
@@ -62,13 +68,15 @@ struct ImportRow {
 std::pair<std::string, std::string> usableLanguages(const ImportedList& list, bool swap,
                                                     std::vector<std::string>& refused);
 
-// The first `maxRows` rows of the list as applyImport would take them.
-std::vector<ImportRow> previewRows(const ImportedList& list, const ApplyOptions& options, size_t maxRows);
-
 ImportSummary applyImport(TLangFHandler& handler, const ImportedList& list, const ApplyOptions& options,
                           const ImportProgress& progress = {});
 
-// The summary applyImport would give, the handler left as it is: for showing what an import
-// will add, skip and refuse before it is made.
-ImportSummary summarizeImport(const TLangFHandler& handler, const ImportedList& list,
-                              const ApplyOptions& options);
+// What an import will add, skip and refuse before it is made, by the very rules of applyImport:
+// the summary it would give and the first `maxRows` rows as it would take them. The handler is
+// left as it is.
+struct ImportPreview {
+    ImportSummary summary;
+    std::vector<ImportRow> rows;
+};
+ImportPreview previewImport(const TLangFHandler& handler, const ImportedList& list,
+                            const ApplyOptions& options, size_t maxRows);

@@ -1,6 +1,7 @@
 #include "FlashcardText.h"
 
 #include "DelimitedText.h"
+#include "LanguageMatch.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -124,6 +125,25 @@ std::string takeSounds(std::string& text) {
     return first;
 }
 
+// The names "#columns:" gives the two columns of words, taken as the list's languages where they
+// name one ("French", "fr"); most exports call them "Front" and "Back", which name none.
+void takeLanguageNames(ImportedList& list, std::string_view columns, char separator,
+                       const std::vector<int>& notWords) {
+    const std::vector<std::vector<std::string>> names = delimitedRows(columns, separator, 1);
+    if (names.empty())
+        return;
+    std::string* const sides[] = {&list.lang1, &list.lang2};
+    size_t side = 0;
+    for (size_t column = 0; column < names[0].size() && side < 2; ++column) {
+        if (std::find(notWords.begin(), notWords.end(), int(column)) != notWords.end())
+            continue;
+        const std::string& name = names[0][column];
+        if (encodingProblem(name).empty() && !languageCodeOf(name).empty())
+            *sides[side] = std::string(trimmedText(name));
+        ++side;
+    }
+}
+
 } // namespace
 
 std::string plainTextOfHtml(std::string_view html) {
@@ -190,6 +210,7 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
     std::optional<char> separator;
     bool html = false;
     std::string deck;
+    std::string_view columnNames;
     int deckColumn = -1;
     std::vector<int> notWords;
     size_t pos = 0;
@@ -211,6 +232,8 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
                 return list;
             }
             deck = header->value;
+        } else if (header->key == "columns") {
+            columnNames = header->value;
         } else if (header->key.ends_with(" column")) {
             const int column = columnIndex(header->value);
             if (column < 0) {
@@ -225,7 +248,9 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
         ++line;
     }
     const std::string_view body = text.substr(pos);
-    DelimitedParser parser(body, separator.value_or(guessSeparator(body)));
+    const char bodySeparator = separator.value_or(guessSeparator(body));
+    takeLanguageNames(list, columnNames, bodySeparator, notWords);
+    DelimitedParser parser(body, bodySeparator);
     std::vector<std::string> fields;
     std::vector<std::string> words;
     int row = 0;

@@ -4,11 +4,12 @@
 // Honoured headers: "#separator:" (tab, comma, semicolon, pipe, space, colon or the character
 // itself), "#html:true", "#deck:" (the lesson's name), and "#tags column:", "#guid column:",
 // "#notetype column:", "#deck column:" (counted from 1): those columns hold no words, and a deck
-// column names each row's lesson. Others ("#columns:", "#notetype:", ...) are read past. The
-// words are the first two other columns. With html on, tags are removed (a line break or a block
-// becomes a space), runs of white space become one space as a browser shows them, and entities
-// are decoded. "[sound:file]" is taken out of the text; the file, when it lies beside the export,
-// becomes the side's sound.
+// column names each row's lesson. "#columns:" names the columns, split by the separator: the names
+// of the two columns of words are the list's languages where they name languages. Others
+// ("#notetype:", ...) are read past. The words are the first two other columns. With html on, tags
+// are removed (a line break or a block becomes a space), runs of white space become one space as a
+// browser shows them, and entities are decoded. "[sound:file]" is taken out of the text; the file,
+// when it lies beside the export, becomes the side's sound.
 
 #include "ImportedList.h"
 

@@ -37,6 +37,9 @@ struct ImportedList {
     // Empty when the file names no language.
     std::string lang1;
     std::string lang2;
+    // The locale codes the file gives its two languages ("fr", "en_GB"); empty where it gives none.
+    std::string locale1;
+    std::string locale2;
     std::vector<ImportedLesson> lessons;
     // Rows or translations without a word on one side: nothing to learn there.
     int skippedEmpty = 0;

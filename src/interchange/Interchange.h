@@ -5,7 +5,7 @@
 //
 // The dialog's flow: ImportSource::open, show guessed() as the starting choices (languages()
 // for a KVTML file, rawRows() for the columns of a delimited one), read() whenever a choice
-// changes and previewRows() (ApplyImport.h) of the result, then applyImport() with a progress
+// changes and previewImport() (ApplyImport.h) of the result, then applyImport() with a progress
 // callback.
 
 #include "DelimitedText.h"

@@ -38,8 +38,15 @@ struct Container {
     std::vector<int> entries;
 };
 
+// A language of the file: its name (the locale when it has no name) and its locale.
+struct Identifier {
+    int id = 0;
+    std::string name;
+    std::string locale;
+};
+
 struct Document {
-    std::vector<std::pair<int, std::string>> identifiers;
+    std::vector<Identifier> identifiers;
     std::map<int, Entry> entries;
     // In document order, a parent before its children.
     std::vector<Container> lessons;
@@ -129,8 +136,9 @@ private:
                 else
                     xml.skipCurrentElement();
             }
-            document.identifiers.emplace_back(
-                id, toStd(name.trimmed().isEmpty() ? locale.trimmed() : name.trimmed()));
+            document.identifiers.push_back(
+                {id, toStd(name.trimmed().isEmpty() ? locale.trimmed() : name.trimmed()),
+                 toStd(locale.trimmed())});
         }
     }
 
@@ -279,8 +287,8 @@ bool kvtmlLanguages(const std::string& path, const byteArray& bytes, std::vector
     if (!KvtmlParser(path, bytes).parse(document, problem))
         return false;
     names.clear();
-    for (const auto& [id, name] : document.identifiers)
-        names.push_back(name);
+    for (const Identifier& identifier : document.identifiers)
+        names.push_back(identifier.name);
     return true;
 }
 
@@ -297,10 +305,14 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
                      " it names";
         return list;
     }
-    const int id1 = document.identifiers[size_t(language1)].first;
-    const int id2 = document.identifiers[size_t(language2)].first;
-    list.lang1 = document.identifiers[size_t(language1)].second;
-    list.lang2 = document.identifiers[size_t(language2)].second;
+    const Identifier& identifier1 = document.identifiers[size_t(language1)];
+    const Identifier& identifier2 = document.identifiers[size_t(language2)];
+    const int id1 = identifier1.id;
+    const int id2 = identifier2.id;
+    list.lang1 = identifier1.name;
+    list.lang2 = identifier2.name;
+    list.locale1 = identifier1.locale;
+    list.locale2 = identifier2.locale;
     const std::string folder = folderOf(path);
 
     const auto addEntry = [&](ImportedLesson& lesson, int entryId) {

@@ -9,7 +9,8 @@
 // the lesson no name); entries in no container go into one lesson named after the file. An entry without
 // text in one of the two languages is skipped and counted; one whose text holds an entity the
 // document does not declare is refused and listed. Containers nested more than 100 deep refuse
-// the file.
+// the file. A language is named by its <name>, else by its <locale>; the locale is kept as well,
+// for comparing the list's languages with a file's.
 // Writing: identifiers 0 and 1 for the two languages, one entry per pair with its sound
 // references, one container per lesson named by the lesson's name, or "Lesson n" without one.
 

@@ -1,10 +1,13 @@
 // The import dialog on the offscreen platform: the guessed format and its preview, the swap,
-// the target lesson with pairs already there, a KVTML file with three languages, and a long
-// import cancelled, which adds nothing.
+// the target lesson with pairs already there, a KVTML file with three languages, a long
+// import cancelled, which adds nothing, a list's languages compared with the file's, duplicate
+// rows marked, and long entries kept within their columns.
 #include "EditorTestSupport.h"
 #include "ImportDlg.h"
 
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -174,6 +177,153 @@ TEST_F(ImportDlgTest, AFailingImportEndsInAMessageAndAddsNothing) {
         EXPECT_EQ(target.getLesson(2), nullptr);
         EXPECT_EQ(target.getLesson(1)->pairCount(), 1);
     }
+}
+
+// The list's languages against the file's: the other way round swaps the columns and says so,
+// other languages are named before anything is added, and a list naming none says nothing.
+TEST_F(ImportDlgTest, TheListsLanguagesAreComparedWithTheFiles) {
+    const std::string swapCaption = text(144);
+    const std::string kvtmlByLocales =
+        "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><identifiers>"
+        "<identifier id=\"0\"><name>Spalte 1</name><locale>de_DE</locale></identifier>"
+        "<identifier id=\"1\"><name>Spalte 2</name><locale>en</locale></identifier></identifiers><entries>"
+        "<entry id=\"0\"><translation id=\"0\"><text>Brot</text></translation>"
+        "<translation id=\"1\"><text>bread</text></translation></entry></entries></kvtml>\n";
+    const struct {
+        const char* file;
+        std::string content;
+        // The file's names and voices; English and German without voices when empty.
+        std::vector<std::string> fileLanguages;
+        bool swapped;
+        std::string message;
+    } cases[] = {
+        {"de_en.csv",
+         "German,English\r\nBrot,bread\r\n",
+         {},
+         true,
+         fromQ(
+             toQ(text(InterchangeTexts::kListLanguagesSwapped)).arg("German", "English", toQ(swapCaption)))},
+        {"codes.csv",
+         "de_DE;EN;Lesson\r\nBrot;bread;1\r\n",
+         {},
+         true,
+         fromQ(toQ(text(InterchangeTexts::kListLanguagesSwapped)).arg("de_DE", "EN", toQ(swapCaption)))},
+        {"locales.kvtml",
+         kvtmlByLocales,
+         {},
+         true,
+         fromQ(toQ(text(InterchangeTexts::kListLanguagesSwapped))
+                   .arg("Spalte 1", "Spalte 2", toQ(swapCaption)))},
+        {"cards.txt",
+         "#separator:tab\n#columns:Deutsch\tEnglisch\nBrot\tbread\n",
+         {},
+         true,
+         fromQ(toQ(text(InterchangeTexts::kListLanguagesSwapped))
+                   .arg("Deutsch", "Englisch", toQ(swapCaption)))},
+        {"voices.csv",
+         "Deutsch;Englisch\r\nBrot;bread\r\n",
+         {"Wörter", "Vokabeln", "en-gb", "de"},
+         true,
+         fromQ(toQ(text(InterchangeTexts::kListLanguagesSwapped))
+                   .arg("Deutsch", "Englisch", toQ(swapCaption)))},
+        {"en_ru.csv",
+         "English,Russian\r\nbread,хлеб\r\n",
+         {},
+         false,
+         fromQ(toQ(text(InterchangeTexts::kListLanguagesOther))
+                   .arg("English", "Russian", "English", "German"))},
+        {"en_de.csv", "English,German\r\nbread,Brot\r\n", {}, false, ""},
+        {"headings.csv", "Front,Back\r\nBrot,bread\r\n", {}, false, ""},
+        {"plain.csv", "Brot,bread\r\n", {}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto& names = c.fileLanguages;
+        target.setLanguages(names.empty() ? "English" : names[0], names.empty() ? "German" : names[1]);
+        target.fileHeader.setValue("Voice1", names.empty() ? "" : names[2]);
+        target.fileHeader.setValue("Voice2", names.empty() ? "" : names[3]);
+        auto& d = open(c.file, c.content);
+        EXPECT_EQ(d.cbSwap->isChecked(), c.swapped);
+        EXPECT_EQ(d.languageMatchRow->isVisibleTo(&d), !c.message.empty());
+        EXPECT_EQ(fromQ(d.labelLanguageMatch->text()), c.message);
+        EXPECT_EQ(row(0).value(1), c.swapped || c.content.starts_with("English") ? "bread" : "Brot");
+        EXPECT_EQ(target.getLesson(2), nullptr) << "something was added before the import";
+    }
+}
+
+// The swap the comparison made is the learner's to undo, and stays undone while the list's
+// languages stay; when they no longer ask for it, the swap is taken back.
+TEST_F(ImportDlgTest, AnAutomaticSwapCanBeUndoneAndIsTakenBackWithItsReason) {
+    auto& d = open("de_en.csv", "German,English\r\nKäse,cheese\r\nBrot,bread\r\n");
+    ASSERT_TRUE(d.cbSwap->isChecked());
+    EXPECT_EQ(row(1).mid(1, 2), QStringList({"bread", "Brot"}));
+    EXPECT_EQ(d.preview->headerItem()->text(1), "English");
+
+    // Without the header row the list names no language: the swap goes, and so does the note.
+    d.cbHeaderRow->setChecked(false);
+    EXPECT_FALSE(d.cbSwap->isChecked());
+    EXPECT_FALSE(d.languageMatchRow->isVisibleTo(&d));
+    d.cbHeaderRow->setChecked(true);
+    EXPECT_TRUE(d.cbSwap->isChecked());
+
+    d.cbSwap->setChecked(false);
+    EXPECT_EQ(row(1).mid(1, 2), QStringList({"Brot", "bread"}));
+    EXPECT_EQ(
+        fromQ(d.labelLanguageMatch->text()),
+        fromQ(toQ(text(InterchangeTexts::kListLanguagesReversed)).arg("German", "English", toQ(text(144)))));
+    d.rbIntoLesson->setChecked(true);
+    d.rbNewLessons->setChecked(true);
+    EXPECT_FALSE(d.cbSwap->isChecked()) << "the learner's choice was overruled";
+
+    d.cbSwap->setChecked(true);
+    QTest::mouseClick(importButton(), Qt::LeftButton);
+    ASSERT_NE(target.getLesson(2), nullptr);
+    EXPECT_EQ(target.getLesson(2)->getPair(0)->word1, "cheese");
+    EXPECT_EQ(target.getLesson(2)->getPair(0)->word2, "Käse");
+}
+
+// Rows the import will skip are marked as such, by the rule the import follows: the pair is in
+// its target lesson already, or a row further up brings it into the same lesson.
+TEST_F(ImportDlgTest, ThePreviewMarksTheRowsTheImportSkips) {
+    auto& d = open("words.csv", "English,German\r\ncheese,Käse\r\nbread,Brot\r\nbread,Brot\r\n");
+    const QString repeated = toQ(text(InterchangeTexts::kRowRepeatsEarlierRow));
+    const QString inLesson = toQ(text(InterchangeTexts::kRowAlreadyInLesson)).arg(1);
+    EXPECT_EQ(row(0).value(5), "") << "a new lesson holds nothing yet";
+    EXPECT_EQ(row(1).value(5), "");
+    EXPECT_EQ(row(2).value(5), repeated);
+
+    d.rbIntoLesson->setChecked(true);
+    d.spinLesson->setValue(1);
+    EXPECT_EQ(row(0).value(5), inLesson);
+    EXPECT_EQ(row(1).value(5), "");
+    EXPECT_EQ(row(2).value(5), repeated);
+    const QTreeWidgetItem* skipped = d.preview->topLevelItem(0);
+    const QTreeWidgetItem* added = d.preview->topLevelItem(1);
+    EXPECT_NE(skipped->foreground(1).color(), added->foreground(1).color())
+        << "a skipped row looks like the others";
+    EXPECT_EQ(d.labelSummary->text(), "1 pairs will be added, 2 are already in their lesson, 0 are refused.");
+}
+
+// A long entry is cut within its column, whole in its hint, and leaves the other columns in
+// sight; the columns follow the window's width.
+TEST_F(ImportDlgTest, LongEntriesStayWithinTheirColumns) {
+    const std::string longWord(3000, 'w');
+    auto& d = open("long.csv", "cheese," + longWord + "\r\nbread,Brot\r\n");
+    d.resize(800, 500);
+    QCoreApplication::processEvents();
+    const QHeaderView* header = d.preview->header();
+    const int visible = d.preview->viewport()->width();
+    EXPECT_EQ(d.preview->horizontalScrollBar()->maximum(), 0) << "the columns run past the window";
+    EXPECT_LE(header->sectionPosition(5) + header->sectionSize(5), visible + 1);
+    EXPECT_GE(d.preview->columnWidth(1), d.preview->fontMetrics().horizontalAdvance("cheese"))
+        << "a short column was cut";
+    EXPECT_EQ(d.preview->topLevelItem(0)->toolTip(2), QString::fromStdString(longWord));
+
+    const int before = d.preview->columnWidth(2);
+    d.resize(1200, 500);
+    QCoreApplication::processEvents();
+    EXPECT_GT(d.preview->columnWidth(2), before) << "the long column did not follow the window";
+    EXPECT_EQ(d.preview->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace interchangetest;
@@ -98,7 +99,7 @@ TEST(ApplyImport, SummaryBeforehandLeavesTheHandlerAlone) {
     ApplyOptions options;
     options.intoLesson = 2;
     const ImportedList list = listOf({{"A", {{"house", "Haus"}, {"tree", "Baum"}, {"a\nb", "c"}}}});
-    const ImportSummary summary = summarizeImport(handler, list, options);
+    const ImportSummary summary = previewImport(handler, list, options, 0).summary;
     EXPECT_EQ(vocabularytest::describe(handler), before);
     EXPECT_EQ(summary.added, 1);
     EXPECT_EQ(summary.duplicates, 1);
@@ -106,6 +107,48 @@ TEST(ApplyImport, SummaryBeforehandLeavesTheHandlerAlone) {
     const ImportSummary applied = applyImport(handler, list, options);
     EXPECT_EQ(applied.added, summary.added);
     EXPECT_EQ(applied.refused, summary.refused);
+}
+
+// The preview marks each row by the rule the import follows: a pair is skipped when its target
+// lesson holds it already or an earlier row brings it into the same lesson.
+TEST(ApplyImport, PreviewMarksDuplicatesAsTheImportSkipsThem) {
+    TLangFHandler handler;
+    addLesson(handler, 2, {{"house", "Haus"}});
+    const ImportedList list =
+        listOf({{"A", {{"house", "Haus"}, {"tree", "Baum"}, {"a\nb", "c"}, {"tree", "Baum"}}},
+                {"B", {{"tree", "Baum"}, {"House", "Haus"}}}});
+    const struct {
+        int32_t intoLesson;
+        std::vector<RowFate> fates;
+    } cases[] = {
+        {2,
+         {RowFate::AlreadyInLesson, RowFate::Added, RowFate::Refused, RowFate::RepeatsEarlierRow,
+          RowFate::RepeatsEarlierRow, RowFate::Added}},
+        // Each lesson of the list into a new lesson: only rows of the same lesson repeat.
+        {0,
+         {RowFate::Added, RowFate::Added, RowFate::Refused, RowFate::RepeatsEarlierRow, RowFate::Added,
+          RowFate::Added}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intoLesson);
+        ApplyOptions options;
+        options.intoLesson = c.intoLesson;
+        const ImportPreview preview = previewImport(handler, list, options, 10);
+        std::vector<RowFate> fates;
+        for (const ImportRow& row : preview.rows)
+            fates.push_back(row.fate);
+        EXPECT_EQ(fates, c.fates);
+        EXPECT_EQ(preview.rows[2].problem.empty(), false);
+        EXPECT_EQ(preview.rows[4].lesson, "B");
+        const auto skipped = std::count_if(fates.begin(), fates.end(), [](RowFate f) {
+            return f == RowFate::AlreadyInLesson || f == RowFate::RepeatsEarlierRow;
+        });
+        TLangFHandler copy;
+        addLesson(copy, 2, {{"house", "Haus"}});
+        EXPECT_EQ(applyImport(copy, list, options).duplicates, skipped);
+        EXPECT_EQ(preview.summary.duplicates, skipped);
+        EXPECT_EQ(previewImport(handler, list, options, 3).rows.size(), 3u);
+    }
 }
 
 TEST(ApplyImport, AppendingIntoAMissingLessonMakesIt) {
@@ -211,7 +254,8 @@ TEST(ApplyImport, PreviewShowsTheRowsAsTheyWillGoIn) {
     ASSERT_TRUE(source.open(fixture("reserved.csv")));
     ApplyOptions options;
     options.swap = true;
-    const std::vector<ImportRow> rows = previewRows(source.read(source.guessed()), options, 2);
+    const std::vector<ImportRow> rows =
+        previewImport(TLangFHandler(), source.read(source.guessed()), options, 2).rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].word1, "ok");
     EXPECT_EQ(rows[0].word2, "a@b");
