@@ -146,6 +146,15 @@ protected:
         d.btnNewLessonClick();
     }
     std::string settingsFile() const { return langDir + "/words.lang"; }
+    // The question to save, naming the lessons changed and deleted since the file was written.
+    std::string saveQuestion(const QString& changed = {}, const QString& deleted = {}) const {
+        std::string lines;
+        if (!changed.isEmpty())
+            lines += "\r\n" + fromQ(toQ(text(ExerciseEditorTexts::kChangedLessons)).arg(changed));
+        if (!deleted.isEmpty())
+            lines += "\r\n" + fromQ(toQ(text(ExerciseEditorTexts::kDeletedLessons)).arg(deleted));
+        return text(94) + lines + "\r\n" + text(95) + "\r\n" + text(96);
+    }
 
     std::string langDir;
     TLangFHandler mainFile;
@@ -240,25 +249,25 @@ TEST_F(EditExerciseTest, EveryChangeKind) {
              untick(d, 2);
          },
          NothingSelected},
-        {"another file, nothing ticked", [&](ScriptedEditor& d) { openOther(d); }, NothingSelected},
+        {"another file, every lesson unticked",
+         [&](ScriptedEditor& d) {
+             openOther(d);
+             for (int number : {1, 2, 3})
+                 untick(d, number);
+         },
+         NothingSelected},
         {"another file, the same ticks",
          [&](ScriptedEditor& d) {
              openOther(d);
-             d.setTicked(rowOf(1), true);
-             d.setTicked(rowOf(2), true);
+             untick(d, 3);
          },
          LangFileChanged},
-        {"another file, other ticks",
-         [&](ScriptedEditor& d) {
-             openOther(d);
-             d.setTicked(rowOf(3), true);
-         },
+        {"another file, opened with all its lessons ticked", [&](ScriptedEditor& d) { openOther(d); },
          SelectionChanged},
         {"another file and the maximum",
          [&](ScriptedEditor& d) {
              openOther(d);
-             d.setTicked(rowOf(1), true);
-             d.setTicked(rowOf(2), true);
+             untick(d, 3);
              d.editMaxWords->setText("99");
          },
          LangFileChanged},
@@ -325,7 +334,7 @@ TEST_F(EditExerciseTest, TheSaveQuestionYesNoCancel) {
         answers.assign({answer});
         d.btnSaveClick();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        EXPECT_EQ(messages[0].text, saveQuestion({}, "2"));
         if (answer == IDCANCEL) {
             EXPECT_EQ(d.result(), 0) << "the dialog stays open";
             EXPECT_EQ(ini->maxWords, 300);
@@ -578,7 +587,7 @@ TEST_F(EditExerciseTest, AFileThatDidNotLoadIsReplacedOnlyWhenConfirmedAndKeptAs
         FileUtilTesting::RefuseNewFiles(false);
 
         ASSERT_GE(messages.size(), 2u);
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        EXPECT_EQ(messages[0].text, saveQuestion("1"));
         EXPECT_EQ(messages[1].text, settingsFile() + "\r\n" + text(208) + "\r\n" + text(209) + "\r\n" + copy +
                                         "\r\n" + text(210));
         EXPECT_EQ(messages[1].style, MB_ICONWARNING | MB_YESNO);
@@ -667,7 +676,7 @@ TEST_F(EditExerciseTest, ACorrectionOfLetterCaseAloneIsSaved) {
         else
             d.btnSaveClick();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        EXPECT_EQ(messages[0].text, saveQuestion("1"));
         TLangFHandler reread;
         ASSERT_TRUE(reread.load(settingsFile()));
         EXPECT_EQ(reread.getLesson(1)->getPair(0)->word1, "Berlin");
@@ -961,7 +970,7 @@ TEST_F(EditExerciseTest, EveryWayOutAsksBeforeChangesAreLost) {
 
         ASSERT_EQ(messages.size(), c.changed ? 1u : 0u) << c.name;
         if (c.changed) {
-            EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96)) << c.name;
+            EXPECT_EQ(messages[0].text, saveQuestion({}, "2")) << c.name;
         }
         const int expectedResult = !c.changed || c.answer == IDNO ? TEditExerciseDlg::ResultCancel
                                    : c.answer == IDYES            ? TEditExerciseDlg::ResultOk
@@ -1073,7 +1082,7 @@ TEST_F(EditExerciseTest, NewAndOpenAskBeforeChangedLessonsAreLost) {
             d.btnNewLangFileClick();
 
         ASSERT_EQ(messages.size(), 1u) << c.name;
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96)) << c.name;
+        EXPECT_EQ(messages[0].text, saveQuestion({}, "2")) << c.name;
         const std::vector<int> expected = c.answer == IDCANCEL ? std::vector<int>{1}
                                           : c.byOpen           ? std::vector<int>{5}
                                                                : std::vector<int>{};
@@ -1217,9 +1226,14 @@ TEST_F(EditExerciseTest, TheTickedTotalFollowsEveryTick) {
         d.btnNewLessonClick();
         d.script = addRowsAndSave({{"dog", "Hund"}});
         d.btnNewLessonClick();
+        // The lessons of a new file come ticked.
+        EXPECT_EQ(d.labelValueTotalWords->text(), ": 3") << c.name;
         d.lessonList->clearSelection();
         if (c.selectedRow >= 0)
             d.selectRow(c.selectedRow);
+        d.setTicked(0, false);
+        d.setTicked(1, false);
+        EXPECT_EQ(d.labelValueTotalWords->text(), ": 0") << c.name;
         d.setTicked(1, true);
         EXPECT_EQ(d.labelValueTotalWords->text(), ": 1") << c.name;
         d.setTicked(0, true);
@@ -1313,7 +1327,7 @@ TEST_F(EditExerciseVoiceTest, AChosenVoiceIsSavedWithTheFileAndReadBack) {
     answers.assign({IDYES});
     d.btnSaveClick();
     ASSERT_EQ(messages.size(), 1u) << "accepting asks to save the chosen voices";
-    EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+    EXPECT_EQ(messages[0].text, saveQuestion());
     EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
     EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice2=uk"));
     EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice1=none"));
@@ -1502,6 +1516,49 @@ TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
     EXPECT_EQ(list.lessons[0].pairs[0].word1, "w1_0");
     EXPECT_EQ(list.lessons[0].pairs[1].word2, "W1_1");
     EXPECT_EQ(list.lang1, "English");
+}
+
+// A file the learner has chosen no lessons in yet comes with every lesson that has pairs in use
+// ticked: one opened here that the settings do not name, and a new one with its lessons as they
+// are made or imported. The file the settings name keeps the learner's own selection.
+TEST_F(EditExerciseTest, AFileOpenedOrMadeForTheFirstTimeHasItsLessonsTicked) {
+    useSettingsFile({1, 2, 3}, {2});
+    const std::string other = langDir + "/other.lang";
+    writeLangFile(other, {1, 2, 3}, {2});
+    auto& d = open();
+    const auto ticked = [this, &d] {
+        std::vector<int> numbers;
+        for (int row = 0; row < d.lessonList->topLevelItemCount(); ++row)
+            if (d.isTicked(row))
+                numbers.push_back(d.lessonAt(row)->number);
+        return numbers;
+    };
+    EXPECT_EQ(ticked(), std::vector<int>{2});
+
+    chosenFiles.push_back(QString::fromStdString(other));
+    d.btnOpenLangFileClick();
+    EXPECT_EQ(ticked(), (std::vector<int>{1, 3})) << "lesson 2 has no pair in use";
+    EXPECT_EQ(d.labelValueTotalWords->text(), ": 4");
+
+    chosenFiles.push_back(QString::fromStdString(settingsFile()));
+    d.btnOpenLangFileClick();
+    EXPECT_EQ(ticked(), std::vector<int>{2}) << "the learner's selection in the settings' file";
+
+    d.btnNewLangFileClick();
+    d.editLang1->setText("English");
+    d.editLang2->setText("German");
+    d.editLang1Exit();
+    d.script = addRowsAndSave({{"house", "Haus"}});
+    d.btnNewLessonClick();
+    editortest::writeFile(path("list.csv"), "English,German\nbird,Vogel\n");
+    chosenFiles.push_back(QString::fromStdString(path("list.csv")));
+    d.importScript = [](TImportDlg& dialog) {
+        dialog.btnImportClick();
+        return dialog.result();
+    };
+    d.btnImportClick();
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ticked(), (std::vector<int>{1, 2})) << "made and imported";
 }
 
 // An export never replaces the file being edited, its review log or another language file,

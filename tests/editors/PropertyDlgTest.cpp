@@ -211,9 +211,10 @@ TEST_F(PropertyDlgTest, TextsHelpAndControlsAreInPlace) {
     EXPECT_EQ(dlg->presentBox->title(), " " + toQ(text(25)) + " ");
     EXPECT_EQ(dlg->rbVoicePresent->title(), " " + toQ(text(30)) + " ");
     EXPECT_EQ(dlg->voiceItems->button(2)->text(), toQ(text(34)));
-    EXPECT_EQ(dlg->btnSave->toolTip(), toQ(text(45)));
-    EXPECT_EQ(dlg->btnClose->toolTip(), toQ(text(44)));
-    EXPECT_EQ(dlg->btnHelp->toolTip(), toQ(text(12)));
+    // Each picture button's hint names its key.
+    EXPECT_EQ(dlg->btnSave->toolTip(), toQ(text(45)) + " (Enter)");
+    EXPECT_EQ(dlg->btnClose->toolTip(), toQ(text(44)) + " (Esc)");
+    EXPECT_EQ(dlg->btnHelp->toolTip(), toQ(text(12)) + " (F1)");
     EXPECT_EQ(dlg->trbDelayPresent->tickPosition(), QSlider::TicksBothSides);
     EXPECT_EQ(dlg->trbDelayAnswer->minimum(), 1);
     EXPECT_EQ(dlg->trbDelayAnswer->maximum(), 20);
