@@ -1243,6 +1243,153 @@ TEST_F(EditExerciseTest, TheTickedTotalFollowsEveryTick) {
     }
 }
 
+// Every button at the top has a key, named in its hint. Enter and Delete work in the lesson list;
+// in a field they belong to the text.
+TEST_F(EditExerciseTest, KeysRunTheButtons) {
+    useSettingsFile({1, 2, 3}, {1});
+    auto& d = open();
+    const auto activate = [&d] {
+        d.activateWindow();
+        return QTest::qWaitForWindowActive(&d);
+    };
+    ASSERT_TRUE(activate());
+    const std::pair<QToolButton*, const char*> hints[] = {
+        {d.btnClose, "Esc"},           {d.btnSave, "Ctrl+Enter"},        {d.btnOpenLangFile, "Ctrl+O"},
+        {d.btnNewLangFile, "Ctrl+Shift+N"}, {d.btnSaveLangFile, "Ctrl+S"}, {d.btnSaveLangfileAs, "Ctrl+Shift+S"},
+        {d.btnEditLesson, "Enter"},    {d.btnNewLesson, "Ctrl+N"},       {d.btnDeleteLesson, "Del"},
+        {d.btnImport, "Ctrl+I"},       {d.btnExport, "Ctrl+E"},          {d.btnHelp, "F1"}};
+    for (const auto& [button, key] : hints)
+        EXPECT_TRUE(button->toolTip().endsWith(QString(" (") + key + ")")) << fromQ(button->toolTip());
+
+    // Enter, on either key, edits the selected lesson; in a field it does not.
+    int edited = 0;
+    d.script = [&edited](TeditLessonDlg& e) {
+        edited = e.editLessonNbr->text().toInt();
+        return int(TeditLessonDlg::ResultClosed);
+    };
+    d.selectRow(rowOf(2));
+    d.lessonList->setFocus();
+    QTest::keyClick(d.lessonList, Qt::Key_Return);
+    EXPECT_EQ(edited, 2);
+    edited = 0;
+    QTest::keyClick(d.lessonList, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(edited, 2);
+    edited = 0;
+    d.editMaxWords->setFocus();
+    QTest::keyClick(d.editMaxWords, Qt::Key_Return);
+    EXPECT_EQ(edited, 0);
+    EXPECT_EQ(d.editorRuns, 2);
+
+    // Ctrl+N makes a new lesson.
+    d.script = addRowsAndSave({{"dog", "Hund"}});
+    QTest::keyClick(d.editMaxWords, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2, 3, 4}));
+    ASSERT_TRUE(activate());
+
+    // Delete in a field deletes a character; in the list, the selected lesson.
+    d.editMaxWords->setFocus();
+    QTest::keyClick(d.editMaxWords, Qt::Key_Home);
+    QTest::keyClick(d.editMaxWords, Qt::Key_Delete);
+    EXPECT_EQ(d.editMaxWords->text(), "00");
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2, 3, 4}));
+    d.editMaxWords->setText("300");
+    d.selectRow(rowOf(3));
+    d.lessonList->setFocus();
+    QTest::keyClick(d.lessonList, Qt::Key_Delete);
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2, 4}));
+
+    // Ctrl+S saves the file.
+    QTest::keyClick(d.lessonList, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Saved);
+    TLangFHandler saved;
+    ASSERT_TRUE(saved.load(settingsFile()));
+    EXPECT_EQ(saved.getLesson(3), nullptr);
+    ASSERT_NE(saved.getLesson(4), nullptr);
+
+    // The dialogs of Save As, Open, import and export, each cancelled.
+    struct Dialog {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        FileDialogRequest::Kind kind;
+        QString title;
+    };
+    const Dialog dialogs[] = {
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S, FileDialogRequest::Save, "Save Language File"},
+        {Qt::ControlModifier, Qt::Key_O, FileDialogRequest::Open, "Open a Language File"},
+        {Qt::ControlModifier, Qt::Key_I, FileDialogRequest::Open, toQ(text(131))},
+        {Qt::ControlModifier, Qt::Key_E, FileDialogRequest::Save, toQ(text(132))},
+    };
+    for (const Dialog& dialog : dialogs) {
+        fileRequests.clear();
+        QTest::keyClick(d.lessonList, dialog.key, dialog.modifiers);
+        ASSERT_EQ(fileRequests.size(), 1u) << fromQ(dialog.title);
+        EXPECT_EQ(fileRequests[0].kind, dialog.kind) << fromQ(dialog.title);
+        EXPECT_EQ(fileRequests[0].title, dialog.title);
+    }
+
+    // Ctrl+Shift+N starts a new file; there Ctrl+S asks for its name first.
+    QTest::keyClick(d.lessonList, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(d.isNewLangFile());
+    d.editLang1->setText("English");
+    d.editLang2->setText("German");
+    d.editLang1Exit();
+    QTest::keyClick(d.lessonList, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(d.lessonList->topLevelItemCount(), 1);
+    ASSERT_TRUE(activate());
+    fileRequests.clear();
+    QTest::keyClick(d.lessonList, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].kind, FileDialogRequest::Save);
+
+    // Ctrl+Enter accepts; No to the question leaves the new file unsaved.
+    messages.clear();
+    answers.assign({IDNO});
+    QTest::keyClick(d.lessonList, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+}
+
+// The question to save names the lessons changed since the file was last written and those
+// deleted from it; a lesson made and deleted again in between is none of them.
+TEST_F(EditExerciseTest, TheQuestionToSaveNamesTheLessonsChanged) {
+    useSettingsFile({1, 2, 3, 4}, {1});
+    auto& d = open();
+    const auto changeLesson = [this, &d](int number) {
+        d.selectRow(rowOf(number));
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            e.editWord1->setText("changed");
+            e.editWord1Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+    };
+    d.script = addRowsAndSave({{"dog", "Hund"}});
+    d.btnNewLessonClick();
+    d.selectRow(rowOf(5));
+    d.btnDeleteLessonClick();
+    d.script = addRowsAndSave({{"cat", "Katze"}});
+    d.btnNewLessonClick();
+    changeLesson(2);
+    d.selectRow(rowOf(4));
+    d.btnDeleteLessonClick();
+    messages.clear();
+    answers.assign({IDCANCEL});
+    d.btnSaveClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, saveQuestion("2, 5", "4"));
+
+    // After a save only what changed since is named.
+    d.btnSaveLangFileClick();
+    changeLesson(3);
+    messages.clear();
+    answers.assign({IDCANCEL});
+    d.btnSaveClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, saveQuestion("3"));
+}
+
 // --- the voices of the two sides ---------------------------------------------------------------
 
 namespace voices {
