@@ -1213,6 +1213,9 @@ void TEditExerciseDlg::editLesson(bool isNew) {
             changedLessons->setAt(uint32_t(lesson->number), true);
             entryOf(entry)->unsaved = true;
         }
+        // The lesson just edited stays under the cursor, for the next key.
+        selectRow(lessonList->indexOfTopLevelItem(entry));
+        lessonList->setFocus();
     } else if (!isNew) {
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
     }

@@ -1280,10 +1280,12 @@ TEST_F(EditExerciseTest, KeysRunTheButtons) {
     EXPECT_EQ(edited, 0);
     EXPECT_EQ(d.editorRuns, 2);
 
-    // Ctrl+N makes a new lesson.
+    // Ctrl+N makes a new lesson, which stays selected in the list for the next key.
     d.script = addRowsAndSave({{"dog", "Hund"}});
     QTest::keyClick(d.editMaxWords, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(d.selectedRow(), rowOf(4));
+    EXPECT_EQ(d.focusWidget(), d.lessonList);
     ASSERT_TRUE(activate());
 
     // Delete in a field deletes a character; in the list, the selected lesson.
