@@ -35,13 +35,15 @@ QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std:
     return button;
 }
 
-void AddKey(QWidget* scope, const QKeySequence& key, Qt::ShortcutContext context, std::function<void()> action) {
+void AddKey(QWidget* scope, const QKeySequence& key, Qt::ShortcutContext context,
+            std::function<void()> action) {
     auto* shortcut = new QShortcut(key, scope);
     shortcut->setContext(context);
     QObject::connect(shortcut, &QShortcut::activated, scope, std::move(action));
 }
 
-void AddButtonKey(QAbstractButton* button, const QKeySequence& key, QWidget* scope, Qt::ShortcutContext context) {
+void AddButtonKey(QAbstractButton* button, const QKeySequence& key, QWidget* scope,
+                  Qt::ShortcutContext context) {
     NameButtonKey(button, key);
     // A greyed button ignores the click, as it ignores the mouse.
     AddKey(scope, key, context, [button] { button->click(); });

@@ -29,9 +29,11 @@ int CharacterCount(const QString& text);
 // Runs the action when the key is pressed while the focus is in the scope: anywhere in its window
 // with Qt::WindowShortcut, only in the scope itself with Qt::WidgetShortcut (Enter and Delete
 // in a list, which the text fields of the window need for themselves).
-void AddKey(QWidget* scope, const QKeySequence& key, Qt::ShortcutContext context, std::function<void()> action);
+void AddKey(QWidget* scope, const QKeySequence& key, Qt::ShortcutContext context,
+            std::function<void()> action);
 // A key that clicks the button, while the button can be used; its hint names the key.
-void AddButtonKey(QAbstractButton* button, const QKeySequence& key, QWidget* scope, Qt::ShortcutContext context);
+void AddButtonKey(QAbstractButton* button, const QKeySequence& key, QWidget* scope,
+                  Qt::ShortcutContext context);
 // Names in the button's hint a key that something else makes run it (Escape and F1).
 void NameButtonKey(QAbstractButton* button, const QKeySequence& key);
 // The hint, followed by the key that runs the button as the interface language names it:

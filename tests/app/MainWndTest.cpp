@@ -944,7 +944,8 @@ TEST_F(MainWndDays, NothingDueAndNothingNewSaysToComeBack) {
     window->btnExerciseRunClick();
     ASSERT_EQ(messages.size(), 1u);
     const TAppLangHandler english = texts("EN");
-    EXPECT_EQ(messages[0].text, english.GetText(172) + "\r\n" + english.GetText(MainWindowTexts::kComeBackTomorrow));
+    EXPECT_EQ(messages[0].text,
+              english.GetText(172) + "\r\n" + english.GetText(MainWindowTexts::kComeBackTomorrow));
     EXPECT_EQ(window->ExerciseWindow(), nullptr);
 }
 

@@ -1254,10 +1254,12 @@ TEST_F(EditExerciseTest, KeysRunTheButtons) {
     };
     ASSERT_TRUE(activate());
     const std::pair<QToolButton*, const char*> hints[] = {
-        {d.btnClose, "Esc"},           {d.btnSave, "Ctrl+Enter"},        {d.btnOpenLangFile, "Ctrl+O"},
-        {d.btnNewLangFile, "Ctrl+Shift+N"}, {d.btnSaveLangFile, "Ctrl+S"}, {d.btnSaveLangfileAs, "Ctrl+Shift+S"},
-        {d.btnEditLesson, "Enter"},    {d.btnNewLesson, "Ctrl+N"},       {d.btnDeleteLesson, "Del"},
-        {d.btnImport, "Ctrl+I"},       {d.btnExport, "Ctrl+E"},          {d.btnHelp, "F1"}};
+        {d.btnClose, "Esc"},           {d.btnSave, "Ctrl+Enter"},
+        {d.btnOpenLangFile, "Ctrl+O"}, {d.btnNewLangFile, "Ctrl+Shift+N"},
+        {d.btnSaveLangFile, "Ctrl+S"}, {d.btnSaveLangfileAs, "Ctrl+Shift+S"},
+        {d.btnEditLesson, "Enter"},    {d.btnNewLesson, "Ctrl+N"},
+        {d.btnDeleteLesson, "Del"},    {d.btnImport, "Ctrl+I"},
+        {d.btnExport, "Ctrl+E"},       {d.btnHelp, "F1"}};
     for (const auto& [button, key] : hints)
         EXPECT_TRUE(button->toolTip().endsWith(QString(" (") + key + ")")) << fromQ(button->toolTip());
 

@@ -75,10 +75,8 @@ TEST_F(HelpFuncFile, WhyNoPairsNamesWhatTheSelectedLessonsLack) {
         NoPairsReason expected;
     };
     const Case cases[] = {
-        {{}, NoPairsReason::NoLesson},
-        {{2, 7, -1}, NoPairsReason::NoLesson},
-        {{4}, NoPairsReason::NoPairInUse},
-        {{5, 2}, NoPairsReason::NoPairInUse},
+        {{}, NoPairsReason::NoLesson},           {{2, 7, -1}, NoPairsReason::NoLesson},
+        {{4}, NoPairsReason::NoPairInUse},       {{5, 2}, NoPairsReason::NoPairInUse},
         {{4, 5, 3}, NoPairsReason::PairsNotDue},
     };
     for (const Case& c : cases)
