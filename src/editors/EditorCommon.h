@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the editor dialogs share: the flat picture buttons, the pictures beside the program and
-// the look of their group captions.
+// Pieces the editor dialogs share: the flat picture buttons with their keys and hints, the
+// pictures beside the program and the look of their group captions.
 
 #include <QAbstractButton>
 #include <QIcon>
