@@ -18,13 +18,13 @@
 
 namespace {
 
-// The program asks for the texts 0 to 233.
-constexpr int kLastTextNumber = 233;
+// The program asks for the texts 0 to 243.
+constexpr int kLastTextNumber = 243;
 
 const char* const kUsage = "Usage: lexarium-tool textdb SOURCE OUTFILE\n"
                            "Builds the interface text database OUTFILE (Text.Db) from the UTF-8 source file\n"
                            "SOURCE: sections [EN], [DE], ... of lines \"number=text\", each ended by [##],\n"
-                           "with every number 0 to 233 exactly once and not empty.\n";
+                           "with every number 0 to 243 exactly once and not empty.\n";
 
 struct Section {
     std::string code;

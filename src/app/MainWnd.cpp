@@ -470,7 +470,8 @@ void tMainWindow::mAppGermanClick() {
 void tMainWindow::ShowExerciseSettings() {
     const std::string langFilePath = appIniFile->LangFilePath();
     langFileFound = FileExistsMsg(langFilePath);
-    exerciseReady = !appIniFile->availableUnits.empty() && langFileFound;
+    // Start stays usable without a lesson selected: it says then what to do.
+    exerciseReady = langFileFound && !appIniFile->lang1.empty() && !appIniFile->lang2.empty();
     shownUnits.clear();
     if (exerciseReady || !firstShowPending) {
         labelLangFile.setText(toQ(appIniFile->lang1 + " - " + appIniFile->lang2));
@@ -605,14 +606,19 @@ void tMainWindow::btnExerciseRunClick() {
         return;
     }
     guarded([this] {
+        // Said before anything is prepared: a kept list would otherwise be carried on with
+        // lessons no longer selected.
+        if (appIniFile->availableUnits.empty()) {
+            reportNoPairs(NoPairsReason::NoLesson, nullptr);
+            return;
+        }
         if (appIniFile->scheduleByDays) {
             startDayPractice();
             return;
         }
         composer->PrepareExercise(cbNewLoad.isChecked(), cbResetPrio.isChecked());
         if (appIniFile->exerciseWords.empty()) {
-            ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(112), MB_ICONINFORMATION,
-                           MB_OK, this, true);
+            reportNoPairs(WhyNoPairs(appIniFile->availableUnits, *langFileHandler), nullptr);
             return;
         }
         startExercise(std::nullopt);
@@ -630,11 +636,32 @@ void tMainWindow::startDayPractice() {
     showDayCounts();
     reportLaterReviews(practice);
     if (practice.words.empty()) {
-        ShowMessageBox(appLangHandler->GetText(0), appLangHandler->GetText(172), MB_ICONINFORMATION, MB_OK,
-                       this, true);
+        reportNoPairs(WhyNoPairs(appIniFile->availableUnits, *langFileHandler), &practice.counts);
         return;
     }
     startExercise(std::move(practice));
+}
+
+void tMainWindow::reportNoPairs(NoPairsReason reason, const DaySchedule::TCounts* days) {
+    const auto text = [this](int number) { return appLangHandler->GetText(number); };
+    std::string message;
+    switch (reason) {
+    case NoPairsReason::NoLesson:
+        message = text(MainWindowTexts::kNoLessonSelected);
+        break;
+    case NoPairsReason::NoPairInUse:
+        message = text(MainWindowTexts::kNoPairInUse);
+        break;
+    case NoPairsReason::PairsNotDue:
+        if (days == nullptr)
+            message = text(MainWindowTexts::kPairsHeldBack);
+        else if (days->newWaiting > 0)
+            message = text(MainWindowTexts::kNewPairsUsedUp);
+        else
+            message = text(172) + "\r\n" + text(MainWindowTexts::kComeBackTomorrow);
+        break;
+    }
+    ShowMessageBox(text(0), message, MB_ICONINFORMATION, MB_OK, this, true);
 }
 
 // Reviews dated in the future (a clock set wrong) are left out of the schedule; the learner hears

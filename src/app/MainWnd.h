@@ -8,6 +8,7 @@
 #include "AppLangHandl.h"
 #include "DaySchedule.h"
 #include "ExerciseComposer.h"
+#include "ExerciseHelpFunc.h"
 #include "LangFHandler.h"
 #include "ProgressWnd.h"
 
@@ -47,6 +48,18 @@ private:
 };
 
 class TExerciseDlg;
+
+// The interface texts of the main window beyond the classic ones.
+namespace MainWindowTexts {
+// Why Start found nothing to practise, with what to do: no lesson selected, no pair in use, the
+// pairs held back by their priorities; by days, after "nothing is due", come back tomorrow, or
+// the day's new pairs are used up.
+inline constexpr int kNoLessonSelected = 234;
+inline constexpr int kNoPairInUse = 235;
+inline constexpr int kPairsHeldBack = 236;
+inline constexpr int kComeBackTomorrow = 237;
+inline constexpr int kNewPairsUsedUp = 238;
+} // namespace MainWindowTexts
 
 class tMainWindow : public QMainWindow {
     Q_OBJECT
@@ -141,6 +154,9 @@ private:
     DaySchedule::TDayPractice prepareDay(const TLangFHandler& langFile) const;
     void startDayPractice();
     void reportLaterReviews(const DaySchedule::TDayPractice& practice);
+    // Says why the exercise has nothing to practise and what to do; days: the counts of a day's
+    // practice, none for the classic exercise.
+    void reportNoPairs(NoPairsReason reason, const DaySchedule::TCounts* days);
     void showDayCounts();
     void closeExerciseWindow();
     bool exerciseWindowVisible() const;

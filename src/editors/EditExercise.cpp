@@ -54,6 +54,9 @@ public:
         return role == Qt::ToolTipRole ? QVariant(text(column)) : QTreeWidgetItem::data(column, role);
     }
     std::shared_ptr<TLesson> lesson;
+    // Changed since the file was last written; added: not in the file as last written.
+    bool unsaved = false;
+    bool added = false;
 };
 
 LessonEntry* entryOf(QTreeWidgetItem* item) {
@@ -319,6 +322,42 @@ void TEditExerciseDlg::buildForm() {
     connect(cbVoice2, &QComboBox::activated, this, [this](int index) { voiceChosen(2, index); });
     connect(editLang1, &QLineEdit::textChanged, this, [this] { showVoice(1); });
     connect(editLang2, &QLineEdit::textChanged, this, [this] { showVoice(2); });
+    addKeys();
+}
+
+// Every button at the top has a key, named in its hint. Enter and Delete work in the lesson list
+// only: in a field they belong to the text.
+void TEditExerciseDlg::addKeys() {
+    const auto window = [this](QAbstractButton* button, const QKeySequence& key) {
+        AddButtonKey(button, key, this, Qt::WindowShortcut);
+    };
+    const auto list = [this](QAbstractButton* button, const QKeySequence& key) {
+        AddButtonKey(button, key, lessonList, Qt::WidgetShortcut);
+    };
+    // Enter is named in the hints by the keypad's key, which Qt calls by that name.
+    window(btnSave, QKeySequence(Qt::CTRL | Qt::Key_Enter));
+    window(btnSave, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    window(btnOpenLangFile, QKeySequence(Qt::CTRL | Qt::Key_O));
+    window(btnNewLangFile, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    const QKeySequence save(Qt::CTRL | Qt::Key_S);
+    NameButtonKey(btnSaveLangFile, save);
+    AddKey(this, save, Qt::WindowShortcut, [this] { saveByKey(); });
+    window(btnSaveLangfileAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    list(btnEditLesson, QKeySequence(Qt::Key_Enter));
+    list(btnEditLesson, QKeySequence(Qt::Key_Return));
+    window(btnNewLesson, QKeySequence(Qt::CTRL | Qt::Key_N));
+    list(btnDeleteLesson, QKeySequence(Qt::Key_Delete));
+    window(btnImport, QKeySequence(Qt::CTRL | Qt::Key_I));
+    window(btnExport, QKeySequence(Qt::CTRL | Qt::Key_E));
+    NameButtonKey(btnClose, QKeySequence(Qt::Key_Escape));
+    NameButtonKey(btnHelp, QKeySequence(Qt::Key_F1));
+}
+
+void TEditExerciseDlg::saveByKey() {
+    if (btnSaveLangFile->isEnabled())
+        btnSaveLangFile->click();
+    else
+        btnSaveLangfileAs->click();
 }
 
 void TEditExerciseDlg::applyTexts() {
@@ -347,12 +386,12 @@ void TEditExerciseDlg::applyTexts() {
     QToolButton* const hinted[] = {btnOpenLangFile, btnNewLangFile, btnSaveLangFile, btnSaveLangfileAs,
                                    btnEditLesson,   btnNewLesson,   btnDeleteLesson};
     for (int i = 0; i < 7; ++i)
-        hinted[i]->setToolTip(text(86 + i));
-    btnImport->setToolTip(text(131));
-    btnExport->setToolTip(text(132));
-    btnSave->setToolTip(text(45));
-    btnClose->setToolTip(text(44));
-    btnHelp->setToolTip(text(12));
+        SetButtonHint(hinted[i], appLangHandler->GetText(86 + i));
+    SetButtonHint(btnImport, appLangHandler->GetText(131));
+    SetButtonHint(btnExport, appLangHandler->GetText(132));
+    SetButtonHint(btnSave, appLangHandler->GetText(45));
+    SetButtonHint(btnClose, appLangHandler->GetText(44));
+    SetButtonHint(btnHelp, appLangHandler->GetText(12));
 }
 
 void TEditExerciseDlg::showEvent(QShowEvent* event) {
@@ -445,8 +484,40 @@ void TEditExerciseDlg::sortList() {
 void TEditExerciseDlg::clearList() {
     const QSignalBlocker quiet(lessonList);
     lessonList->clear();
-    // Renames not saved belong to the lessons that leave.
+    // Renames not saved belong to the lessons that leave, and so do the deletions.
     pendingRenames.clear();
+    deletedLessons.clear();
+}
+
+// The one place that words a lesson for the question to save.
+std::string TEditExerciseDlg::lessonLabel(const TLesson& lesson) const {
+    return std::to_string(lesson.number);
+}
+
+std::string TEditExerciseDlg::lessonChangesText() const {
+    const auto line = [this](int key, const std::vector<std::string>& labels) {
+        if (labels.empty())
+            return std::string();
+        std::string joined;
+        for (const std::string& label : labels)
+            joined += (joined.empty() ? "" : ", ") + label;
+        return "\r\n" + fromQ(toQ(appLangHandler->GetText(key)).arg(toQ(joined)));
+    };
+    std::vector<std::string> changed;
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
+        if (const LessonEntry* entry = entryOf(lessonList->topLevelItem(row)); entry->unsaved)
+            changed.push_back(lessonLabel(*entry->lesson));
+    return line(ExerciseEditorTexts::kChangedLessons, changed) +
+           line(ExerciseEditorTexts::kDeletedLessons, deletedLessons);
+}
+
+void TEditExerciseDlg::noteWritten() {
+    for (int row = 0; row < lessonList->topLevelItemCount(); ++row) {
+        LessonEntry* entry = entryOf(lessonList->topLevelItem(row));
+        entry->unsaved = false;
+        entry->added = false;
+    }
+    deletedLessons.clear();
 }
 
 TLesson* TEditExerciseDlg::lessonAt(int row) const {
@@ -507,13 +578,15 @@ std::unique_ptr<TLangFHandler> TEditExerciseDlg::readLangFile(const std::string&
     return handler;
 }
 
-void TEditExerciseDlg::listLessons(bool withTicks) {
+void TEditExerciseDlg::listLessons(bool learnersSelection) {
+    selectAllLessons = !learnersSelection;
     for (uint32_t slot = 0; slot < langFileHandler->lessonSlotCount(); ++slot) {
         std::shared_ptr<TLesson> lesson = langFileHandler->shareLesson(slot);
         if (!lesson)
             continue;
         const int32_t number = lesson->number;
-        addEntry(lesson, withTicks && appIniFile->IsAvailableUnit(number));
+        const bool ticked = learnersSelection ? appIniFile->IsAvailableUnit(number) : lesson->useCount() > 0;
+        addEntry(lesson, ticked);
         changedLessons->setAt(uint32_t(number), false);
         usedLessonNbrs->setAt(uint32_t(number), true);
     }
@@ -579,6 +652,7 @@ void TEditExerciseDlg::btnNewLangFileClick() {
     editLang1->setReadOnly(false);
     editLang2->setReadOnly(false);
     newLangFile = true;
+    selectAllLessons = true;
     resetUsedLessonNbrs();
     updateButtons();
     state = Fresh;
@@ -609,7 +683,9 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
     setFileNameField(curLangFileName, true);
     clearList();
     resetUsedLessonNbrs();
-    listLessons(false);
+    // The file the settings name keeps the lessons the learner selected in it; any other is
+    // opened for the first time as far as the settings know.
+    listLessons(isSameFile(curLangFileName, appIniFile->LangFilePath()));
     editLang1->setText(toQ(langFileHandler->getLang1()));
     editLang2->setText(toQ(langFileHandler->getLang2()));
     showVoices();
@@ -638,6 +714,7 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
             return false;
         }
         curLangFileName.clear();
+        noteWritten();
         return true;
     }
     langFileHandler->setLanguages(fromQ(editLang1->text()), fromQ(editLang2->text()));
@@ -652,6 +729,7 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
     if (loadedFile && target != curLangFileName)
         copyReviewLog(curLangFileName, target);
     writeRenames(target);
+    noteWritten();
     return true;
 }
 
@@ -1044,12 +1122,14 @@ void TEditExerciseDlg::takeImportedLessons(const TLangFHandler& imported, const 
             if (lessonAt(row)->number == number)
                 entry = entryOf(lessonList->topLevelItem(row));
         if (entry == nullptr) {
-            addEntry(lesson, false);
+            entry = entryOf(addEntry(lesson, selectAllLessons && lesson->useCount() > 0));
+            entry->added = true;
         } else {
             const QSignalBlocker quiet(lessonList);
             entry->lesson = lesson;
             entry->setText(0, captionOf(*lesson));
         }
+        entry->unsaved = true;
         usedLessonNbrs->setAt(uint32_t(number), true);
         changedLessons->setAt(uint32_t(number), true);
     }
@@ -1126,7 +1206,8 @@ void TEditExerciseDlg::editLesson(bool isNew) {
                      newLangFile || curLangFileName.empty() ? std::string() : ExtractFolder(curLangFileName));
     if (runLessonEditor(editor) == TeditLessonDlg::ResultSaved) {
         if (isNew) {
-            addEntry(lesson, false);
+            entry = addEntry(lesson, selectAllLessons && lesson->useCount() > 0);
+            entryOf(entry)->added = true;
         } else {
             const QSignalBlocker quiet(lessonList);
             entry->setText(0, captionOf(*lesson));
@@ -1139,7 +1220,11 @@ void TEditExerciseDlg::editLesson(bool isNew) {
         if (editor.lessonChanged() || editor.lessonEdited()) {
             state = Modified;
             changedLessons->setAt(uint32_t(lesson->number), true);
+            entryOf(entry)->unsaved = true;
         }
+        // The lesson just edited stays under the cursor, for the next key.
+        selectRow(lessonList->indexOfTopLevelItem(entry));
+        lessonList->setFocus();
     } else if (!isNew) {
         usedLessonNbrs->setAt(uint32_t(lesson->number), true);
     }
@@ -1167,7 +1252,11 @@ void TEditExerciseDlg::btnDeleteLessonClick() {
     {
         const QSignalBlocker quiet(lessonList);
         std::unique_ptr<QTreeWidgetItem> removed(lessonList->takeTopLevelItem(row));
-        usedLessonNbrs->setAt(uint32_t(entryOf(removed.get())->lesson->number), false);
+        const LessonEntry* entry = entryOf(removed.get());
+        usedLessonNbrs->setAt(uint32_t(entry->lesson->number), false);
+        // A lesson never written leaves nothing behind in the file.
+        if (!entry->added)
+            deletedLessons.push_back(lessonLabel(*entry->lesson));
         // The view moves its selection to a neighbour; the user has to choose the next one.
         lessonList->clearSelection();
     }
@@ -1261,8 +1350,9 @@ int TEditExerciseDlg::askToSave() {
     if (state != Modified)
         return IDNO;
     const auto text = [this](int key) { return appLangHandler->GetText(key); };
-    const std::string question =
-        lessonList->topLevelItemCount() > 0 ? text(94) + "\r\n" + text(95) + "\r\n" + text(96) : text(93);
+    const std::string question = lessonList->topLevelItemCount() > 0
+                                     ? text(94) + lessonChangesText() + "\r\n" + text(95) + "\r\n" + text(96)
+                                     : text(93);
     return ShowMessageBox(fromQ(windowTitle()), question, MB_ICONINFORMATION, MB_YESNOCANCEL, this, true);
 }
 

@@ -22,9 +22,18 @@
 #include <QTreeWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TeditLessonDlg;
 class TImportDlg;
+
+// The interface texts of the exercise editor beyond the classic ones.
+namespace ExerciseEditorTexts {
+// The lines of the question to save that name what changed: "Changed lessons: %1", "Deleted
+// lessons: %1".
+inline constexpr int kChangedLessons = 242;
+inline constexpr int kDeletedLessons = 243;
+} // namespace ExerciseEditorTexts
 
 class TEditExerciseDlg : public QDialog {
     Q_OBJECT
@@ -137,16 +146,28 @@ protected:
 
 private:
     void buildForm();
+    void addKeys();
+    // Ctrl+S: saves the file, under a name first when it is new.
+    void saveByKey();
     void applyTexts();
     void setFileNameField(const std::string& path, bool showHint);
     void clearFileNameField();
     void fileNameFromLanguages();
     QString langPairFolderName() const;
     std::unique_ptr<TLangFHandler> readLangFile(const std::string& fileName);
-    void listLessons(bool withTicks);
+    // Lists the file's lessons, ticked as the learner selected them for the exercise; a file
+    // without such a selection has every lesson with pairs in use ticked.
+    void listLessons(bool learnersSelection);
     void reportLoadFailure(const std::string& fileName, const std::string& detail);
     QTreeWidgetItem* addEntry(std::shared_ptr<TLesson> lesson, bool ticked);
     QString captionOf(const TLesson& lesson) const;
+    // How the question to save names a lesson.
+    std::string lessonLabel(const TLesson& lesson) const;
+    // The lines naming the lessons changed and deleted since the file was last written, each
+    // after a line break; empty when none.
+    std::string lessonChangesText() const;
+    // After the file was written (or deleted): nothing it holds is unsaved any more.
+    void noteWritten();
     void sortList();
     void clearList();
     void resetUsedLessonNbrs();
@@ -203,6 +224,12 @@ private:
     std::unique_ptr<TBoolVector> changedLessons;
     intArray initialUnits;
     int kind = 4;
+    // The file has no selection of the learner's (it is new, or opened here but not the one the
+    // settings name): each lesson with pairs in use is ticked as it comes into the list.
+    bool selectAllLessons = false;
+    // The lessons deleted since the file was last written that it held then, as the question to
+    // save names them.
+    std::vector<std::string> deletedLessons;
     // Set while the dialog itself gives a field the focus back, so that the field it takes the
     // focus from does not answer with a beep of its own.
     bool refocusing = false;

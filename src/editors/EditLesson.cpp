@@ -162,6 +162,7 @@ void TeditLessonDlg::buildForm() {
     buttonBox->setObjectName("buttonBox");
     btnClose = MakeImageButton(buttonBox, "btnClose", pictureDir, "editor_close", QStyle::SP_DialogCloseButton);
     btnSafe = MakeImageButton(buttonBox, "btnSafe", pictureDir, "editor_save", QStyle::SP_DialogSaveButton);
+    btnSafe->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnAddEntry = MakeImageButton(buttonBox, "btnAddEntry", pictureDir, "editor_addentry", QStyle::SP_FileIcon);
     btnDeleteEntry =
         MakeImageButton(buttonBox, "btnDeleteEntry", pictureDir, "editor_deleteentry", QStyle::SP_TrashIcon);
@@ -343,6 +344,8 @@ void TeditLessonDlg::buildForm() {
     connect(editLessonName, &QLineEdit::textChanged, this, &TeditLessonDlg::showTitle);
     connect(editWord1, &QLineEdit::returnPressed, this, &TeditLessonDlg::editWord1Enter);
     connect(editWord2, &QLineEdit::returnPressed, this, &TeditLessonDlg::editWord2Enter);
+    connect(editWord1, &QLineEdit::textEdited, this, [this] { wordTyped(editWord1); });
+    connect(editWord2, &QLineEdit::textEdited, this, [this] { wordTyped(editWord2); });
     connect(wordPearList, &QTreeWidget::itemSelectionChanged, this, &TeditLessonDlg::wordPearListSelectItem);
     connect(wordPearList, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { sortMenue->popup(wordPearList->viewport()->mapToGlobal(at)); });
@@ -350,6 +353,17 @@ void TeditLessonDlg::buildForm() {
     connect(sortItem2, &QAction::triggered, this, &TeditLessonDlg::sortItem2Click);
     connect(searchLang1, &QAction::triggered, this, &TeditLessonDlg::searchLang1Click);
     connect(serchLang2, &QAction::triggered, this, &TeditLessonDlg::searchLang2Click);
+    addKeys();
+}
+
+// Every command of the buttons at the top has a key, named in the button's hint. Delete works
+// in the list only: in a field it deletes a character.
+void TeditLessonDlg::addKeys() {
+    AddButtonKey(btnSafe, QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut);
+    AddButtonKey(btnAddEntry, QKeySequence(Qt::CTRL | Qt::Key_N), this, Qt::WindowShortcut);
+    AddButtonKey(btnDeleteEntry, QKeySequence(Qt::Key_Delete), wordPearList, Qt::WidgetShortcut);
+    NameButtonKey(btnClose, QKeySequence(Qt::Key_Escape));
+    NameButtonKey(btnHelp, QKeySequence(Qt::Key_F1));
 }
 
 void TeditLessonDlg::setup(const std::string& lang1, const std::string& lang2, const TBoolVector* usedNbrs,
@@ -374,10 +388,7 @@ void TeditLessonDlg::setup(const std::string& lang1, const std::string& lang2, c
     wordPearList->headerItem()->setText(ColWord1, toQ(lang1));
     wordPearList->headerItem()->setText(ColWord2, toQ(lang2));
 
-    if (isNew) {
-        editWord1->setReadOnly(true);
-        editWord2->setReadOnly(true);
-    } else {
+    if (!isNew) {
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
             const TWordPear* pair = lesson->getPair(slot);
             if (pair == nullptr)
@@ -457,11 +468,14 @@ void TeditLessonDlg::applyTexts() {
     labelLessonName->setText(toQ(text(LangFileText::kLessonNameLabel)));
     editLessonName->setToolTip(toQ(text(LangFileText::kLessonNameHint)));
     labelNbrWords->setText(toQ(text(102)));
-    btnClose->setToolTip(toQ(text(44)));
-    btnSafe->setToolTip(toQ(text(45)));
-    btnAddEntry->setToolTip(toQ(text(103)));
-    btnDeleteEntry->setToolTip(toQ(text(104)));
-    btnHelp->setToolTip(toQ(text(12)));
+    SetButtonHint(btnClose, text(44));
+    // Applying keeps the rows in the lesson held in memory; the language file is written by the
+    // exercise editor, so the button is named for that and not for saving.
+    btnSafe->setText(toQ(text(LessonEditorTexts::kApply)));
+    SetButtonHint(btnSafe, text(LessonEditorTexts::kApplyHint));
+    SetButtonHint(btnAddEntry, text(103));
+    SetButtonHint(btnDeleteEntry, text(104));
+    SetButtonHint(btnHelp, text(12));
     btnHear->setText(toQ(text(122)));
     btnHear->setToolTip(toQ(text(123)));
     btnMakeRecordings->setText(toQ(text(124)));
@@ -494,9 +508,13 @@ void TeditLessonDlg::showEvent(QShowEvent* event) {
 }
 
 void TeditLessonDlg::formShow() {
-    if (wordPearList->topLevelItemCount() > 0)
+    // A lesson without pairs waits for its first word.
+    if (wordPearList->topLevelItemCount() > 0) {
         selectRow(0);
-    wordPearList->setFocus();
+        wordPearList->setFocus();
+    } else {
+        editWord1->setFocus();
+    }
     updateButtons();
 }
 
@@ -541,11 +559,10 @@ void TeditLessonDlg::selectRow(int row) {
 void TeditLessonDlg::wordPearListSelectItem() {
     updateButtons();
     const int row = selectedRow();
-    if (row < 0)
-        return;
-    const QTreeWidgetItem* item = wordPearList->topLevelItem(row);
+    const QTreeWidgetItem* item = row >= 0 ? wordPearList->topLevelItem(row) : nullptr;
+    // Without a selected pair the fields are empty: what is typed there starts a new one.
     for (const FieldBinding& f : fieldBindings()) {
-        showInField(f.field, item->text(f.column));
+        showInField(f.field, item != nullptr ? item->text(f.column) : QString());
         // Show the beginning of a long text rather than its end.
         f.field->setCursorPosition(0);
     }
@@ -647,8 +664,9 @@ void TeditLessonDlg::updateButtons() {
     const int rows = wordPearList->topLevelItemCount();
     btnDeleteEntry->setEnabled(rows > 1);
     btnSafe->setEnabled(rows > 0);
-    btnSelectWav1->setEnabled(selectedRow() >= 0);
-    btnSelectWav2->setEnabled(selectedRow() >= 0);
+    // A wave file belongs to a pair: without one selected there is nothing to give it to.
+    for (QWidget* wave : std::initializer_list<QWidget*>{editWav1, editWav2, btnSelectWav1, btnSelectWav2})
+        wave->setEnabled(selectedRow() >= 0);
     btnHear->setEnabled(selectedRow() >= 0);
     btnMakeRecordings->setEnabled(rows > 0);
     const bool canStep = lessonNbrSpin && lessonNbrSpin->canStep();
@@ -661,8 +679,6 @@ void TeditLessonDlg::showRowCount() {
 }
 
 void TeditLessonDlg::btnAddEntryClick() {
-    editWord1->setReadOnly(false);
-    editWord2->setReadOnly(false);
     // An edit not yet applied belongs to the row still selected; a refused one stays to be
     // corrected.
     if (!applyFields())
@@ -1070,8 +1086,9 @@ void TeditLessonDlg::reject() {
 bool TeditLessonDlg::confirmLeaving() {
     if (!lessonNbrSpin || !holdsEdits())
         return true;
-    const std::string question = appLangHandler->GetText(115) + "\r\n" + appLangHandler->GetText(95) +
-                                 "\r\n" + appLangHandler->GetText(96);
+    const std::string question = appLangHandler->GetText(115) + "\r\n" +
+                                 appLangHandler->GetText(LessonEditorTexts::kApplyQuestion) + "\r\n" +
+                                 appLangHandler->GetText(96);
     const int answer =
         ShowMessageBox(fromQ(windowTitle()), question, MB_ICONINFORMATION, MB_YESNOCANCEL, this, true);
     if (answer == IDYES)
@@ -1139,11 +1156,25 @@ void TeditLessonDlg::editWord1Enter() {
 }
 
 void TeditLessonDlg::editWord2Enter() {
-    if (editWord2->isReadOnly() || editWord2->text().isEmpty())
+    if (editWord2->text().isEmpty())
         return;
     if (editWord1->text().isEmpty()) {
         editWord1->setFocus();
         return;
     }
     btnAddEntryClick();
+}
+
+void TeditLessonDlg::wordTyped(QLineEdit* field) {
+    if (selectedRow() >= 0)
+        return;
+    const QString typed = field->text();
+    const int cursor = field->cursorPosition();
+    // The new pair empties the fields; the typing goes back into the one it was made in.
+    btnAddEntryClick();
+    if (selectedRow() < 0)
+        return;
+    showInField(field, typed);
+    field->setCursorPosition(cursor);
+    field->setFocus();
 }

@@ -33,6 +33,15 @@
 
 class TMediaManager;
 
+// The interface texts of the lesson editor beyond the classic ones.
+namespace LessonEditorTexts {
+// The caption and the hint of the button that takes the rows into the lesson, and the question
+// before edits that were not taken over are lost.
+inline constexpr int kApply = 239;
+inline constexpr int kApplyHint = 240;
+inline constexpr int kApplyQuestion = 241;
+} // namespace LessonEditorTexts
+
 // The name of a recording of the word: its letters in ASCII (other scripts transliterated),
 // digits and '-', each run of other characters as one '_' (none at either end), at most 40
 // characters, "word" when nothing is left. Without the extension.
@@ -139,6 +148,8 @@ public slots:
     // pair and starts the next one.
     void editWord1Enter();
     void editWord2Enter();
+    // Typing into a word field while no pair is selected starts a new pair with what was typed.
+    void wordTyped(QLineEdit* field);
     // The window's close button and Escape. Like the close button of the form, with edits the
     // user is asked whether to save them, drop them or go on editing; without, the editor closes
     // and the lesson stays untouched.
@@ -150,6 +161,7 @@ protected:
 
 private:
     void buildForm();
+    void addKeys();
     void applyTexts();
     void fitColumns();
     void offerNumbers(const TBoolVector* usedNbrs, int highestNbr);

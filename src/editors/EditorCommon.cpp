@@ -6,6 +6,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QShortcut>
+
+namespace {
+
+// The key a button's hint names, kept with the button.
+const char* const kHintKey = "hintKey";
+
+} // namespace
 
 QIcon EditorPicture(const std::string& appDir, const QString& name, QStyle::StandardPixmap fallback) {
     const QIcon icon = LoadIcon(QFile::decodeName(QByteArray::fromStdString(appDir)), name);
@@ -25,6 +33,34 @@ QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std:
     button->setIconSize(QSize(side, side));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
+}
+
+void AddKey(QWidget* scope, const QKeySequence& key, Qt::ShortcutContext context,
+            std::function<void()> action) {
+    auto* shortcut = new QShortcut(key, scope);
+    shortcut->setContext(context);
+    QObject::connect(shortcut, &QShortcut::activated, scope, std::move(action));
+}
+
+void AddButtonKey(QAbstractButton* button, const QKeySequence& key, QWidget* scope,
+                  Qt::ShortcutContext context) {
+    NameButtonKey(button, key);
+    // A greyed button ignores the click, as it ignores the mouse.
+    AddKey(scope, key, context, [button] { button->click(); });
+}
+
+void NameButtonKey(QAbstractButton* button, const QKeySequence& key) {
+    // A button run by two keys (Enter on the keyboard and on the keypad) names the first.
+    if (!button->property(kHintKey).isValid())
+        button->setProperty(kHintKey, key);
+}
+
+void SetButtonHint(QAbstractButton* button, const std::string& hint) {
+    const QKeySequence key = button->property(kHintKey).value<QKeySequence>();
+    QString text = toQ(hint);
+    if (!key.isEmpty())
+        text += " (" + key.toString(QKeySequence::NativeText) + ")";
+    button->setToolTip(text);
 }
 
 // Characters are counted by the same rules that step the card's writing.

@@ -1,11 +1,14 @@
 #pragma once
-// Pieces the editor dialogs share: the flat picture buttons, the pictures beside the program and
-// the look of their group captions.
+// Pieces the editor dialogs share: the flat picture buttons with their keys and hints, the
+// pictures beside the program and the look of their group captions.
 
+#include <QAbstractButton>
 #include <QIcon>
+#include <QKeySequence>
 #include <QString>
 #include <QStyle>
 #include <QToolButton>
+#include <functional>
 #include <string>
 
 // The picture appDir/pictures/<name>.png with its @2x form, and <name>_disabled.png for the
@@ -22,6 +25,20 @@ QToolButton* MakeImageButton(QWidget* parent, const char* objectName, const std:
 QString FirstCharacters(const QString& text, int n);
 // The number of characters of a text, counted as FirstCharacters counts them.
 int CharacterCount(const QString& text);
+
+// Runs the action when the key is pressed while the focus is in the scope: anywhere in its window
+// with Qt::WindowShortcut, only in the scope itself with Qt::WidgetShortcut (Enter and Delete
+// in a list, which the text fields of the window need for themselves).
+void AddKey(QWidget* scope, const QKeySequence& key, Qt::ShortcutContext context,
+            std::function<void()> action);
+// A key that clicks the button, while the button can be used; its hint names the key.
+void AddButtonKey(QAbstractButton* button, const QKeySequence& key, QWidget* scope,
+                  Qt::ShortcutContext context);
+// Names in the button's hint a key that something else makes run it (Escape and F1).
+void NameButtonKey(QAbstractButton* button, const QKeySequence& key);
+// The hint, followed by the key that runs the button as the interface language names it:
+// "Add a new pair (Ctrl+N)".
+void SetButtonHint(QAbstractButton* button, const std::string& hint);
 
 // A group caption with a blank on either side.
 QString Framed(const std::string& text);

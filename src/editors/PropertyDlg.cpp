@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -181,6 +182,9 @@ void TDlgProperty::buildForm() {
     connect(btnSave, &QToolButton::clicked, this, &TDlgProperty::btnSaveClick);
     connect(btnClose, &QToolButton::clicked, this, &TDlgProperty::btnCloseClick);
     connect(btnHelp, &QToolButton::clicked, this, &TDlgProperty::btnHelpClick);
+    NameButtonKey(btnSave, QKeySequence(Qt::Key_Enter));
+    NameButtonKey(btnClose, QKeySequence(Qt::Key_Escape));
+    NameButtonKey(btnHelp, QKeySequence(Qt::Key_F1));
     connect(rbAutoPresent, &QRadioButton::clicked, this, &TDlgProperty::rbAutoPresentClick);
     connect(rbManualPresent, &QRadioButton::clicked, this, &TDlgProperty::rbManualPresentClick);
     connect(trbDelayPresent, &QSlider::valueChanged, this, &TDlgProperty::trbDelayPresentChange);
@@ -222,9 +226,9 @@ void TDlgProperty::applyTexts() {
     labelRetention->setText(text(163));
     spinRetention->setToolTip(text(174));
     labelNewPairs->setText(text(164));
-    btnSave->setToolTip(text(45));
-    btnClose->setToolTip(text(44));
-    btnHelp->setToolTip(text(12));
+    SetButtonHint(btnSave, appLangHandler->GetText(45));
+    SetButtonHint(btnClose, appLangHandler->GetText(44));
+    SetButtonHint(btnHelp, appLangHandler->GetText(12));
     showDelay(labelPresentDelay, presentDelayText, trbDelayPresent->value());
     showDelay(labelAnswerDelay, answerDelayText, trbDelayAnswer->value());
     trbMsPerLetterChange();
@@ -329,6 +333,20 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->desiredRetention = spinRetention->value();
     appIniFile->newPairsADay = spinNewPairs->value();
     accept();
+}
+
+void TDlgProperty::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // The picture buttons take no Enter of their own; the check boxes and sliders leave it to
+    // the dialog.
+    if (auto* button = qobject_cast<QToolButton*>(focusWidget()))
+        button->click();
+    else
+        btnSaveClick();
 }
 
 void TDlgProperty::btnCloseClick() {

@@ -81,6 +81,10 @@ public slots:
     void cbLetterClick();
     void cbScheduleByDaysClick();
 
+protected:
+    // Enter saves the settings and closes, as in every dialog; on a button it runs that button.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildForm();
     void applyTexts();

@@ -44,6 +44,19 @@ ArrayWordData CollectActivePairs(const intArray& units, const TLangFHandler& lan
     return collectPairs(units, langFile, false, 0);
 }
 
+NoPairsReason WhyNoPairs(const intArray& units, const TLangFHandler& langFile) {
+    bool lessonFound = false;
+    for (const int32_t unit : units) {
+        const TLesson* lesson = lessonOf(langFile, unit);
+        if (lesson == nullptr)
+            continue;
+        if (lesson->useCount() > 0)
+            return NoPairsReason::PairsNotDue;
+        lessonFound = true;
+    }
+    return lessonFound ? NoPairsReason::NoPairInUse : NoPairsReason::NoLesson;
+}
+
 ArrayWordData CollectPendingPairs(const intArray& units, const TLangFHandler& langFile, uint8_t filler) {
     return collectPairs(units, langFile, true, filler);
 }

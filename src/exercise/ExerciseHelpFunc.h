@@ -16,6 +16,11 @@ TWordPear* FindEntryPair(const TLangFHandler& langFile, const rWordData& entry);
 // An entry (priority 0, filler 0) for every pair in use in the listed lessons, lesson by lesson
 // in list order and pair by pair in slot order. Lessons the file does not hold add nothing.
 ArrayWordData CollectActivePairs(const intArray& units, const TLangFHandler& langFile);
+// Why the listed lessons gave an exercise no pair: none of them is a lesson of the file, or none
+// of their pairs is in use; otherwise pairs are in use but none is due now (held back by their
+// priorities, or, learning by days, not due today with no new pair allowed).
+enum class NoPairsReason { NoLesson, NoPairInUse, PairsNotDue };
+NoPairsReason WhyNoPairs(const intArray& units, const TLangFHandler& langFile);
 // As CollectActivePairs, but only pairs not yet taken into the exercise, each with the filler.
 ArrayWordData CollectPendingPairs(const intArray& units, const TLangFHandler& langFile, uint8_t filler);
 // Puts the entries into the program's random order.

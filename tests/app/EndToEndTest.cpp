@@ -128,8 +128,8 @@ protected:
         QTest::mouseClick(editor.btnSafe, Qt::LeftButton);
     }
 
-    // In the exercise editor: a new language file English - German with the two lessons, both
-    // ticked, saved under the scripted name, and the editor accepted.
+    // In the exercise editor: a new language file English - German with the two lessons, which
+    // come ticked, saved under the scripted name, and the editor accepted.
     void makeLanguageFile(TEditExerciseDlg& d) {
         QApplication::setActiveWindow(&d);
         QTest::mouseClick(d.btnNewLangFile, Qt::LeftButton);
@@ -155,7 +155,7 @@ protected:
         for (int row = 0; row < 2; ++row) {
             EXPECT_EQ(d.lessonAt(row)->number, row + 1);
             EXPECT_EQ(d.lessonAt(row)->pairCount(), int(kLessons[row].words.size()));
-            d.setTicked(row, true);
+            EXPECT_TRUE(d.isTicked(row)) << "the lessons of a new file come ticked";
         }
 
         chosenFile = dir.filePath("LangFiles/Eng_Ger/english_german.lang");

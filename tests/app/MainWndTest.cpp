@@ -454,12 +454,22 @@ TEST_F(MainWndTest, TheCaptionNamesTheLessonsTheFileNames) {
                                                              QStringLiteral(" 4 – Bäume"));
 }
 
-TEST_F(MainWndTest, NoLessonSelectedDisablesTheStart) {
-    completeFolder();
-    program.writeIni(iniText(kLangFile, "NbrUnits=0", "EN"));
+// Start stays usable without a lesson selected, to say what to do; a list kept from an earlier
+// selection is not carried on.
+TEST_F(MainWndTest, NoLessonSelectedTheStartSaysWhatToDo) {
+    completeFolder("DE");
+    program.writeIni(iniText(kLangFile, "NbrUnits=0", "DE", "True", "NbrWords=1\n0=1-0-0\n"));
     open();
-    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : none selected"));
-    EXPECT_FALSE(child<QToolButton>("btnExerciseRun")->isEnabled());
+    const TAppLangHandler german = texts("DE");
+    EXPECT_EQ(labelText("labelSelUnits"), toQ(german.GetText(46) + german.GetText(47)));
+    ASSERT_TRUE(child<QToolButton>("btnExerciseRun")->isEnabled());
+    child<QToolButton>("btnExerciseRun")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, german.GetText(MainWindowTexts::kNoLessonSelected));
+    EXPECT_EQ(messages[0].caption, german.GetText(0));
+    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
+    EXPECT_EQ(window->ExerciseWindow(), nullptr);
+    EXPECT_EQ(window->AppIniFile()->exerciseWords.size(), 1u) << "the kept list is left as it was";
 }
 
 // ---------------------------------------------------------------- interface language
@@ -708,20 +718,45 @@ TEST_F(MainWndTest, ClosingWithTheExerciseOpenKeepsAWithdrawnPairWithdrawn) {
     EXPECT_NE(program.readIni().find("NbrWords=4\n"), std::string::npos);
 }
 
-TEST_F(MainWndTest, ExerciseWithoutPairsShowsText112) {
-    completeFolder("DE");
-    program.writeLangFile("LangFiles/Eng_Ger/english_german.lang",
-                          {{1, {"house@Haus# @ "}}, {4, {"tree@Baum# @ "}}, {7, {"water@Wasser# @ "}}});
-    open();
-    window->mExerciseRunClick();
-    ASSERT_EQ(messages.size(), 1u);
+// An exercise that comes out empty says why, in the interface language, and opens nothing.
+TEST_F(MainWndTest, AnEmptyExerciseSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::vector<std::string>>> lessons;
+        std::string units;
+        std::string words;
+        int text;
+    };
+    const std::string allHeldBack = "NbrWords=5\n0=1-0-3\n1=1-1-3\n2=4-0-3\n3=7-0-3\n4=7-1-3\n";
+    const Case cases[] = {
+        {"the selected lessons are not in the file", sampleLessons(), "0=2\n1=3\nNbrUnits=2", "NbrWords=0\n",
+         MainWindowTexts::kNoLessonSelected},
+        {"every pair retired",
+         {{1, {"house@Haus# @ "}}, {4, {"tree@Baum# @ "}}, {7, {"water@Wasser# @ "}}},
+         kUnits147,
+         "NbrWords=0\n",
+         MainWindowTexts::kNoPairInUse},
+        {"every pair held back by its priority", sampleLessons(), kUnits147, allHeldBack,
+         MainWindowTexts::kPairsHeldBack},
+    };
     const TAppLangHandler german = texts("DE");
-    EXPECT_EQ(messages[0].text, german.GetText(112));
-    EXPECT_EQ(messages[0].caption, german.GetText(0));
-    EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
-    EXPECT_TRUE(messages[0].beep);
-    EXPECT_EQ(messages[0].owner, window.get());
-    EXPECT_TRUE(window->AppIniFile()->exerciseWords.empty());
+    completeFolder("DE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.writeLangFile("LangFiles/Eng_Ger/english_german.lang", c.lessons);
+        program.writeIni(iniText(kLangFile, c.units, "DE", "True", c.words));
+        messages.clear();
+        open();
+        window->mExerciseRunClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, german.GetText(c.text));
+        EXPECT_EQ(messages[0].caption, german.GetText(0));
+        EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_OK);
+        EXPECT_TRUE(messages[0].beep);
+        EXPECT_EQ(messages[0].owner, window.get());
+        EXPECT_TRUE(window->AppIniFile()->exerciseWords.empty());
+        EXPECT_EQ(window->ExerciseWindow(), nullptr);
+    }
 }
 
 TEST_F(MainWndTest, DataErrorDuringStartIsShownAndTheProgramGoesOn) {
@@ -898,13 +933,46 @@ TEST_F(MainWndDays, TheCountsFollowThePresentedLanguageAndNothingToDoIsSaid) {
     open();
     child<QRadioButton>("rbtnSecondLang")->click();
     EXPECT_EQ(labelText("labelDays"), dayText(0, 5, 5));
-    // Nothing new a day and nothing due in this direction: the start says so and opens nothing.
+    // Nothing new a day and nothing due in this direction, while new pairs wait: the start says so
+    // and where more come from, and opens nothing.
     window->AppIniFile()->newPairsADay = 0;
     window->btnExerciseRunClick();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, texts("EN").GetText(172));
+    EXPECT_EQ(messages[0].text, texts("EN").GetText(MainWindowTexts::kNewPairsUsedUp));
     EXPECT_EQ(window->ExerciseWindow(), nullptr);
     EXPECT_EQ(labelText("labelDays"), dayText(0, 0, 5));
+}
+
+// Every pair learnt in this direction and none due today: the start says so and when to come back.
+TEST_F(MainWndDays, NothingDueAndNothingNewSaysToComeBack) {
+    // Every pair graded Good an hour ago with German presented, by its words as the file holds them.
+    TLangFHandler langFile;
+    ASSERT_TRUE(langFile.load(program.file("LangFiles/Eng_Ger/english_german.lang")));
+    for (uint32_t slot = 0; slot < langFile.lessonSlotCount(); ++slot) {
+        const TLesson* lesson = langFile.getLesson(slot);
+        for (uint32_t p = 0; lesson != nullptr && p < lesson->slotCount(); ++p) {
+            const TWordPear* pair = lesson->getPair(p);
+            if (pair == nullptr)
+                continue;
+            TLogLine line;
+            line.time = ReviewLog::TimeText(kNow - 3600);
+            line.lesson = lesson->number;
+            line.direction = 2;
+            line.word1 = pair->word1;
+            line.word2 = pair->word2;
+            line.grade = 3;
+            ASSERT_TRUE(ReviewLog::Append(program.file("LangFiles/Eng_Ger/english_german.lexlog"), line));
+        }
+    }
+    open();
+    child<QRadioButton>("rbtnSecondLang")->click();
+    EXPECT_EQ(labelText("labelDays"), dayText(0, 0, 0));
+    window->btnExerciseRunClick();
+    ASSERT_EQ(messages.size(), 1u);
+    const TAppLangHandler english = texts("EN");
+    EXPECT_EQ(messages[0].text,
+              english.GetText(172) + "\r\n" + english.GetText(MainWindowTexts::kComeBackTomorrow));
+    EXPECT_EQ(window->ExerciseWindow(), nullptr);
 }
 
 // A review dated ten years ahead (a clock set wrong) does not hold its pair back: it is left out of

@@ -146,6 +146,15 @@ protected:
         d.btnNewLessonClick();
     }
     std::string settingsFile() const { return langDir + "/words.lang"; }
+    // The question to save, naming the lessons changed and deleted since the file was written.
+    std::string saveQuestion(const QString& changed = {}, const QString& deleted = {}) const {
+        std::string lines;
+        if (!changed.isEmpty())
+            lines += "\r\n" + fromQ(toQ(text(ExerciseEditorTexts::kChangedLessons)).arg(changed));
+        if (!deleted.isEmpty())
+            lines += "\r\n" + fromQ(toQ(text(ExerciseEditorTexts::kDeletedLessons)).arg(deleted));
+        return text(94) + lines + "\r\n" + text(95) + "\r\n" + text(96);
+    }
 
     std::string langDir;
     TLangFHandler mainFile;
@@ -240,25 +249,25 @@ TEST_F(EditExerciseTest, EveryChangeKind) {
              untick(d, 2);
          },
          NothingSelected},
-        {"another file, nothing ticked", [&](ScriptedEditor& d) { openOther(d); }, NothingSelected},
+        {"another file, every lesson unticked",
+         [&](ScriptedEditor& d) {
+             openOther(d);
+             for (int number : {1, 2, 3})
+                 untick(d, number);
+         },
+         NothingSelected},
         {"another file, the same ticks",
          [&](ScriptedEditor& d) {
              openOther(d);
-             d.setTicked(rowOf(1), true);
-             d.setTicked(rowOf(2), true);
+             untick(d, 3);
          },
          LangFileChanged},
-        {"another file, other ticks",
-         [&](ScriptedEditor& d) {
-             openOther(d);
-             d.setTicked(rowOf(3), true);
-         },
+        {"another file, opened with all its lessons ticked", [&](ScriptedEditor& d) { openOther(d); },
          SelectionChanged},
         {"another file and the maximum",
          [&](ScriptedEditor& d) {
              openOther(d);
-             d.setTicked(rowOf(1), true);
-             d.setTicked(rowOf(2), true);
+             untick(d, 3);
              d.editMaxWords->setText("99");
          },
          LangFileChanged},
@@ -325,7 +334,7 @@ TEST_F(EditExerciseTest, TheSaveQuestionYesNoCancel) {
         answers.assign({answer});
         d.btnSaveClick();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        EXPECT_EQ(messages[0].text, saveQuestion({}, "2"));
         if (answer == IDCANCEL) {
             EXPECT_EQ(d.result(), 0) << "the dialog stays open";
             EXPECT_EQ(ini->maxWords, 300);
@@ -578,7 +587,7 @@ TEST_F(EditExerciseTest, AFileThatDidNotLoadIsReplacedOnlyWhenConfirmedAndKeptAs
         FileUtilTesting::RefuseNewFiles(false);
 
         ASSERT_GE(messages.size(), 2u);
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        EXPECT_EQ(messages[0].text, saveQuestion("1"));
         EXPECT_EQ(messages[1].text, settingsFile() + "\r\n" + text(208) + "\r\n" + text(209) + "\r\n" + copy +
                                         "\r\n" + text(210));
         EXPECT_EQ(messages[1].style, MB_ICONWARNING | MB_YESNO);
@@ -667,7 +676,7 @@ TEST_F(EditExerciseTest, ACorrectionOfLetterCaseAloneIsSaved) {
         else
             d.btnSaveClick();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+        EXPECT_EQ(messages[0].text, saveQuestion("1"));
         TLangFHandler reread;
         ASSERT_TRUE(reread.load(settingsFile()));
         EXPECT_EQ(reread.getLesson(1)->getPair(0)->word1, "Berlin");
@@ -1004,7 +1013,7 @@ TEST_F(EditExerciseTest, EveryWayOutAsksBeforeChangesAreLost) {
 
         ASSERT_EQ(messages.size(), c.changed ? 1u : 0u) << c.name;
         if (c.changed) {
-            EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96)) << c.name;
+            EXPECT_EQ(messages[0].text, saveQuestion({}, "2")) << c.name;
         }
         const int expectedResult = !c.changed || c.answer == IDNO ? TEditExerciseDlg::ResultCancel
                                    : c.answer == IDYES            ? TEditExerciseDlg::ResultOk
@@ -1116,7 +1125,7 @@ TEST_F(EditExerciseTest, NewAndOpenAskBeforeChangedLessonsAreLost) {
             d.btnNewLangFileClick();
 
         ASSERT_EQ(messages.size(), 1u) << c.name;
-        EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96)) << c.name;
+        EXPECT_EQ(messages[0].text, saveQuestion({}, "2")) << c.name;
         const std::vector<int> expected = c.answer == IDCANCEL ? std::vector<int>{1}
                                           : c.byOpen           ? std::vector<int>{5}
                                                                : std::vector<int>{};
@@ -1260,9 +1269,14 @@ TEST_F(EditExerciseTest, TheTickedTotalFollowsEveryTick) {
         d.btnNewLessonClick();
         d.script = addRowsAndSave({{"dog", "Hund"}});
         d.btnNewLessonClick();
+        // The lessons of a new file come ticked.
+        EXPECT_EQ(d.labelValueTotalWords->text(), ": 3") << c.name;
         d.lessonList->clearSelection();
         if (c.selectedRow >= 0)
             d.selectRow(c.selectedRow);
+        d.setTicked(0, false);
+        d.setTicked(1, false);
+        EXPECT_EQ(d.labelValueTotalWords->text(), ": 0") << c.name;
         d.setTicked(1, true);
         EXPECT_EQ(d.labelValueTotalWords->text(), ": 1") << c.name;
         d.setTicked(0, true);
@@ -1270,6 +1284,157 @@ TEST_F(EditExerciseTest, TheTickedTotalFollowsEveryTick) {
         d.setTicked(1, false);
         EXPECT_EQ(d.labelValueTotalWords->text(), ": 2") << c.name;
     }
+}
+
+// Every button at the top has a key, named in its hint. Enter and Delete work in the lesson list;
+// in a field they belong to the text.
+TEST_F(EditExerciseTest, KeysRunTheButtons) {
+    useSettingsFile({1, 2, 3}, {1});
+    auto& d = open();
+    const auto activate = [&d] {
+        d.activateWindow();
+        return QTest::qWaitForWindowActive(&d);
+    };
+    ASSERT_TRUE(activate());
+    const std::pair<QToolButton*, const char*> hints[] = {
+        {d.btnClose, "Esc"},           {d.btnSave, "Ctrl+Enter"},
+        {d.btnOpenLangFile, "Ctrl+O"}, {d.btnNewLangFile, "Ctrl+Shift+N"},
+        {d.btnSaveLangFile, "Ctrl+S"}, {d.btnSaveLangfileAs, "Ctrl+Shift+S"},
+        {d.btnEditLesson, "Enter"},    {d.btnNewLesson, "Ctrl+N"},
+        {d.btnDeleteLesson, "Del"},    {d.btnImport, "Ctrl+I"},
+        {d.btnExport, "Ctrl+E"},       {d.btnHelp, "F1"}};
+    for (const auto& [button, key] : hints)
+        EXPECT_TRUE(button->toolTip().endsWith(QString(" (") + key + ")")) << fromQ(button->toolTip());
+
+    // Enter, on either key, edits the selected lesson; in a field it does not.
+    int edited = 0;
+    d.script = [&edited](TeditLessonDlg& e) {
+        edited = e.editLessonNbr->text().toInt();
+        return int(TeditLessonDlg::ResultClosed);
+    };
+    d.selectRow(rowOf(2));
+    d.lessonList->setFocus();
+    QTest::keyClick(d.lessonList, Qt::Key_Return);
+    EXPECT_EQ(edited, 2);
+    edited = 0;
+    QTest::keyClick(d.lessonList, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(edited, 2);
+    edited = 0;
+    d.editMaxWords->setFocus();
+    QTest::keyClick(d.editMaxWords, Qt::Key_Return);
+    EXPECT_EQ(edited, 0);
+    EXPECT_EQ(d.editorRuns, 2);
+
+    // Ctrl+N makes a new lesson, which stays selected in the list for the next key.
+    d.script = addRowsAndSave({{"dog", "Hund"}});
+    QTest::keyClick(d.editMaxWords, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(d.selectedRow(), rowOf(4));
+    EXPECT_EQ(d.focusWidget(), d.lessonList);
+    ASSERT_TRUE(activate());
+
+    // Delete in a field deletes a character; in the list, the selected lesson.
+    d.editMaxWords->setFocus();
+    QTest::keyClick(d.editMaxWords, Qt::Key_Home);
+    QTest::keyClick(d.editMaxWords, Qt::Key_Delete);
+    EXPECT_EQ(d.editMaxWords->text(), "00");
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2, 3, 4}));
+    d.editMaxWords->setText("300");
+    d.selectRow(rowOf(3));
+    d.lessonList->setFocus();
+    QTest::keyClick(d.lessonList, Qt::Key_Delete);
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2, 4}));
+
+    // Ctrl+S saves the file.
+    QTest::keyClick(d.lessonList, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Saved);
+    TLangFHandler saved;
+    ASSERT_TRUE(saved.load(settingsFile()));
+    EXPECT_EQ(saved.getLesson(3), nullptr);
+    ASSERT_NE(saved.getLesson(4), nullptr);
+
+    // The dialogs of Save As, Open, import and export, each cancelled.
+    struct Dialog {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        FileDialogRequest::Kind kind;
+        QString title;
+    };
+    const Dialog dialogs[] = {
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S, FileDialogRequest::Save, "Save Language File"},
+        {Qt::ControlModifier, Qt::Key_O, FileDialogRequest::Open, "Open a Language File"},
+        {Qt::ControlModifier, Qt::Key_I, FileDialogRequest::Open, toQ(text(131))},
+        {Qt::ControlModifier, Qt::Key_E, FileDialogRequest::Save, toQ(text(132))},
+    };
+    for (const Dialog& dialog : dialogs) {
+        fileRequests.clear();
+        QTest::keyClick(d.lessonList, dialog.key, dialog.modifiers);
+        ASSERT_EQ(fileRequests.size(), 1u) << fromQ(dialog.title);
+        EXPECT_EQ(fileRequests[0].kind, dialog.kind) << fromQ(dialog.title);
+        EXPECT_EQ(fileRequests[0].title, dialog.title);
+    }
+
+    // Ctrl+Shift+N starts a new file; there Ctrl+S asks for its name first.
+    QTest::keyClick(d.lessonList, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(d.isNewLangFile());
+    d.editLang1->setText("English");
+    d.editLang2->setText("German");
+    d.editLang1Exit();
+    QTest::keyClick(d.lessonList, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(d.lessonList->topLevelItemCount(), 1);
+    ASSERT_TRUE(activate());
+    fileRequests.clear();
+    QTest::keyClick(d.lessonList, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].kind, FileDialogRequest::Save);
+
+    // Ctrl+Enter accepts; No to the question leaves the new file unsaved.
+    messages.clear();
+    answers.assign({IDNO});
+    QTest::keyClick(d.lessonList, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
+}
+
+// The question to save names the lessons changed since the file was last written and those
+// deleted from it; a lesson made and deleted again in between is none of them.
+TEST_F(EditExerciseTest, TheQuestionToSaveNamesTheLessonsChanged) {
+    useSettingsFile({1, 2, 3, 4}, {1});
+    auto& d = open();
+    const auto changeLesson = [this, &d](int number) {
+        d.selectRow(rowOf(number));
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            e.editWord1->setText("changed");
+            e.editWord1Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+    };
+    d.script = addRowsAndSave({{"dog", "Hund"}});
+    d.btnNewLessonClick();
+    d.selectRow(rowOf(5));
+    d.btnDeleteLessonClick();
+    d.script = addRowsAndSave({{"cat", "Katze"}});
+    d.btnNewLessonClick();
+    changeLesson(2);
+    d.selectRow(rowOf(4));
+    d.btnDeleteLessonClick();
+    messages.clear();
+    answers.assign({IDCANCEL});
+    d.btnSaveClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, saveQuestion("2, 5", "4"));
+
+    // After a save only what changed since is named.
+    d.btnSaveLangFileClick();
+    changeLesson(3);
+    messages.clear();
+    answers.assign({IDCANCEL});
+    d.btnSaveClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, saveQuestion("3"));
 }
 
 // --- the voices of the two sides ---------------------------------------------------------------
@@ -1356,7 +1521,7 @@ TEST_F(EditExerciseVoiceTest, AChosenVoiceIsSavedWithTheFileAndReadBack) {
     answers.assign({IDYES});
     d.btnSaveClick();
     ASSERT_EQ(messages.size(), 1u) << "accepting asks to save the chosen voices";
-    EXPECT_EQ(messages[0].text, text(94) + "\r\n" + text(95) + "\r\n" + text(96));
+    EXPECT_EQ(messages[0].text, saveQuestion());
     EXPECT_EQ(d.result(), TEditExerciseDlg::ResultOk);
     EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice2=uk"));
     EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice1=none"));
@@ -1545,6 +1710,49 @@ TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
     EXPECT_EQ(list.lessons[0].pairs[0].word1, "w1_0");
     EXPECT_EQ(list.lessons[0].pairs[1].word2, "W1_1");
     EXPECT_EQ(list.lang1, "English");
+}
+
+// A file the learner has chosen no lessons in yet comes with every lesson that has pairs in use
+// ticked: one opened here that the settings do not name, and a new one with its lessons as they
+// are made or imported. The file the settings name keeps the learner's own selection.
+TEST_F(EditExerciseTest, AFileOpenedOrMadeForTheFirstTimeHasItsLessonsTicked) {
+    useSettingsFile({1, 2, 3}, {2});
+    const std::string other = langDir + "/other.lang";
+    writeLangFile(other, {1, 2, 3}, {2});
+    auto& d = open();
+    const auto ticked = [this, &d] {
+        std::vector<int> numbers;
+        for (int row = 0; row < d.lessonList->topLevelItemCount(); ++row)
+            if (d.isTicked(row))
+                numbers.push_back(d.lessonAt(row)->number);
+        return numbers;
+    };
+    EXPECT_EQ(ticked(), std::vector<int>{2});
+
+    chosenFiles.push_back(QString::fromStdString(other));
+    d.btnOpenLangFileClick();
+    EXPECT_EQ(ticked(), (std::vector<int>{1, 3})) << "lesson 2 has no pair in use";
+    EXPECT_EQ(d.labelValueTotalWords->text(), ": 4");
+
+    chosenFiles.push_back(QString::fromStdString(settingsFile()));
+    d.btnOpenLangFileClick();
+    EXPECT_EQ(ticked(), std::vector<int>{2}) << "the learner's selection in the settings' file";
+
+    d.btnNewLangFileClick();
+    d.editLang1->setText("English");
+    d.editLang2->setText("German");
+    d.editLang1Exit();
+    d.script = addRowsAndSave({{"house", "Haus"}});
+    d.btnNewLessonClick();
+    editortest::writeFile(path("list.csv"), "English,German\nbird,Vogel\n");
+    chosenFiles.push_back(QString::fromStdString(path("list.csv")));
+    d.importScript = [](TImportDlg& dialog) {
+        dialog.btnImportClick();
+        return dialog.result();
+    };
+    d.btnImportClick();
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ticked(), (std::vector<int>{1, 2})) << "made and imported";
 }
 
 // An export never replaces the file being edited, its review log or another language file,

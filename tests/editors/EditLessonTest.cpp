@@ -124,15 +124,18 @@ TEST_F(EditLessonTest, NewLessonStartsEmptyAndGrowsInTheOrderItWillBeSaved) {
     lesson.number = 3;
     auto& d = open(true, {1, 2});
     EXPECT_EQ(rows(), 0);
-    EXPECT_TRUE(d.editWord1->isReadOnly());
-    EXPECT_TRUE(d.editWord2->isReadOnly());
+    // The empty word fields take typing (which starts the first pair); the wave fields wait for a
+    // pair.
+    EXPECT_FALSE(d.editWord1->isReadOnly());
+    EXPECT_FALSE(d.editWord2->isReadOnly());
+    EXPECT_FALSE(d.editWav1->isEnabled());
     EXPECT_FALSE(d.btnDeleteEntry->isEnabled());
     EXPECT_FALSE(d.btnSafe->isEnabled());
     EXPECT_FALSE(d.btnSelectWav1->isEnabled());
     EXPECT_EQ(d.editLessonNbr->text(), "3");
 
     addRow("one", "eins");
-    EXPECT_FALSE(d.editWord1->isReadOnly());
+    EXPECT_TRUE(d.editWav1->isEnabled());
     EXPECT_TRUE(d.btnSafe->isEnabled());
     EXPECT_FALSE(d.btnDeleteEntry->isEnabled());
     EXPECT_TRUE(d.btnSelectWav1->isEnabled());
@@ -635,7 +638,15 @@ TEST_F(EditLessonTest, TextsAndHelp) {
     EXPECT_EQ(d.labelWave1->text(), "Wav - " + toQ(text(75)) + " English");
     EXPECT_EQ(d.sortItem2->text(), toQ(text(108)) + " German");
     EXPECT_EQ(d.serchLang2->text(), toQ(text(109)) + " German " + toQ(text(110)));
-    EXPECT_EQ(d.btnAddEntry->toolTip(), toQ(text(103)));
+    // The button that keeps the rows in the lesson is named for that, not for saving a file; each
+    // picture button's hint names its key.
+    EXPECT_EQ(d.btnSafe->text(), toQ(text(LessonEditorTexts::kApply)));
+    EXPECT_EQ(d.btnSafe->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(d.btnSafe->toolTip(), toQ(text(LessonEditorTexts::kApplyHint)) + " (Ctrl+S)");
+    EXPECT_EQ(d.btnAddEntry->toolTip(), toQ(text(103)) + " (Ctrl+N)");
+    EXPECT_EQ(d.btnDeleteEntry->toolTip(), toQ(text(104)) + " (Del)");
+    EXPECT_EQ(d.btnClose->toolTip(), toQ(text(44)) + " (Esc)");
+    EXPECT_EQ(d.btnHelp->toolTip(), toQ(text(12)) + " (F1)");
     d.btnHelpClick();
     ASSERT_EQ(helpTopics.size(), 1u);
     EXPECT_EQ(helpTopics[0], "Edit/New Lesson");
@@ -708,7 +719,9 @@ TEST_F(EditLessonTest, EveryWayOutAsksBeforeDroppingEdits) {
                     break;
                 }
                 ASSERT_EQ(messages.size(), 1u) << what;
-                EXPECT_EQ(messages[0].text, text(115) + "\r\n" + text(95) + "\r\n" + text(96)) << what;
+                EXPECT_EQ(messages[0].text,
+                          text(115) + "\r\n" + text(LessonEditorTexts::kApplyQuestion) + "\r\n" + text(96))
+                    << what;
                 EXPECT_EQ(messages[0].style, MB_ICONINFORMATION | MB_YESNOCANCEL) << what;
                 EXPECT_TRUE(messages[0].beep) << what;
                 if (answer == IDYES) {
@@ -970,6 +983,85 @@ TEST_F(EditLessonTest, ALessonIsTypedWithoutTheMouse) {
     d.btnSafeClick();
     ASSERT_EQ(lesson.pairCount(), 3);
     EXPECT_EQ(lesson.getPair(2)->word2, "drei");
+}
+
+// The empty word fields take typing: the first key starts a new pair, as the add button does,
+// and nothing typed is lost. A new lesson waits in the first word field.
+TEST_F(EditLessonTest, TypingIntoTheEmptyWordFieldsStartsAPair) {
+    struct Case {
+        const char* name;
+        bool newLesson;
+        bool typeSecondFirst;
+    };
+    const Case cases[] = {
+        {"new lesson, first word", true, false},
+        {"new lesson, second word first", true, true},
+        {"no pair selected, second word first", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lesson = TLesson();
+        lesson.number = 1;
+        if (!c.newLesson)
+            addPairs(lesson, {{0, "house", "Haus", true}});
+        auto& d = open(c.newLesson);
+        activate();
+        if (c.newLesson) {
+            EXPECT_TRUE(d.editWord1->hasFocus());
+        } else {
+            d.wordPearList->clearSelection();
+            EXPECT_TRUE(d.editWord1->text().isEmpty()) << "no pair selected, no words shown";
+        }
+        QLineEdit* first = c.typeSecondFirst ? d.editWord2 : d.editWord1;
+        QLineEdit* second = c.typeSecondFirst ? d.editWord1 : d.editWord2;
+        first->setFocus();
+        QTest::keyClicks(first, "tree");
+        EXPECT_EQ(first->text(), "tree");
+        EXPECT_TRUE(first->hasFocus());
+        ASSERT_EQ(rows(), c.newLesson ? 1 : 2);
+        ASSERT_GE(d.selectedRow(), 0);
+        second->setFocus();
+        QTest::keyClicks(second, "wood");
+        QTest::keyClick(second, Qt::Key_Tab);
+        EXPECT_EQ(rows(), c.newLesson ? 1 : 2) << "the second word goes into the same pair";
+        d.btnSafeClick();
+        ASSERT_EQ(lesson.pairCount(), c.newLesson ? 1 : 2);
+        const TWordPear* pair = lesson.getPair(c.newLesson ? 0 : 1);
+        ASSERT_NE(pair, nullptr);
+        EXPECT_EQ(pair->word1, c.typeSecondFirst ? "wood" : "tree");
+        EXPECT_EQ(pair->word2, c.typeSecondFirst ? "tree" : "wood");
+    }
+}
+
+// The commands of the buttons at the top have keys, named in the hints; Delete removes a pair
+// only in the list, and deletes a character in a field.
+TEST_F(EditLessonTest, KeysAddDeleteAndApply) {
+    lesson.number = 1;
+    addPairs(lesson, {{0, "house", "Haus", true}, {1, "tree", "Baum", true}});
+    auto& d = open(false);
+    activate();
+    QTest::keyClick(d.wordPearList, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(d.selectedRow(), 2);
+    EXPECT_TRUE(d.editWord1->hasFocus());
+    QTest::keyClicks(d.editWord1, "xdog");
+    QTest::keyClick(d.editWord1, Qt::Key_Home);
+    QTest::keyClick(d.editWord1, Qt::Key_Delete);
+    EXPECT_EQ(d.editWord1->text(), "dog");
+    EXPECT_EQ(rows(), 3);
+    QTest::keyClick(d.editWord1, Qt::Key_Tab);
+    QTest::keyClicks(d.editWord2, "Hund");
+    d.wordPearList->setFocus();
+    select(0);
+    QTest::keyClick(d.wordPearList, Qt::Key_Delete);
+    EXPECT_EQ(column(TeditLessonDlg::ColWord1), (std::vector<QString>{"tree", "dog"}));
+    QTest::keyClick(d.wordPearList, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(d.result(), TeditLessonDlg::ResultSaved);
+    ASSERT_EQ(lesson.pairCount(), 2);
+    EXPECT_EQ(lesson.getPair(0), nullptr);
+    EXPECT_EQ(lesson.getPair(1)->word1, "tree");
+    EXPECT_EQ(lesson.getPair(2)->word1, "dog");
+    EXPECT_EQ(lesson.getPair(2)->word2, "Hund");
 }
 
 TEST_F(EditLessonTest, AddedRowsStandWhereTheSavedLessonWillShowThem) {

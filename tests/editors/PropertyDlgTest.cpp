@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -181,6 +182,43 @@ TEST_F(PropertyDlgTest, ClosingStoresNothing) {
     EXPECT_FALSE(ini->showTable);
 }
 
+// Enter saves and closes wherever the focus is, a typed number included; on a picture button it
+// runs that button.
+TEST_F(PropertyDlgTest, EnterSavesAndClosesOrRunsTheFocusedButton) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*(TDlgProperty&)> focus;
+        Qt::Key key;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a check box, Enter", [](TDlgProperty& d) { return d.cbShowTable; }, Qt::Key_Return, true},
+        {"a slider, keypad Enter", [](TDlgProperty& d) { return d.trbDelayPresent; }, Qt::Key_Enter, true},
+        {"the number just typed", [](TDlgProperty& d) { return d.spinNewPairs; }, Qt::Key_Return, true},
+        {"the close button", [](TDlgProperty& d) { return d.btnClose; }, Qt::Key_Return, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ini->showTable = false;
+        ini->scheduleByDays = true;
+        ini->newPairsADay = 20;
+        auto dlg = open();
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        dlg->cbShowTable->setChecked(true);
+        dlg->spinNewPairs->setFocus();
+        QTest::keyClick(dlg->spinNewPairs, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dlg->spinNewPairs, "33");
+        QWidget* focus = c.focus(*dlg);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dlg->result(), c.stored ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(ini->showTable, c.stored);
+        EXPECT_EQ(ini->newPairsADay, c.stored ? 33 : 20);
+    }
+}
+
 // The choice to speak words without a recording shows the setting, is stored by saving only, and
 // every other way out (the close button, Escape) keeps the setting as it was.
 TEST_F(PropertyDlgTest, SpeakingWithoutRecordingIsStoredOnlyBySaving) {
@@ -211,9 +249,10 @@ TEST_F(PropertyDlgTest, TextsHelpAndControlsAreInPlace) {
     EXPECT_EQ(dlg->presentBox->title(), " " + toQ(text(25)) + " ");
     EXPECT_EQ(dlg->rbVoicePresent->title(), " " + toQ(text(30)) + " ");
     EXPECT_EQ(dlg->voiceItems->button(2)->text(), toQ(text(34)));
-    EXPECT_EQ(dlg->btnSave->toolTip(), toQ(text(45)));
-    EXPECT_EQ(dlg->btnClose->toolTip(), toQ(text(44)));
-    EXPECT_EQ(dlg->btnHelp->toolTip(), toQ(text(12)));
+    // Each picture button's hint names its key.
+    EXPECT_EQ(dlg->btnSave->toolTip(), toQ(text(45)) + " (Enter)");
+    EXPECT_EQ(dlg->btnClose->toolTip(), toQ(text(44)) + " (Esc)");
+    EXPECT_EQ(dlg->btnHelp->toolTip(), toQ(text(12)) + " (F1)");
     EXPECT_EQ(dlg->trbDelayPresent->tickPosition(), QSlider::TicksBothSides);
     EXPECT_EQ(dlg->trbDelayAnswer->minimum(), 1);
     EXPECT_EQ(dlg->trbDelayAnswer->maximum(), 20);

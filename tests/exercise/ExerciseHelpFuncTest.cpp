@@ -67,6 +67,22 @@ TEST_F(HelpFuncFile, CollectsPairsInUseInLessonListOrderSkippingUnknownLessons) 
     EXPECT_TRUE(CollectActivePairs({}, file).empty());
 }
 
+TEST_F(HelpFuncFile, WhyNoPairsNamesWhatTheSelectedLessonsLack) {
+    addLesson(file, 4, {{0, false, false}});
+    addLesson(file, 5, {});
+    struct Case {
+        intArray units;
+        NoPairsReason expected;
+    };
+    const Case cases[] = {
+        {{}, NoPairsReason::NoLesson},           {{2, 7, -1}, NoPairsReason::NoLesson},
+        {{4}, NoPairsReason::NoPairInUse},       {{5, 2}, NoPairsReason::NoPairInUse},
+        {{4, 5, 3}, NoPairsReason::PairsNotDue},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WhyNoPairs(c.units, file), c.expected) << ::testing::PrintToString(c.units);
+}
+
 TEST_F(HelpFuncFile, MarkingSetsTheFlagOfListedPairsAndSkipsEntriesTheFileDoesNotHold) {
     const ArrayWordData words = {entry(3, 5),  entry(3, 2),  entry(3, 1),    entry(2, 0),
                                  entry(-1, 0), entry(3, -4), entry(70000, 1)};
