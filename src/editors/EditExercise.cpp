@@ -490,10 +490,6 @@ void TEditExerciseDlg::clearList() {
 }
 
 // The one place that words a lesson for the question to save.
-std::string TEditExerciseDlg::lessonLabel(const TLesson& lesson) const {
-    return std::to_string(lesson.number);
-}
-
 std::string TEditExerciseDlg::lessonChangesText() const {
     const auto line = [this](int key, const std::vector<std::string>& labels) {
         if (labels.empty())
@@ -506,7 +502,7 @@ std::string TEditExerciseDlg::lessonChangesText() const {
     std::vector<std::string> changed;
     for (int row = 0; row < lessonList->topLevelItemCount(); ++row)
         if (const LessonEntry* entry = entryOf(lessonList->topLevelItem(row)); entry->unsaved)
-            changed.push_back(lessonLabel(*entry->lesson));
+            changed.push_back(numberWithName(entry->lesson->number, entry->lesson->name));
     return line(ExerciseEditorTexts::kChangedLessons, changed) +
            line(ExerciseEditorTexts::kDeletedLessons, deletedLessons);
 }
@@ -1256,7 +1252,7 @@ void TEditExerciseDlg::btnDeleteLessonClick() {
         usedLessonNbrs->setAt(uint32_t(entry->lesson->number), false);
         // A lesson never written leaves nothing behind in the file.
         if (!entry->added)
-            deletedLessons.push_back(lessonLabel(*entry->lesson));
+            deletedLessons.push_back(numberWithName(entry->lesson->number, entry->lesson->name));
         // The view moves its selection to a neighbour; the user has to choose the next one.
         lessonList->clearSelection();
     }

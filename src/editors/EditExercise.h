@@ -161,8 +161,6 @@ private:
     void reportLoadFailure(const std::string& fileName, const std::string& detail);
     QTreeWidgetItem* addEntry(std::shared_ptr<TLesson> lesson, bool ticked);
     QString captionOf(const TLesson& lesson) const;
-    // How the question to save names a lesson.
-    std::string lessonLabel(const TLesson& lesson) const;
     // The lines naming the lessons changed and deleted since the file was last written, each
     // after a line break; empty when none.
     std::string lessonChangesText() const;
