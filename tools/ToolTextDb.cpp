@@ -18,13 +18,13 @@
 
 namespace {
 
-// The program asks for the texts 0 to 224.
-constexpr int kLastTextNumber = 224;
+// The program asks for the texts 0 to 269.
+constexpr int kLastTextNumber = 269;
 
 const char* const kUsage = "Usage: lexarium-tool textdb SOURCE OUTFILE\n"
                            "Builds the interface text database OUTFILE (Text.Db) from the UTF-8 source file\n"
                            "SOURCE: sections [EN], [DE], ... of lines \"number=text\", each ended by [##],\n"
-                           "with every number 0 to 224 exactly once and not empty.\n";
+                           "with every number 0 to 269 exactly once and not empty.\n";
 
 struct Section {
     std::string code;

@@ -20,7 +20,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const int kOwner = 0;
-constexpr int kLastText = 224;
+constexpr int kLastText = 269;
 
 TStrVector vectorOf(const Lines& lines) {
     TStrVector v;
