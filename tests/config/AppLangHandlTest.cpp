@@ -296,6 +296,24 @@ TEST(BuiltTextDb, EveryTextInEnglishAndGerman) {
     EXPECT_LT(same, 10);
 }
 
+// The help names the settings' choices as the dialog shows them, in both languages.
+TEST(BuiltTextDb, TheHelpNamesTheSettingsAsTheDialogShowsThem) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", {}, nullptr));
+    const std::string help = readText(LEX_DATA_DIR "/Lexarium.Hlp");
+    const size_t german = help.find(":DE]");
+    ASSERT_NE(german, std::string::npos);
+    for (const std::string code : {"EN", "DE"}) {
+        ASSERT_TRUE(texts.SetLanguage(code));
+        // Speak words without a recording, letter by letter, show exercise table, schedule by days.
+        for (const int number : {118, 38, 42, 160}) {
+            const std::string named = "<b>" + texts.GetText(number) + "</b>";
+            const size_t at = help.find(named, code == "DE" ? german : 0);
+            EXPECT_TRUE(at != std::string::npos && (code == "DE") == (at > german)) << code << " " << named;
+        }
+    }
+}
+
 // lexarium-tool textdb, run as the build runs it.
 class TextDbTool : public ScratchDirTest {
 protected:
