@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
@@ -310,6 +311,29 @@ TEST(BuiltTextDb, TheHelpNamesTheSettingsAsTheDialogShowsThem) {
             const std::string named = "<b>" + texts.GetText(number) + "</b>";
             const size_t at = help.find(named, code == "DE" ? german : 0);
             EXPECT_TRUE(at != std::string::npos && (code == "DE") == (at > german)) << code << " " << named;
+        }
+    }
+}
+
+// Each menu caption has one access key, an ASCII letter or digit (Alt with a letter such as Ü
+// cannot be typed on every keyboard), and the keys differ within the menu bar and within each menu.
+TEST(BuiltTextDb, MenuAccessKeysAreAsciiAndDifferWithinEachMenu) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", {}, nullptr));
+    const std::vector<std::vector<int>> menus = {{13, 18, 21}, {14, 15, 16, 177, 17}, {19, 20}, {22, 23}};
+    for (const std::string code : {"EN", "DE"}) {
+        ASSERT_TRUE(texts.SetLanguage(code));
+        for (const std::vector<int>& menu : menus) {
+            std::string keys;
+            for (const int number : menu) {
+                const std::string caption = texts.GetText(number);
+                const size_t amp = caption.find('&');
+                ASSERT_TRUE(amp != std::string::npos && amp + 1 < caption.size()) << code << " " << caption;
+                const unsigned char key = static_cast<unsigned char>(caption[amp + 1]);
+                EXPECT_TRUE(std::isalnum(key) != 0 && key < 0x80) << code << " " << caption;
+                EXPECT_EQ(keys.find(char(std::tolower(key))), std::string::npos) << code << " " << caption;
+                keys += char(std::tolower(key));
+            }
         }
     }
 }
