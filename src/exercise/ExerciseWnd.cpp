@@ -152,6 +152,8 @@ void TExerciseDlg::BuildForm() {
     exerciseList.setHeaderLabels({QString(), QString(), QString(), QString()});
     exerciseList.header()->setSectionsClickable(false);
     exerciseList.header()->setSectionsMovable(false);
+    // The gap between the word columns stays as narrow as designed under its empty heading.
+    exerciseList.header()->setMinimumSectionSize(1);
     exerciseList.setRootIsDecorated(false);
     exerciseList.setIndentation(0);
     exerciseList.setUniformRowHeights(true);

@@ -405,6 +405,9 @@ TEST_F(ExerciseWndTest, TheTableAndTheTitleShowEveryScript) {
     EXPECT_EQ(Table()->headerItem()->text(1), QString::fromUtf8("Русский"));
     EXPECT_EQ(Table()->headerItem()->text(2), QString());
     EXPECT_EQ(Table()->headerItem()->text(3), QString::fromUtf8("Ελληνικά"));
+    // The heading keeps the columns as wide as designed: the words fill the table, no wider.
+    EXPECT_LE(Table()->columnWidth(1) + Table()->columnWidth(2) + Table()->columnWidth(3),
+              Table()->viewport()->width());
 }
 
 // With the second language presented, its words and its name come first in the table.
