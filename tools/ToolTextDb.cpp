@@ -3,7 +3,8 @@
 // The source holds one section per language: a tag line "[EN]", lines "number=text", the end
 // tag "[##]". Blank lines and anything outside the sections are dropped. Every text the program
 // asks for must be there, so a section that lacks a number, gives one twice or leaves one empty
-// is refused, as is any text the database could not give back exactly as written.
+// is refused, as is any text the database could not give back exactly as written, and a count
+// text ("one{...}other{...}") without exactly the plural forms its language uses.
 
 #include "ToolVerbs.h"
 
@@ -15,16 +16,18 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace {
 
-// The program asks for the texts 0 to 243.
-constexpr int kLastTextNumber = 243;
+// The program asks for the texts 0 to 254.
+constexpr int kLastTextNumber = 254;
 
 const char* const kUsage = "Usage: lexarium-tool textdb SOURCE OUTFILE\n"
                            "Builds the interface text database OUTFILE (Text.Db) from the UTF-8 source file\n"
                            "SOURCE: sections [EN], [DE], ... of lines \"number=text\", each ended by [##],\n"
-                           "with every number 0 to 243 exactly once and not empty.\n";
+                           "with every number 0 to 254 exactly once and not empty. A count text holds one\n"
+                           "form per plural category its language uses: one{%1 lesson}other{%1 lessons}.\n";
 
 struct Section {
     std::string code;
@@ -188,13 +191,40 @@ private:
                 missing += (missing.empty() ? "" : ", ") + std::to_string(n);
         if (!missing.empty())
             error(s.tagLine, "[" + s.code + "] lacks the texts " + missing);
+        const std::vector<std::string> categories = PluralCategories(s.code);
         // A text holding a tag would be taken for the start or the end of a section.
         for (const auto& [lineNo, text] : s.texts) {
+            checkCountForms(lineNo, text, categories, s.code);
             for (const Section& other : sections)
                 if (text.find("[" + other.code + "]") != std::string::npos)
                     error(lineNo, "the text holds the section tag [" + other.code + "]");
             if (text.find("[##]") != std::string::npos)
                 error(lineNo, "the text holds the end tag [##]");
+        }
+    }
+
+    // A count text holds exactly the forms its language tells apart, none of them empty.
+    void checkCountForms(int lineNo, const std::string& line, const std::vector<std::string>& categories,
+                         const std::string& code) {
+        const std::string number = line.substr(0, line.find('='));
+        const std::optional<TCountForms> forms = CountForms(line.substr(number.size() + 1));
+        if (!forms) {
+            error(lineNo, "text " + number + " holds braces but is no count text: forms such as " +
+                              "one{...}other{...}, each category (zero, one, two, few, many, other) once");
+            return;
+        }
+        if (forms->empty())
+            return;
+        for (const std::string& category : categories)
+            if (forms->count(category) == 0)
+                error(lineNo, "count text " + number + " lacks the form " + category + "{...} that [" + code +
+                                  "] uses");
+        for (const auto& [category, form] : *forms) {
+            if (std::find(categories.begin(), categories.end(), category) == categories.end())
+                error(lineNo, "count text " + number + " has a form " + category + "{...} that [" + code +
+                                  "] never uses");
+            else if (form.empty())
+                error(lineNo, "count text " + number + " has an empty form " + category + "{}");
         }
     }
 

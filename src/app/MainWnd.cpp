@@ -34,7 +34,11 @@ const int kContextLanguageBoxes = 7;
 // "The file could not be written:", followed by the file.
 const int kTextNotWritten = 219;
 
-// "%1, line %2: %3 reviews dated later than tomorrow are left out"
+// "Due today: %1, new pairs: %2 (%3 waiting)", and the counts whose room it keeps.
+const int kTextDueLine = 171;
+const QString kWidestCount = QStringLiteral("0000");
+
+// "%2, line %3: %1 reviews dated later than tomorrow are left out", a count text.
 const int kTextLaterReviews = 214;
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -167,6 +171,10 @@ void tMainWindow::buildForm() {
     labelDays.setObjectName(QStringLiteral("labelDays"));
     labelDays.hide();
     panelColumn.addWidget(&labelDays);
+    // Holds the column as wide as the due line can grow, shown or not, so the window keeps its
+    // width as the counts change, come or go. The layout owns it.
+    dueLineStrut = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    panelColumn.addSpacerItem(dueLineStrut);
 
     for (QFrame* bevel : {&bevel1, &bevel2}) {
         bevel->setFrameStyle(QFrame::VLine | QFrame::Raised);
@@ -424,6 +432,7 @@ bool tMainWindow::ApplyAppLanguage() {
     // The lessons' caption and the hint of its panel are worded anew, as everything else is.
     panelUnits.setToolTip(text(8));
     showLessonCaption();
+    reserveDueLine();
     showDayCounts();
 
     SetHelpLanguage(appLanguage);
@@ -525,10 +534,22 @@ void tMainWindow::UpdateDayCounts() {
     showDayCounts();
 }
 
+void tMainWindow::reserveDueLine() {
+    // Digits are equally wide in the fonts of the desktop: four of each count give the room of
+    // any count below ten thousand.
+    const QString widest = text(kTextDueLine).arg(kWidestCount, kWidestCount, kWidestCount);
+    const QMargins margins = labelDays.contentsMargins();
+    const int width = labelDays.fontMetrics().horizontalAdvance(widest) + margins.left() + margins.right() +
+                      2 * labelDays.margin();
+    dueLineStrut->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    panelColumn.invalidate();
+}
+
 void tMainWindow::showDayCounts() {
     labelDays.setVisible(dayCounts.has_value());
     if (dayCounts)
-        labelDays.setText(text(171).arg(dayCounts->due).arg(dayCounts->newToday).arg(dayCounts->newWaiting));
+        labelDays.setText(
+            text(kTextDueLine).arg(dayCounts->due).arg(dayCounts->newToday).arg(dayCounts->newWaiting));
 }
 
 std::string tMainWindow::lessonCaption() const {
@@ -669,10 +690,8 @@ void tMainWindow::reportNoPairs(NoPairsReason reason, const DaySchedule::TCounts
 void tMainWindow::reportLaterReviews(const DaySchedule::TDayPractice& practice) {
     if (practice.laterLines == 0 || !reportedLaterReviews.insert(practice.logPath).second)
         return;
-    const QString message = text(kTextLaterReviews)
-                                .arg(nativeQ(practice.logPath))
-                                .arg(qulonglong(practice.firstLaterLine))
-                                .arg(qulonglong(practice.laterLines));
+    const QString message = toQ(appLangHandler->GetCountText(kTextLaterReviews, int64_t(practice.laterLines)))
+                                .arg(nativeQ(practice.logPath), QString::number(practice.firstLaterLine));
     ShowMessageBox(appLangHandler->GetText(0), fromQ(message), MB_ICONWARNING, MB_OK, this, true);
 }
 

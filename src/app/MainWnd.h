@@ -141,6 +141,8 @@ private:
     void terminateProgram();
     void showLangFilePicture(const QImage& picture);
     void keepCentred();
+    // Sizes the column's strut for the due line in the interface language.
+    void reserveDueLine();
     QString text(int number) const;
     // Runs a user action; a data or file error ends the action with a message, not the program.
     template <typename Action> void guarded(Action action);
@@ -221,6 +223,7 @@ private:
     QLabel imageUnits;
     TElidingLabel labelSelUnits;
     QLabel labelDays;
+    QSpacerItem* dueLineStrut = nullptr;
     QFrame bevel1;
     QGroupBox selectLangBox;
     QVBoxLayout selectLangLayout;

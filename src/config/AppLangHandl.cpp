@@ -4,7 +4,12 @@
 #include "StrUtil.h"
 #include "TextForm.h"
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/strenum.h>
+
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -21,7 +26,79 @@ size_t FindTag(const std::string& code, const byteArray& bytes) {
     return at == bytes.end() ? 0 : size_t(at - bytes.begin()) + 1;
 }
 
+// The plural categories of the Unicode rules, in their customary order.
+constexpr std::array<std::string_view, 6> kPluralCategories = {"zero", "one", "two", "few", "many", "other"};
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+std::unique_ptr<icu::PluralRules> RulesOf(const std::string& languageCode) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::PluralRules> rules(
+        icu::PluralRules::forLocale(icu::Locale(AsciiLower(languageCode).c_str()), status));
+    return U_SUCCESS(status) ? std::move(rules) : nullptr;
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 } // namespace
+
+std::optional<TCountForms> CountForms(const std::string& text) {
+    TCountForms forms;
+    if (text.find_first_of("{}") == std::string::npos)
+        return forms;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        pos = text.find_first_not_of(' ', pos);
+        if (pos == std::string::npos)
+            break;
+        const size_t open = text.find('{', pos);
+        const size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos)
+            return std::nullopt;
+        const std::string category = text.substr(pos, open - pos);
+        const std::string form = text.substr(open + 1, close - open - 1);
+        const bool known = std::find(kPluralCategories.begin(), kPluralCategories.end(), category) !=
+                           kPluralCategories.end();
+        if (!known || form.find('{') != std::string::npos || !forms.emplace(category, form).second)
+            return std::nullopt;
+        pos = close + 1;
+    }
+    return forms;
+}
+
+std::vector<std::string> PluralCategories(const std::string& languageCode) {
+    std::vector<std::string> named;
+    const std::unique_ptr<icu::PluralRules> rules = RulesOf(languageCode);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::StringEnumeration> keywords(rules ? rules->getKeywords(status) : nullptr);
+    if (keywords && U_SUCCESS(status))
+        while (const char* keyword = keywords->next(nullptr, status))
+            named.emplace_back(keyword);
+    std::vector<std::string> ordered;
+    for (const std::string_view category : kPluralCategories)
+        if (category == "other" || std::find(named.begin(), named.end(), category) != named.end())
+            ordered.emplace_back(category);
+    return ordered;
+}
+
+std::string PluralCategory(const std::string& languageCode, int64_t count) {
+    const std::unique_ptr<icu::PluralRules> rules = RulesOf(languageCode);
+    if (!rules)
+        return "other";
+    std::string category;
+    // A whole number as a double is taken as one without decimals, exactly up to 2^53.
+    rules->select(double(count)).toUTF8String(category);
+    return category;
+}
 
 bool TAppLangHandler::LoadTextDb(const std::string& path, const std::string& caption, MessageOwner owner) {
     dbBytes.clear();
@@ -75,6 +152,7 @@ bool TAppLangHandler::SetLanguage(const std::string& code) {
         selected->setAt(uint32_t(number), line.substr(eq + 1));
     }
     texts = std::move(selected);
+    languageCode = AsciiLower(code);
     return true;
 }
 
@@ -83,6 +161,20 @@ std::string TAppLangHandler::GetText(int32_t number) const {
         return "????";
     const std::string& text = texts->getAt(uint32_t(number));
     return text.empty() ? "????" : text;
+}
+
+std::string TAppLangHandler::GetCountText(int32_t number, int64_t count) const {
+    const std::string text = GetText(number);
+    const std::optional<TCountForms> forms = CountForms(text);
+    // A damaged text is shown as it stands rather than lost.
+    std::string form = text;
+    if (forms && !forms->empty()) {
+        auto found = forms->find(PluralCategory(languageCode, count));
+        if (found == forms->end())
+            found = forms->find("other");
+        form = found != forms->end() ? found->second : forms->begin()->second;
+    }
+    return ReplaceAll(form, "%1", std::to_string(count));
 }
 
 byteArray BuildTextDb(const TStrVector& lines) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -47,12 +49,25 @@ QPointer<THelpWindow> gHelpWindow;
 bool gHelpCleanupRegistered = false;
 int gHintHidePause = -1;
 
+// The width a window needs so that the window manager shows its whole caption: the caption in a
+// bold title font and, beside it, the window's picture and its three buttons, each about as wide
+// as the title bar is high. Qt leaves a message box only a little room beyond the caption, and
+// title bars with pictures and three buttons then cut a caption short ("Im...st").
+int captionWidth(const QWidget& window, const QString& caption) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int barHeight = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
+                                   QFontMetrics(titleFont).height() * 3 / 2);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + 5 * barHeight;
+}
+
 int realMessageBox(const MessageBoxRequest& request) {
     if (request.beep)
         QApplication::beep();
     QMessageBox box(request.owner);
     box.setWindowTitle(toQ(request.caption));
     box.setText(toQ(request.text));
+
     switch (request.style & 0xF0) {
     case MB_ICONINFORMATION:
         box.setIcon(QMessageBox::Information);
@@ -82,6 +97,12 @@ int realMessageBox(const MessageBoxRequest& request) {
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    // The box sizes itself from the minimum of its layout, which it builds anew as the icon is set:
+    // a strut across the finished layout keeps the caption whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(box, box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
@@ -231,8 +252,31 @@ THelpWindow& helpWindow() {
     return *gHelpWindow;
 }
 
+FitFrame windowFrame(const QWidget* window);
+
+// The screen of the window the help is asked from: the active one, else the modal window the help
+// belongs to, else any shown window of the program.
+const QScreen* screenAskingForHelp(const THelpWindow& help) {
+    std::vector<const QWidget*> candidates = {QApplication::activeWindow(), help.parentWidget()};
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            candidates.push_back(w);
+    for (const QWidget* w : candidates)
+        if (w != nullptr && w != &help && w->screen() != nullptr)
+            return w->screen();
+    return QGuiApplication::primaryScreen();
+}
+
 void raiseHelpWindow(THelpWindow& window) {
     attachHelpTo(QApplication::activeModalWidget());
+    // Left to the window manager, the help would open beside or centred on the window below it,
+    // partly off the screen when that window stands low.
+    if (!window.isVisible())
+        if (const QScreen* screen = screenAskingForHelp(window)) {
+            const FitFrame frame = windowFrame(&window);
+            window.PlaceInside(screen->availableGeometry(),
+                               QMargins(frame.left, frame.top, frame.right, frame.bottom));
+        }
     window.show();
     window.raise();
     window.activateWindow();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -100,10 +101,24 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // A comfortable reading size in the font's own measure, so it suits every resolution.
     const QFontMetrics fm(font());
-    QSize size(fm.averageCharWidth() * 100, fm.lineSpacing() * 36);
+    readingSize = QSize(fm.averageCharWidth() * 100, fm.lineSpacing() * 36);
+    QSize size = readingSize;
     if (const QScreen* s = screen())
         size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(size);
+}
+
+void THelpWindow::PlaceInside(const QRect& area, const QMargins& frame) {
+    if (placed && area.contains(geometry().marginsAdded(frame)))
+        return;
+    // A tenth of the area stays free around the window, so that it never covers the whole screen.
+    const QSize room = area.size().shrunkBy(frame) * 9 / 10;
+    const QSize size = readingSize.boundedTo(room);
+    const QSize outer = size.grownBy(frame);
+    setGeometry(QRect(QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2) + frame.left(),
+                             area.top() + std::max(0, (area.height() - outer.height()) / 2) + frame.top()),
+                      size));
+    placed = true;
 }
 
 void THelpWindow::keyPressEvent(QKeyEvent* event) {

@@ -53,6 +53,12 @@ public:
     // The topic on show as found in the file (with ":DE" for a German page); empty while the
     // not-found page is shown.
     const QString& CurrentTopic() const { return currentTopic; }
+
+    // Places the window inside the area (the available geometry of the screen it is asked from),
+    // its frame included: at a comfortable reading size no larger than the area, centred in it.
+    // Once placed, the window stays where the user puts it as long as it lies wholly inside the
+    // area; frame: what the window manager draws around the window, its caption included.
+    void PlaceInside(const QRect& area, const QMargins& frame);
     QTextBrowser* Browser() { return &browser; }
 
 protected:
@@ -67,6 +73,9 @@ private:
     void applyButtonTexts();
     bool german() const { return language == QLatin1String("DE"); }
 
+    // The size the window asks for, in the font's own measure.
+    QSize readingSize;
+    bool placed = false;
     THelpFile file;
     QString language = QStringLiteral("EN");
     QString requestedTopic; // the name as asked, before the language was applied

@@ -33,6 +33,11 @@
 
 namespace {
 
+// "%1 lessons exported to %2.", a count text.
+constexpr int kTextLessonsExported = 157;
+// The first entry of a voice choice: no voice.
+constexpr int kTextNoVoice = 120;
+
 QString nativeQ(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
@@ -221,8 +226,11 @@ void TEditExerciseDlg::buildForm() {
     cbVoice1->setObjectName("cbVoice1");
     cbVoice2 = new QComboBox(fileNameBox);
     cbVoice2->setObjectName("cbVoice2");
-    for (QComboBox* choice : {cbVoice1, cbVoice2})
-        fillVoiceChoice(choice);
+    for (QComboBox* choice : {cbVoice1, cbVoice2}) {
+        choice->setEditable(false);
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(16);
+    }
     auto* fileGrid = new QGridLayout(fileNameBox);
     fileGrid->addWidget(labelFile, 0, 0);
     fileGrid->addWidget(editFileName, 0, 1, 1, 2);
@@ -372,10 +380,12 @@ void TEditExerciseDlg::applyTexts() {
     labelLang2->setText(text(76) + " 2");
     editLang1->setToolTip(text(77));
     editLang2->setToolTip(text(78));
+    // The voices are named in the interface language, so the lists are made anew with it.
     for (QComboBox* choice : {cbVoice1, cbVoice2}) {
-        choice->setItemText(0, text(120));
+        fillVoiceChoice(choice);
         choice->setToolTip(text(121));
     }
+    showVoices();
     wordBox->setTitle(framed(79));
     labelMaxWords->setText(text(80));
     editMaxWords->setToolTip(text(81));
@@ -979,19 +989,24 @@ void TEditExerciseDlg::editLang2Exit() {
 
 // --- the voices of the two sides -------------------------------------------------------------
 
-// "none" first, then the engine's voices by their names; each entry holds its voice code.
-// Without the engine there is nothing to choose.
+// "none" first, then the engine's voices by their names in the interface language; each entry
+// holds its voice code. Without the engine there is nothing to choose.
 void TEditExerciseDlg::fillVoiceChoice(QComboBox* choice) {
-    choice->setEditable(false);
-    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    choice->setMinimumContentsLength(16);
-    choice->addItem("none", QString());
-    std::vector<std::pair<std::string, const TSpeechVoice*>> byName;
-    for (const TSpeechVoice& voice : Speech::Voices())
-        byName.emplace_back(collationKey(voice.name, true), &voice);
-    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, voice] : byName)
-        choice->addItem(toQ(voice->name), toQ(voice->code));
+    choice->clear();
+    choice->addItem(toQ(appLangHandler->GetText(kTextNoVoice)), QString());
+    struct Entry {
+        std::string key;
+        std::string name;
+        const TSpeechVoice* voice;
+    };
+    std::vector<Entry> byName;
+    for (const TSpeechVoice& voice : Speech::Voices()) {
+        std::string name = VoiceDisplayName(voice, appLangHandler->LanguageCode());
+        byName.push_back({collationKey(name, true), std::move(name), &voice});
+    }
+    std::sort(byName.begin(), byName.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (const Entry& entry : byName)
+        choice->addItem(toQ(entry.name), toQ(entry.voice->code));
     choice->setEnabled(choice->count() > 1);
 }
 
@@ -1175,7 +1190,8 @@ void TEditExerciseDlg::btnExportClick() {
     }
     appIniFile->exchangeFolder = FolderOf(chosen);
     const int count = numbers.empty() ? lessonList->topLevelItemCount() : int(numbers.size());
-    ShowMessageBox(fromQ(windowTitle()), fromQ(toQ(appLangHandler->GetText(157)).arg(count).arg(chosen)),
+    ShowMessageBox(fromQ(windowTitle()),
+                   fromQ(toQ(appLangHandler->GetCountText(kTextLessonsExported, count)).arg(chosen)),
                    MB_ICONINFORMATION, MB_OK, this, true);
 }
 

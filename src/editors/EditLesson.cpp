@@ -35,6 +35,9 @@ constexpr int kWaveHintLength = 25;
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kHelpContext = 4;
 const char* const kNoWave = " ";
+// The count texts closing the making of recordings: made, and sides without a voice.
+constexpr int kTextRecordingsMade = 127;
+constexpr int kTextSidesWithoutVoice = 128;
 
 // The folder of a language pair's wave files is named by the first three characters of each
 // language name, whatever its script.
@@ -914,9 +917,9 @@ void TeditLessonDlg::btnMakeRecordingsClick() {
     progress.setValue(progress.maximum());
     progress.close();
 
-    std::string summary = withValue(text(127), std::to_string(made));
+    std::string summary = appLangHandler->GetCountText(kTextRecordingsMade, made);
     if (withoutVoice > 0)
-        summary += "\r\n" + withValue(text(128), std::to_string(withoutVoice));
+        summary += "\r\n" + appLangHandler->GetCountText(kTextSidesWithoutVoice, withoutVoice);
     if (!failures.empty())
         summary += "\r\n" + text(129) + failures;
     updateHints();

@@ -29,6 +29,17 @@ constexpr size_t kRefusalsListed = 12;
 
 constexpr int kHelpContext = 3;
 
+// The preview's line: the counts of pairs to add (149), already in their lesson and refused, each a
+// count text, filled into one sentence.
+constexpr int kTextPairsToAdd = 149;
+constexpr int kTextPairsPresent = 244;
+constexpr int kTextPairsToRefuse = 245;
+constexpr int kTextPreviewCounts = 246;
+// After the import: added, skipped and refused pairs.
+constexpr int kTextPairsAdded = 152;
+constexpr int kTextPairsSkipped = 153;
+constexpr int kTextPairsRefused = 154;
+
 std::function<bool(size_t)> gProgressHook;
 
 const char kSeparators[] = {',', ';', '\t'};
@@ -285,8 +296,13 @@ void TImportDlg::showList() {
         btnImport->setEnabled(false);
         return;
     }
-    labelSummary->setText(
-        Text(149).arg(ahead.summary.added).arg(ahead.summary.duplicates).arg(ahead.summary.refused.size()));
+    const auto count = [this](int number, size_t n) {
+        return toQ(appLangHandler->GetCountText(number, int64_t(n)));
+    };
+    labelSummary->setText(Text(kTextPreviewCounts)
+                              .arg(count(kTextPairsToAdd, ahead.summary.added),
+                                   count(kTextPairsPresent, ahead.summary.duplicates),
+                                   count(kTextPairsToRefuse, ahead.summary.refused.size())));
     btnImport->setEnabled(ahead.summary.added > 0);
 }
 
@@ -425,11 +441,12 @@ void TImportDlg::showResult() {
     if (summary.cancelled) {
         message = fromQ(Text(155));
     } else {
-        message = fromQ(Text(152).arg(summary.added));
+        message = appLangHandler->GetCountText(kTextPairsAdded, int64_t(summary.added));
         if (summary.duplicates > 0)
-            message += "\r\n" + fromQ(Text(153).arg(summary.duplicates));
+            message += "\r\n" + appLangHandler->GetCountText(kTextPairsSkipped, int64_t(summary.duplicates));
         if (!summary.refused.empty()) {
-            message += "\r\n\r\n" + fromQ(Text(154).arg(summary.refused.size()));
+            message +=
+                "\r\n\r\n" + appLangHandler->GetCountText(kTextPairsRefused, int64_t(summary.refused.size()));
             for (size_t i = 0; i < summary.refused.size() && i < kRefusalsListed; ++i)
                 message += "\r\n" + summary.refused[i];
             if (summary.refused.size() > kRefusalsListed)

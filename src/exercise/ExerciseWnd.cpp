@@ -39,6 +39,9 @@ constexpr int kWordColumnWidth = 208;
 constexpr int kGapColumnWidth = 3;
 constexpr int kGroundDesignWidth = 440;
 
+// The days until a graded pair comes again, a count text: "3 days".
+constexpr int kTextDays = 169;
+
 QString NativeName(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
@@ -145,10 +148,12 @@ void TExerciseDlg::BuildForm() {
     exerciseList.setParent(graphic.groundImage());
     exerciseList.setGeometry(QRect(QPoint(0, 0), ground));
     exerciseList.setColumnCount(4);
-    exerciseList.setHeaderLabels(
-        {QString(), QStringLiteral("Lang1"), QStringLiteral("--"), QStringLiteral("Lang2")});
-    exerciseList.setHeaderHidden(true);
+    // The word columns are headed by the languages they hold, named when the table is shown.
+    exerciseList.setHeaderLabels({QString(), QString(), QString(), QString()});
     exerciseList.header()->setSectionsClickable(false);
+    exerciseList.header()->setSectionsMovable(false);
+    // The gap between the word columns stays as narrow as designed under its empty heading.
+    exerciseList.header()->setMinimumSectionSize(1);
     exerciseList.setRootIsDecorated(false);
     exerciseList.setIndentation(0);
     exerciseList.setUniformRowHeights(true);
@@ -673,7 +678,8 @@ void TExerciseDlg::ShowGradeCaptions() {
     const std::array<int, 4> days =
         DaySchedule::GradeIntervals(state, DaySchedule::DayOf(DayClock::Now()), dayPractice->retention);
     for (int g = 0; g < int(btnGrade.size()); ++g)
-        btnGrade[size_t(g)].setText(Text(165 + g) + QStringLiteral(" · ") + Text(169).arg(days[size_t(g)]));
+        btnGrade[size_t(g)].setText(Text(165 + g) + QStringLiteral(" · ") +
+                                    toQ(appLangHandler->GetCountText(kTextDays, days[size_t(g)])));
 }
 
 void TExerciseDlg::SetDayPractice(std::optional<DaySchedule::TDayPractice> practice) {
@@ -849,6 +855,10 @@ void TExerciseDlg::ClearCurrentPair() {
     ++pairSerial;
 }
 
+bool TExerciseDlg::FirstLanguagePresented() const {
+    return dayPractice ? dayPractice->direction == 1 : !firstLangPresented || firstLangPresented();
+}
+
 void TExerciseDlg::LoadCurrentPair() {
     ClearCurrentPair();
     const rWordData* entry = CurrentEntry();
@@ -856,9 +866,7 @@ void TExerciseDlg::LoadCurrentPair() {
     const TWordPear* pair = entry != nullptr ? FindEntryPair(*langFileHandler, *entry) : nullptr;
     if (pair == nullptr)
         return;
-    const bool firstPresented =
-        dayPractice ? dayPractice->direction == 1 : !firstLangPresented || firstLangPresented();
-    if (firstPresented) {
+    if (FirstLanguagePresented()) {
         currentPair.word1 = pair->word1;
         currentPair.word2 = pair->word2;
         currentPair.wave1 = pair->wave1;
@@ -1099,6 +1107,14 @@ void TExerciseDlg::UpdatePriorityButtons() {
 }
 
 void TExerciseDlg::ShowTable() {
+    // The presented language heads the words that stood on the card first, the other one the
+    // solutions, aligned as the words below them.
+    const bool firstPresented = FirstLanguagePresented();
+    QTreeWidgetItem* header = exerciseList.headerItem();
+    header->setText(1, toQ(firstPresented ? langFileHandler->getLang1() : langFileHandler->getLang2()));
+    header->setText(3, toQ(firstPresented ? langFileHandler->getLang2() : langFileHandler->getLang1()));
+    header->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    header->setTextAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
     exerciseList.show();
     exerciseList.raise();
     const int rows = exerciseList.topLevelItemCount();

@@ -135,6 +135,8 @@ private:
     void ResetExercise();
     void ClearCurrentPair();
     void LoadCurrentPair();
+    // Whether the words of the first language are the ones presented on the card.
+    bool FirstLanguagePresented() const;
     void AddTableRow();
     void SpeakPresented();
     // Plays the card's side on the line (1 the presented word, 2 the answer).

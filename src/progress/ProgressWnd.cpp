@@ -52,6 +52,9 @@ const char* const kChartKeys[] = {"reviews", "due", "retention", "lessons"};
 
 const QString kHelpTopic = QStringLiteral("Progress");
 
+// The room Qt Charts leaves around a chart by itself.
+constexpr int kChartMargin = 20;
+
 // The texts of the window.
 enum : int {
     tTitle = 176,
@@ -78,6 +81,14 @@ enum : int {
     tWordPairs = 79,
     tDesiredRetention = 163,
     tAgain = 165,
+    tSeconds = 247,
+    tMinutes = 248,
+    tHoursMinutes = 249,
+    tTickLessons = 250,
+    tNoReviews30Days = 251,
+    tNoReviews12Months = 252,
+    tNothingDue = 253,
+    tNothingDueAgain = 254,
 };
 
 QDate dateOf(const std::string& label) {
@@ -131,12 +142,25 @@ QCategoryAxis* indexAxis(const QStringList& labels, int step, bool fromLast) {
     return axis;
 }
 
+// A label stands centred under its bar, so the last one reaches out by half its width beyond the
+// last bar: the chart keeps that much room at its right edge, in the window as in an exported
+// picture, where the label would otherwise be cut.
+void keepLastLabelInside(QChart* chart, const QFont& font, QCategoryAxis* x) {
+    const QStringList labels = x->categoriesLabels();
+    const QFontMetrics metrics(font);
+    const int overhang = labels.isEmpty() ? 0 : (metrics.horizontalAdvance(labels.last()) + 1) / 2;
+    QMargins margins = chart->margins();
+    margins.setRight(std::max(kChartMargin, overhang + metrics.averageCharWidth()));
+    chart->setMargins(margins);
+}
+
 // Puts the axes under and beside the series, labelled in the window's font, titled in bold.
-void attachAxes(QChart* chart, const QFont& font, QAbstractAxis* x, QAbstractAxis* y,
+void attachAxes(QChart* chart, const QFont& font, QCategoryAxis* x, QAbstractAxis* y,
                 std::initializer_list<QAbstractSeries*> series) {
+    keepLastLabelInside(chart, font, x);
     QFont bold = font;
     bold.setBold(true);
-    for (QAbstractAxis* axis : {x, y}) {
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), y}) {
         axis->setLabelsFont(font);
         axis->setTitleFont(bold);
     }
@@ -146,11 +170,6 @@ void attachAxes(QChart* chart, const QFont& font, QAbstractAxis* x, QAbstractAxi
         one->attachAxis(x);
         one->attachAxis(y);
     }
-}
-
-QString hoursAndMinutes(double seconds) {
-    const long long minutes = std::llround(seconds / 60);
-    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -403,10 +422,16 @@ void TProgressWnd::drawCharts() {
     showTotals();
 }
 
-QString TProgressWnd::emptyMessage() const {
+QString TProgressWnd::emptyMessage(int chartReason) const {
     if (!logProblem.empty())
         return Text(tLogUnreadable) + QLatin1Char('\n') + toQ(logProblem);
-    return Text(tNothingToShow);
+    if (figures.lessons.empty())
+        return Text(tTickLessons);
+    // "Nothing yet" only where the ticked lessons have never been reviewed; with reviews, the
+    // chart says what it lacks.
+    if (figures.totals.reviews == 0)
+        return Text(tNothingToShow);
+    return Text(chartReason);
 }
 
 void TProgressWnd::showPage(Chart chart, bool hasData, const QString& message) {
@@ -573,7 +598,8 @@ void TProgressWnd::drawReviews() {
     attachAxes(chart, font(), x, y, {series});
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
-    showPage(Reviews, most > 0 && logProblem.empty(), emptyMessage());
+    showPage(Reviews, most > 0 && logProblem.empty(),
+             emptyMessage(span() == Progress::Span::Days30 ? tNoReviews30Days : tNoReviews12Months));
 }
 
 void TProgressWnd::drawDueAhead() {
@@ -603,7 +629,7 @@ void TProgressWnd::drawDueAhead() {
     y->setTitleText(Text(tReviews));
     attachAxes(chart, font(), x, y, {series});
     chart->legend()->setVisible(false);
-    showPage(DueAhead, counted && most > 0 && logProblem.empty(), emptyMessage());
+    showPage(DueAhead, counted && most > 0 && logProblem.empty(), emptyMessage(tNothingDue));
 }
 
 void TProgressWnd::drawRetention() {
@@ -653,7 +679,7 @@ void TProgressWnd::drawRetention() {
     attachAxes(chart, font(), x, y, {desired, weeks});
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
-    showPage(Retention, hasData && logProblem.empty(), emptyMessage());
+    showPage(Retention, hasData && logProblem.empty(), emptyMessage(tNothingDueAgain));
 }
 
 void TProgressWnd::drawLessons() {
@@ -697,16 +723,25 @@ void TProgressWnd::drawLessons() {
     chart->legend()->setVisible(true);
     // Where the log cannot be read, only the classic figures still hold.
     const bool shown = !figures.lessons.empty() && (classic || logProblem.empty());
-    showPage(Lessons, shown, figures.lessons.empty() ? Text(tNothingToShow) : emptyMessage());
+    showPage(Lessons, shown, emptyMessage(tNothingToShow));
+}
+
+QString TProgressWnd::TimeAnswering(double seconds) const {
+    // Seconds while they are few, then minutes, then hours and minutes: always with the unit.
+    const long long rounded = std::llround(seconds);
+    if (rounded < 60)
+        return Text(tSeconds).arg(rounded);
+    const long long minutes = std::llround(seconds / 60);
+    if (minutes < 60)
+        return Text(tMinutes).arg(minutes);
+    return Text(tHoursMinutes).arg(minutes / 60).arg(minutes % 60);
 }
 
 void TProgressWnd::showTotals() {
     const Progress::TTotals& totals = figures.totals;
-    labelTotals->setText(Text(tTotals)
-                             .arg(totals.pairs)
-                             .arg(totals.reviews)
-                             .arg(hoursAndMinutes(totals.secondsAnswering))
-                             .arg(totals.daysInARow));
+    labelTotals->setText(Text(tTotals).arg(QString::number(totals.pairs), QString::number(totals.reviews),
+                                           TimeAnswering(totals.secondsAnswering),
+                                           QString::number(totals.daysInARow)));
 }
 
 // ---------------------------------------------------------------- export

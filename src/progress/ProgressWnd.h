@@ -67,6 +67,9 @@ public:
     // The hint shown for the bar (or the week) under the mouse.
     QString HoverText(Chart chart, int index) const;
 
+    // The time spent answering with its unit: "40 s", "12 min", "2 h 5 min".
+    QString TimeAnswering(double seconds) const;
+
     // The line above an exported picture: chart, languages, lessons, span and day.
     QString PictureTitle() const;
 
@@ -114,7 +117,9 @@ private:
     void showHover(Chart chart, bool entered, int index);
     // Shows the chart, or in its place the message when there is nothing to draw.
     void showPage(Chart chart, bool hasData, const QString& message);
-    QString emptyMessage() const;
+    // Why a chart has nothing to draw: the log unreadable, no lesson ticked, no review of the
+    // ticked lessons at all, or else the chart's own reason (a text number).
+    QString emptyMessage(int chartReason) const;
     // The bar labels under a chart: as many as fit in the width, the one at anchor always.
     int labelStep(const QStringList& labels) const;
 

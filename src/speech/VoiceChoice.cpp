@@ -3,6 +3,7 @@
 #include "StrUtil.h"
 
 #include <unicode/locid.h>
+#include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -55,7 +56,83 @@ const LanguageNames& NamesOf(const std::string& tag) {
     return found->second;
 }
 
+// The last part of what the engine's name of a voice says in parentheses: "Received
+// Pronunciation" of "English (Received Pronunciation)", "New York City" of "English (America, New
+// York City)"; empty without one.
+std::string EngineQualifier(const std::string& engineName) {
+    const size_t open = engineName.rfind('(');
+    const size_t close = engineName.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return {};
+    const std::string inside = engineName.substr(open + 1, close - open - 1);
+    const size_t comma = inside.rfind(',');
+    return Trimmed(comma == std::string::npos ? inside : inside.substr(comma + 1));
+}
+
+// "Jyutping" of the variant "JYUTPING", for a variant ICU has no name for.
+std::string VariantAsWord(const std::string& variant) {
+    std::string word = variant;
+    for (size_t i = 1; i < word.size(); ++i)
+        if (word[i] >= 'A' && word[i] <= 'Z')
+            word[i] = char(word[i] - 'A' + 'a');
+    return word;
+}
+
+// The name of a language tag in the interface locale's words, with the engine's qualifier for
+// what ICU cannot name; empty when ICU does not know the language.
+std::string TagDisplayName(const std::string& tag, const std::string& engineName, const icu::Locale& in) {
+    // A private-use part ("-x-rp") is the engine's own; ICU would only spell it out.
+    const size_t privateUse = tag.find("-x-");
+    const std::string named = tag.substr(0, privateUse);
+    char id[ULOC_FULLNAME_CAPACITY] = {};
+    int32_t parsed = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_forLanguageTag(named.c_str(), id, sizeof id, &parsed, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
+        return {};
+    const icu::Locale locale(id);
+    icu::UnicodeString language;
+    locale.getDisplayLanguage(in, language);
+    if (locale.getLanguage()[0] == '\0' || Utf8(language) == locale.getLanguage())
+        return {};
+
+    std::vector<std::string> parts;
+    icu::UnicodeString part;
+    if (locale.getScript()[0] != '\0' && Utf8(locale.getDisplayScript(in, part)) != locale.getScript())
+        parts.push_back(Utf8(part));
+    if (locale.getCountry()[0] != '\0' && Utf8(locale.getDisplayCountry(in, part)) != locale.getCountry())
+        parts.push_back(Utf8(part));
+    if (locale.getVariant()[0] != '\0') {
+        const std::string variant = Utf8(locale.getDisplayVariant(in, part));
+        parts.push_back(variant != locale.getVariant() ? variant : VariantAsWord(locale.getVariant()));
+    }
+    const bool unnamedRest = privateUse != std::string::npos || size_t(parsed) < named.size();
+    if (const std::string qualifier = EngineQualifier(engineName); unnamedRest && !qualifier.empty())
+        parts.push_back(qualifier);
+
+    std::string name = Utf8(language);
+    for (size_t i = 0; i < parts.size(); ++i)
+        name += (i == 0 ? " (" : ", ") + parts[i];
+    return parts.empty() ? name : name + ")";
+}
+
 } // namespace
+
+std::string VoiceDisplayName(const TSpeechVoice& voice, const std::string& interfaceLocale) {
+    const icu::Locale in(interfaceLocale.c_str());
+    // The engine lists the voice's most telling tag first ("en-gb" before "en"); a tag ICU does
+    // not know ("hyw") gives way to the next one ("hy-arevmda"). A voice whose code tells more
+    // than its languages ("yue-latn-jyutping" speaking "yue") is named by its code.
+    std::vector<std::string> tags;
+    if (!voice.languages.empty() && voice.code.rfind(voice.languages.front().second + "-", 0) == 0)
+        tags.push_back(voice.code);
+    for (const auto& [priority, tag] : voice.languages)
+        tags.push_back(tag);
+    for (const std::string& tag : tags)
+        if (const std::string name = TagDisplayName(tag, voice.name, in); !name.empty())
+            return name;
+    return voice.name;
+}
 
 std::string_view VoiceKey(int side) {
     return side == 1 ? kVoiceKey1 : kVoiceKey2;

@@ -23,6 +23,13 @@ std::string_view VoiceKey(int side);
 std::string PreselectedVoice(const std::string& languageName);
 std::string PreselectedVoice(const std::string& languageName, const std::vector<TSpeechVoice>& voices);
 
+// The name of a voice in the words of the interface language (an ICU locale name: "de", "en"):
+// its language and, in parentheses, its script, country and variant as ICU names them
+// ("Englisch (Vereinigtes Königreich)"). What ICU cannot name, such as an accent of the engine's
+// own ("en-gb-x-rp"), is named as the engine names it ("Englisch (Vereinigtes Königreich,
+// Received Pronunciation)"); a language ICU does not know keeps the engine's name whole.
+std::string VoiceDisplayName(const TSpeechVoice& voice, const std::string& interfaceLocale);
+
 // The voice side 1 or 2 of the file speaks with: the stored choice, else the preselection.
 // Empty for no voice.
 std::string SideVoice(const TLangFHandler& file, int side);

@@ -929,6 +929,35 @@ TEST_F(MainWndDays, TheDayListRunsAndTheClassicListStaysAsItWas) {
     EXPECT_EQ(&window->ExerciseWindow()->Words(), &window->AppIniFile()->exerciseWords);
 }
 
+// The window keeps its width as the due line changes, appears or goes: the column holds the room
+// of the longest due line the counts give. (The width the window's contents ask for: the offscreen
+// screen is narrower than the window, which is cut to it.)
+TEST_F(MainWndDays, TheWindowKeepsItsWidthAsTheDueLineChanges) {
+    open();
+    const auto askedWidth = [this] {
+        QCoreApplication::processEvents();
+        window->layout()->activate();
+        return child<QWidget>("mainBox")->sizeHint().width();
+    };
+    const int width = askedWidth();
+    ASSERT_FALSE(child<QLabel>("labelDays")->isHidden());
+    const QString shown = labelText("labelDays");
+
+    child<QRadioButton>("rbtnSecondLang")->click();
+    EXPECT_NE(labelText("labelDays"), shown);
+    EXPECT_EQ(askedWidth(), width) << "other counts";
+
+    window->AppIniFile()->scheduleByDays = false;
+    window->UpdateDayCounts();
+    EXPECT_TRUE(child<QLabel>("labelDays")->isHidden());
+    EXPECT_EQ(askedWidth(), width) << "the due line gone";
+
+    window->AppIniFile()->scheduleByDays = true;
+    window->UpdateDayCounts();
+    EXPECT_FALSE(child<QLabel>("labelDays")->isHidden());
+    EXPECT_EQ(askedWidth(), width) << "the due line back";
+}
+
 TEST_F(MainWndDays, TheCountsFollowThePresentedLanguageAndNothingToDoIsSaid) {
     open();
     child<QRadioButton>("rbtnSecondLang")->click();
@@ -995,7 +1024,8 @@ TEST_F(MainWndDays, AReviewDatedInTheFutureIsLeftOutAndSaidOnce) {
     }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
-              fromQ(toQ(texts("EN").GetText(214)).arg(QString::fromStdString(log)).arg(2).arg(1)));
+              log + ", line 2: 1 review is dated later than tomorrow (is a clock set wrong?). "
+                    "It is left out of the schedule until its day has come.");
     EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
 }
 

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const int kOwner = 0;
-constexpr int kLastText = 243;
+constexpr int kLastText = 254;
 
 TStrVector vectorOf(const Lines& lines) {
     TStrVector v;
@@ -154,6 +156,79 @@ TEST_F(TextDb, BuildTextDbIsThePlainImageWithAZeroByteScrambled) {
     EXPECT_EQ(scrambleBytes(BuildTextDb(vectorOf(lines))), expected);
 }
 
+// A count text gives the form of the count's plural category in the selected language, the count
+// put in for %1: English and German tell "one" from "other"; Russian, held as data alone, tells
+// "one", "few" and "many" apart.
+TEST_F(TextDb, CountTextsTakeTheFormOfTheCountInTheirLanguage) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(load(
+        texts, Lines{"[EN]", "1=one{%1 lesson exported to %2.}other{%1 lessons exported to %2.}",
+                     "2=%1 items", "3=one{just one}other{%1 of them}", "[##]", "[DE]",
+                     "1=one{%1 Lektion nach %2 exportiert.}other{%1 Lektionen nach %2 exportiert.}", "[##]",
+                     "[RU]", "1=one{%1 урок}few{%1 урока}many{%1 уроков}other{%1 урока}", "[##]"}));
+    struct Case {
+        const char* code;
+        int32_t number;
+        int64_t count;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"EN", 1, 0, "0 lessons exported to %2."},
+        {"EN", 1, 1, "1 lesson exported to %2."},
+        {"EN", 1, 2, "2 lessons exported to %2."},
+        {"EN", 1, 5, "5 lessons exported to %2."},
+        {"EN", 1, 21, "21 lessons exported to %2."},
+        {"EN", 2, 1, "1 items"},
+        {"EN", 3, 1, "just one"},
+        {"EN", 3, 3, "3 of them"},
+        {"EN", 4, 1, "????"},
+        {"DE", 1, 0, "0 Lektionen nach %2 exportiert."},
+        {"DE", 1, 1, "1 Lektion nach %2 exportiert."},
+        {"DE", 1, 2, "2 Lektionen nach %2 exportiert."},
+        {"DE", 1, 5, "5 Lektionen nach %2 exportiert."},
+        {"DE", 1, 21, "21 Lektionen nach %2 exportiert."},
+        {"RU", 1, 1, "1 урок"},
+        {"RU", 1, 21, "21 урок"},
+        {"RU", 1, 2, "2 урока"},
+        {"RU", 1, 22, "22 урока"},
+        {"RU", 1, 5, "5 уроков"},
+        {"RU", 1, 11, "11 уроков"},
+        {"RU", 1, 0, "0 уроков"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(texts.SetLanguage(c.code));
+        EXPECT_EQ(texts.GetCountText(c.number, c.count), c.expected)
+            << c.code << " " << c.number << " " << c.count;
+    }
+    EXPECT_EQ(texts.LanguageCode(), "ru");
+}
+
+TEST(CountForms, ReadsTheFormsOrRefusesWhatIsNoListOfForms) {
+    EXPECT_EQ(CountForms("plain text"), TCountForms{});
+    EXPECT_EQ(CountForms("one{a} other{b c}"), (TCountForms{{"one", "a"}, {"other", "b c"}}));
+    EXPECT_EQ(CountForms("zero{}two{x}"), (TCountForms{{"zero", ""}, {"two", "x"}}));
+    for (const char* bad : {"{a}", "one{a}other", "one{a}one{b}", "single{a}", "one{a{b}}", "one{a}}",
+                            "one{a", "text } with a brace", "one {a}"})
+        EXPECT_EQ(CountForms(bad), std::nullopt) << bad;
+}
+
+TEST(PluralRules, CategoriesAndSelectionFollowTheLanguage) {
+    EXPECT_EQ(PluralCategories("EN"), (std::vector<std::string>{"one", "other"}));
+    EXPECT_EQ(PluralCategories("de"), (std::vector<std::string>{"one", "other"}));
+    EXPECT_EQ(PluralCategories("RU"), (std::vector<std::string>{"one", "few", "many", "other"}));
+    EXPECT_EQ(PluralCategories("PL"), (std::vector<std::string>{"one", "few", "many", "other"}));
+    // A language without rules of its own has a single form.
+    EXPECT_EQ(PluralCategories("XX"), (std::vector<std::string>{"other"}));
+    const std::pair<int64_t, const char*> english[] = {
+        {0, "other"}, {1, "one"}, {2, "other"}, {5, "other"}, {21, "other"}};
+    for (const auto& [count, category] : english) {
+        EXPECT_EQ(PluralCategory("EN", count), category) << count;
+        EXPECT_EQ(PluralCategory("DE", count), category) << count;
+    }
+    EXPECT_EQ(PluralCategory("PL", 22), "few");
+    EXPECT_EQ(PluralCategory("PL", 21), "many");
+}
+
 // The texts of one section of the readable source, as the database is to give them back.
 std::map<int, std::string> sourceTexts(const std::string& utf8, const std::string& code) {
     std::map<int, std::string> result;
@@ -196,11 +271,71 @@ TEST(BuiltTextDb, EveryTextInEnglishAndGerman) {
             byCode[code][n] = text;
         }
     }
+    // Every count text of the shipped database says 1 in the singular and other counts in the plural.
+    const std::map<int, std::pair<std::string, std::string>> countTexts = {
+        {152, {"1 pair added.", "21 pairs added."}},
+        {157, {"1 lesson exported to %2.", "5 lessons exported to %2."}},
+        {169, {"1 day", "2 days"}},
+    };
+    const std::map<int, std::pair<std::string, std::string>> germanCountTexts = {
+        {152, {"1 Paar hinzugefügt.", "21 Paare hinzugefügt."}},
+        {157, {"1 Lektion nach %2 exportiert.", "5 Lektionen nach %2 exportiert."}},
+        {169, {"1 Tag", "2 Tage"}},
+    };
+    for (const auto& [code, table] : {std::pair{"EN", countTexts}, std::pair{"DE", germanCountTexts}}) {
+        ASSERT_TRUE(texts.SetLanguage(code));
+        for (const auto& [number, forms] : table) {
+            EXPECT_EQ(texts.GetCountText(number, 1), forms.first) << code << " " << number;
+            const int64_t many = std::stoll(forms.second);
+            EXPECT_EQ(texts.GetCountText(number, many), forms.second) << code << " " << number;
+        }
+    }
     // The German section is German, not a copy of the English one.
     int same = 0;
     for (int n = 0; n <= kLastText; ++n)
         same += byCode["EN"][n] == byCode["DE"][n] ? 1 : 0;
     EXPECT_LT(same, 10);
+}
+
+// The help names the settings' choices as the dialog shows them, in both languages.
+TEST(BuiltTextDb, TheHelpNamesTheSettingsAsTheDialogShowsThem) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", {}, nullptr));
+    const std::string help = readText(LEX_DATA_DIR "/Lexarium.Hlp");
+    const size_t german = help.find(":DE]");
+    ASSERT_NE(german, std::string::npos);
+    for (const std::string code : {"EN", "DE"}) {
+        ASSERT_TRUE(texts.SetLanguage(code));
+        // Speak words without a recording, letter by letter, show exercise table, schedule by days.
+        for (const int number : {118, 38, 42, 160}) {
+            const std::string named = "<b>" + texts.GetText(number) + "</b>";
+            const size_t at = help.find(named, code == "DE" ? german : 0);
+            EXPECT_TRUE(at != std::string::npos && (code == "DE") == (at > german)) << code << " " << named;
+        }
+    }
+}
+
+// Each menu caption has one access key, an ASCII letter or digit (Alt with a letter such as Ü
+// cannot be typed on every keyboard), and the keys differ within the menu bar and within each menu.
+TEST(BuiltTextDb, MenuAccessKeysAreAsciiAndDifferWithinEachMenu) {
+    TAppLangHandler texts;
+    ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", {}, nullptr));
+    const std::vector<std::vector<int>> menus = {{13, 18, 21}, {14, 15, 16, 177, 17}, {19, 20}, {22, 23}};
+    for (const std::string code : {"EN", "DE"}) {
+        ASSERT_TRUE(texts.SetLanguage(code));
+        for (const std::vector<int>& menu : menus) {
+            std::string keys;
+            for (const int number : menu) {
+                const std::string caption = texts.GetText(number);
+                const size_t amp = caption.find('&');
+                ASSERT_TRUE(amp != std::string::npos && amp + 1 < caption.size()) << code << " " << caption;
+                const unsigned char key = static_cast<unsigned char>(caption[amp + 1]);
+                EXPECT_TRUE(std::isalnum(key) != 0 && key < 0x80) << code << " " << caption;
+                EXPECT_EQ(keys.find(char(std::tolower(key))), std::string::npos) << code << " " << caption;
+                keys += char(std::tolower(key));
+            }
+        }
+    }
 }
 
 // lexarium-tool textdb, run as the build runs it.
@@ -302,11 +437,15 @@ TEST_F(TextDbTool, AnInterfaceLanguageInAnotherScriptIsOnlyData) {
     for (int n = 0; n <= kLastText; ++n)
         lines.push_back(std::to_string(n) + "=Текст " + std::to_string(n));
     lines.push_back("[##]");
+    // Its count texts hold the forms the language tells apart.
+    lines[lines.size() - 2 - size_t(kLastText) + 9] = "9=one{%1 пара}few{%1 пары}many{%1 пар}other{%1 пары}";
     ASSERT_EQ(run(lines), 0) << errors;
     TAppLangHandler texts;
     ASSERT_TRUE(texts.LoadTextDb(path("Text.Db"), {}, nullptr));
     ASSERT_TRUE(texts.SetLanguage("RU"));
     EXPECT_EQ(texts.GetText(kLastText), "Текст " + std::to_string(kLastText));
+    EXPECT_EQ(texts.GetCountText(9, 3), "3 пары");
+    EXPECT_EQ(texts.GetCountText(9, 25), "25 пар");
     ASSERT_TRUE(texts.SetLanguage("DE"));
     EXPECT_EQ(texts.GetText(5), "Übung – „Wörter“");
     ASSERT_TRUE(texts.SetLanguage("EN"));
@@ -337,6 +476,15 @@ TEST_F(TextDbTool, RefusesSourcesTheProgramCouldNotUse) {
          at(kDeTagLine) + "[DE] starts before [EN] is ended by [##]"},
         {"missing end tag", indexOf("DE", kLastText + 1), "", at(kDeTagLine) + "[DE] has no end tag [##]"},
         {"end tag outside", kEnEndLine, "[##]", at(kEnEndLine + 1) + "end tag [##] outside a section"},
+        {"count text without its plural", indexOf("EN", 20), "20=one{%1 pair}",
+         "texts.txt:23: count text 20 lacks the form other{...} that [EN] uses"},
+        {"count text with a form the language never uses", indexOf("DE", 21),
+         "21=one{%1 Paar}few{%1 Paare}other{%1 Paare}",
+         at(kDeTagLine + 22) + "count text 21 has a form few{...} that [DE] never uses"},
+        {"count text with an empty form", indexOf("EN", 22), "22=one{}other{%1 pairs}",
+         "texts.txt:25: count text 22 has an empty form one{}"},
+        {"braces in a plain text", indexOf("EN", 23), "23=a {b} c",
+         "texts.txt:26: text 23 holds braces but is no count text"},
     };
     for (const Case& c : cases) {
         Lines lines = sourceLines();

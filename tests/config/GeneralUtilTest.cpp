@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -718,6 +720,78 @@ TEST_F(HelpTest, HelpFromAModalDialogTakesInputAndOutlivesIt) {
     ASSERT_NE(window, nullptr) << "the help window outlives the dialogs";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->parentWidget(), nullptr);
+}
+
+// The help opens wholly inside the free area of the screen, no larger than it, also where an
+// earlier showing was left partly off the screen; where the user moved it on the screen it stays.
+TEST_F(HelpTest, TheWindowOpensInsideTheScreen) {
+    QWidget mainWindow;
+    mainWindow.show();
+    const QRect area = mainWindow.screen()->availableGeometry();
+    OpenHelpTopic(QStringLiteral("Hauptfenster"));
+    THelpWindow* window = helpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << "opened inside";
+    EXPECT_LT(window->height(), area.height());
+
+    window->move(area.right() - 100, area.bottom() - 100);
+    window->close();
+    OpenHelpTopic(QStringLiteral("Inhalt"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << "placed again, inside";
+
+    const QPoint moved = window->pos() + QPoint(5, 5);
+    window->move(moved);
+    window->close();
+    OpenHelpTopic(QStringLiteral("Hauptfenster"));
+    EXPECT_EQ(window->pos(), moved) << "where the user put it";
+}
+
+TEST(HelpWindowPlace, TheFrameAndCaptionStayInsideTheArea) {
+    THelpWindow window;
+    const QRect area(100, 50, 1200, 700);
+    const QMargins frame(4, 30, 4, 4);
+    window.PlaceInside(area, frame);
+    const QRect outer = window.geometry().marginsAdded(frame);
+    EXPECT_TRUE(area.contains(outer)) << outer.top() << " " << outer.bottom();
+    EXPECT_LE(outer.height(), area.height() * 9 / 10 + frame.top() + frame.bottom());
+    // Centred in the area.
+    EXPECT_LE(std::abs(outer.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(outer.center().y() - area.center().y()), 1);
+
+    // A second screen to the right of the first.
+    const QRect second(1920, 0, 1280, 1024);
+    window.PlaceInside(second, frame);
+    EXPECT_TRUE(second.contains(window.geometry().marginsAdded(frame)));
+}
+
+// The message box is wide enough for its caption beside the title bar's picture and buttons, so
+// the window manager does not cut it ("Im...st").
+TEST(RealMessageBox, TheCaptionFitsInTheTitleBar) {
+    const QString caption = QStringLiteral("Import a word list – English - German");
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        QFont title = QApplication::font("QMdiSubWindowTitleBar");
+        title.setBold(true);
+        needed = QFontMetrics(title).horizontalAdvance(caption) +
+                 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        width = box->width();
+        box->accept();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    guard.start(5000);
+    ShowMessageBox(fromQ(caption), "2 pairs added.", MB_ICONINFORMATION, MB_OK, nullptr, false);
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(width, needed);
 }
 
 // Every window's hints stay as long as the program asks, not only the main window's; a control

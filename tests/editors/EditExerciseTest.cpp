@@ -1503,10 +1503,31 @@ TEST_F(EditExerciseVoiceTest, TheChoicesOfferNoneAndTheEnginesVoicesByName) {
         for (int i = 2; i < choice->count(); ++i)
             EXPECT_LE(collationKey(fromQ(choice->itemText(i - 1)), true),
                       collationKey(fromQ(choice->itemText(i)), true));
-        const TSpeechVoice* russian = Speech::FindVoice("ru");
-        ASSERT_NE(russian, nullptr);
-        EXPECT_EQ(choice->itemText(choice->findData("ru")), toQ(russian->name));
+        EXPECT_EQ(choice->itemText(choice->findData("ru")), "Russian");
+        EXPECT_EQ(choice->itemText(choice->findData("en")), "English (United Kingdom)");
     }
+}
+
+// The voices are named in the interface language, "none" as well, and the choice shown stays.
+TEST_F(EditExerciseVoiceTest, TheVoicesAreNamedInTheInterfaceLanguage) {
+    useFileWithHeader({});
+    auto& d = open();
+    ASSERT_EQ(d.cbVoice2->currentData().toString(), "ru");
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    d.formShow();
+    for (QComboBox* choice : {d.cbVoice1, d.cbVoice2}) {
+        ASSERT_EQ(choice->count(), int(Speech::Voices().size()) + 1);
+        EXPECT_EQ(choice->itemText(0), "keine");
+        EXPECT_EQ(choice->itemText(choice->findData("ru")), "Russisch");
+        EXPECT_EQ(choice->itemText(choice->findData("en")), "Englisch (Vereinigtes Königreich)");
+        EXPECT_EQ(choice->itemText(choice->findData("en-us")), "Englisch (Vereinigte Staaten)");
+        for (int i = 2; i < choice->count(); ++i)
+            EXPECT_LE(collationKey(fromQ(choice->itemText(i - 1)), true),
+                      collationKey(fromQ(choice->itemText(i)), true));
+    }
+    EXPECT_EQ(d.cbVoice2->currentData().toString(), "ru");
+    EXPECT_EQ(d.cbVoice2->currentText(), "Russisch");
+    EXPECT_NE(d.modifiedState(), TEditExerciseDlg::Modified);
 }
 
 // What the user chooses is stored in the file's header block, "none" as well, and is shown
@@ -1701,7 +1722,7 @@ TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
     messages.clear();
     d.btnExportClick();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("out.csv"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(messages[0].text, "1 lesson exported to " + path("out.csv") + ".");
     ImportSource back;
     ASSERT_TRUE(back.open(path("out.csv"))) << back.error();
     const ImportedList list = back.read(back.guessed());

@@ -1169,12 +1169,9 @@ protected:
         ASSERT_TRUE(WriteFileBytes(file, Speech::WaveImage(sound), false));
     }
     std::string summary(int made, int withoutVoice = 0, const std::string& failures = {}) const {
-        const auto filled = [](std::string text, int n) {
-            return text.replace(text.find("%1"), 2, std::to_string(n));
-        };
-        std::string text = filled(this->text(127), made);
+        std::string text = texts.GetCountText(127, made);
         if (withoutVoice > 0)
-            text += "\r\n" + filled(this->text(128), withoutVoice);
+            text += "\r\n" + texts.GetCountText(128, withoutVoice);
         if (!failures.empty())
             text += "\r\n" + this->text(129) + "\r\n" + failures;
         return text;

@@ -76,7 +76,7 @@ TEST_F(ImportDlgTest, ThePreviewShowsTheRowsAsTheyWillGoIn) {
     d.rbIntoLesson->setChecked(true);
     EXPECT_TRUE(d.spinLesson->isEnabled());
     d.spinLesson->setValue(1);
-    EXPECT_EQ(d.labelSummary->text(), "2 pairs will be added, 1 are already in their lesson, 0 are refused.");
+    EXPECT_EQ(d.labelSummary->text(), "2 pairs will be added, 1 is already in its lesson, 0 are refused.");
 
     // Another separator reads the file otherwise: nothing sensible to add.
     d.cbSeparator->setCurrentIndex(d.cbSeparator->findData(int(',')));
@@ -89,7 +89,7 @@ TEST_F(ImportDlgTest, ThePreviewShowsTheRowsAsTheyWillGoIn) {
     EXPECT_EQ(d.importSummary().duplicates, 1);
     EXPECT_EQ(target.getLesson(1)->pairCount(), 3);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "2 pairs added.\r\n1 pairs skipped: they are already in their lesson.");
+    EXPECT_EQ(messages[0].text, "2 pairs added.\r\n1 pair skipped: it is already in its lesson.");
 }
 
 // Rows a pair line cannot hold are shown with their reason and listed after the import.
@@ -98,10 +98,10 @@ TEST_F(ImportDlgTest, RefusedRowsAreNamedBeforeAndAfter) {
     ASSERT_EQ(d.preview->topLevelItemCount(), 2);
     EXPECT_TRUE(row(0).value(5).isEmpty());
     EXPECT_FALSE(row(1).value(5).isEmpty()) << "the line break is not named";
-    EXPECT_EQ(d.labelSummary->text(), "1 pairs will be added, 0 are already in their lesson, 1 are refused.");
+    EXPECT_EQ(d.labelSummary->text(), "1 pair will be added, 0 are already in their lesson, 1 is refused.");
     QTest::mouseClick(importButton(), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("1 pairs refused:"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find("1 pair refused:"), std::string::npos) << messages[0].text;
     EXPECT_NE(messages[0].text.find("row 2"), std::string::npos) << messages[0].text;
     EXPECT_EQ(target.getLesson(2)->pairCount(), 1) << "the new lesson comes after the highest";
 }

@@ -400,6 +400,36 @@ TEST_F(ExerciseWndTest, TheTableAndTheTitleShowEveryScript) {
         EXPECT_EQ(Table()->topLevelItem(i)->text(1), QString::fromUtf8(words[i].first));
         EXPECT_EQ(Table()->topLevelItem(i)->text(3), QString::fromUtf8(words[i].second));
     }
+    // The word columns are headed by their languages, the presented one first.
+    EXPECT_FALSE(Table()->isHeaderHidden());
+    EXPECT_EQ(Table()->headerItem()->text(1), QString::fromUtf8("Русский"));
+    EXPECT_EQ(Table()->headerItem()->text(2), QString());
+    EXPECT_EQ(Table()->headerItem()->text(3), QString::fromUtf8("Ελληνικά"));
+    // The heading keeps the columns as wide as designed: the words fill the table, no wider.
+    EXPECT_LE(Table()->columnWidth(1) + Table()->columnWidth(2) + Table()->columnWidth(3),
+              Table()->viewport()->width());
+}
+
+// With the second language presented, its words and its name come first in the table.
+TEST_F(ExerciseWndTest, TheTableHeadsItsColumnsWithThePresentedLanguageFirst) {
+    ini->autoPresent = false;
+    firstLang = false;
+    Show();
+    DriveFlight();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            dlg->btnNextClick();
+            DriveGraphics();
+        }
+        dlg->btnNextClick();
+        DriveGraphics();
+    }
+    ASSERT_EQ(dlg->exerciseStep, TExerciseDlg::ExerciseEnd);
+    dlg->btnNextClick();
+    ASSERT_FALSE(Table()->isHidden());
+    EXPECT_EQ(Table()->topLevelItem(0)->text(1), "Haus");
+    EXPECT_EQ(Table()->headerItem()->text(1), "German");
+    EXPECT_EQ(Table()->headerItem()->text(3), "English");
 }
 
 TEST_F(ExerciseWndTest, StopAndStartDuringTheAnswerDelayWriteTheAnswerAtOnce) {

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTemporaryDir>
@@ -51,6 +52,8 @@ const std::vector<Reviewed> kLog = {
     {3, 1, 1, "door", "Tür", 1},    {0, 1, 1, "door", "Tür", 2},    {0, 1, 1, "tree", "Baum", 1},
     {30, 2, 1, "water", "Wasser", 4}, {2, 2, 1, "water", "Wasser", 4},
 };
+
+const char* const kChartNames[] = {"chartReviews", "chartDueAhead", "chartRetention", "chartLessons"};
 
 class ProgressWndTest : public ::testing::Test {
 protected:
@@ -165,6 +168,9 @@ protected:
         auto* view = child<QChartView>(chart);
         return !view->isHidden() && child<QLabel>((std::string(chart) + "Empty").c_str())->isHidden();
     }
+    QString emptyText(const char* chart) const {
+        return child<QLabel>((std::string(chart) + "Empty").c_str())->text();
+    }
     void tick(int row, bool ticked) const {
         window->lbLessons->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
@@ -232,7 +238,8 @@ TEST_F(ProgressWndTest, ChartsShowTheTickedLessonsAndFollowLessonsAndSpan) {
     EXPECT_DOUBLE_EQ(weeks.back().y(), 100);
     EXPECT_EQ(int(weeks.back().x()), int(window->Figures().retention.size()) - 1);
 
-    EXPECT_EQ(window->labelTotals->text(), text(192).arg(4).arg(6).arg(QStringLiteral("0:03")).arg(1));
+    EXPECT_EQ(window->labelTotals->text(),
+              QStringLiteral("Pairs: 4   ·   Reviews: 6   ·   Time answering: 3 min   ·   Days in a row: 1"));
     EXPECT_EQ(window->HoverText(TProgressWnd::Reviews, 29),
               QStringLiteral("<b>15 December 2026</b><br>Easy: 0<br>Good: 1<br>Hard: 1<br>Again: 1<br>Reviews: 3"));
 
@@ -242,7 +249,8 @@ TEST_F(ProgressWndTest, ChartsShowTheTickedLessonsAndFollowLessonsAndSpan) {
     EXPECT_EQ(reviews[3][27], 1);
     window->cbClassic->setChecked(false);
     EXPECT_EQ(bars("chartLessons"), (std::vector<std::vector<int>>{{1, 0}, {3, 0}, {0, 1}, {0, 1}}));
-    EXPECT_EQ(window->labelTotals->text(), text(192).arg(6).arg(8).arg(QStringLiteral("0:04")).arg(1));
+    EXPECT_EQ(window->labelTotals->text(),
+              QStringLiteral("Pairs: 6   ·   Reviews: 8   ·   Time answering: 4 min   ·   Days in a row: 1"));
 
     // Twelve months: a bar a month, December holding the month's reviews, November house's first.
     window->cbSpan->setCurrentIndex(1);
@@ -281,20 +289,100 @@ TEST_F(ProgressWndTest, NothingTickedOrNothingPractisedShowsTheEmptyStateAndNoEx
     for (const char* chart : {"chartReviews", "chartDueAhead", "chartRetention", "chartLessons"}) {
         SCOPED_TRACE(chart);
         EXPECT_FALSE(chartShown(chart));
-        EXPECT_EQ(child<QLabel>((std::string(chart) + "Empty").c_str())->text(), text(196));
+        EXPECT_EQ(emptyText(chart),
+                  QStringLiteral("Tick one or more lessons at the left to see their figures."));
     }
     EXPECT_FALSE(window->btnExportPicture->isEnabled());
     EXPECT_FALSE(window->btnExportNumbers->isEnabled());
     EXPECT_TRUE(window->cbClassic->isChecked()) << "no review log yet";
 
-    // A ticked lesson without any review: its pairs show, the charts of reviews stay empty.
+    // A ticked lesson without any review: its pairs show, the charts of reviews have nothing yet.
     tick(0, true);
     EXPECT_TRUE(chartShown("chartLessons"));
     EXPECT_FALSE(chartShown("chartReviews"));
+    for (const char* chart : {"chartReviews", "chartDueAhead", "chartRetention"})
+        EXPECT_EQ(emptyText(chart), text(196)) << chart;
     window->tabCharts->setCurrentIndex(TProgressWnd::Lessons);
     EXPECT_TRUE(window->btnExportNumbers->isEnabled());
     window->tabCharts->setCurrentIndex(TProgressWnd::Reviews);
     EXPECT_FALSE(window->btnExportNumbers->isEnabled());
+}
+
+// With reviews in the ticked lessons, a chart without bars says what it lacks; "nothing yet" would
+// tell the learner that the practice was lost.
+TEST_F(ProgressWndTest, AnEmptyChartOfLessonsWithReviewsSaysWhatItLacks) {
+    // Bread, out of use, was reviewed 40 days ago: before the last 30 days, never due again and
+    // never coming due, as a retired pair.
+    writeLog({{40, 2, 1, "bread", "Brot", 3}});
+    open(source({2}));
+    EXPECT_EQ(window->Figures().totals.reviews, 1);
+    EXPECT_EQ(emptyText("chartReviews"),
+              QStringLiteral("The ticked lessons have no reviews in the last 30 days."));
+    EXPECT_EQ(emptyText("chartDueAhead"),
+              QStringLiteral("No review of the ticked lessons comes due in the next 30 days."));
+    EXPECT_EQ(emptyText("chartRetention"), text(254));
+    for (const char* chart : {"chartReviews", "chartDueAhead", "chartRetention"})
+        EXPECT_FALSE(chartShown(chart)) << chart;
+
+    // The twelve months hold the review; the retention still has no pair come due again.
+    window->cbSpan->setCurrentIndex(1);
+    EXPECT_TRUE(chartShown("chartReviews"));
+    EXPECT_FALSE(chartShown("chartRetention"));
+
+    // No review in the last twelve months either.
+    writeLog({{400, 2, 1, "bread", "Brot", 3}});
+    window->Open(source({2}));
+    window->cbSpan->setCurrentIndex(1);
+    EXPECT_EQ(emptyText("chartReviews"),
+              QStringLiteral("The ticked lessons have no reviews in the last 12 months."));
+}
+
+// The time spent answering is always given with its unit.
+TEST_F(ProgressWndTest, TheTimeAnsweringCarriesItsUnit) {
+    open(source());
+    const std::pair<double, const char*> cases[] = {
+        {0, "0 s"},    {42, "42 s"},     {59.4, "59 s"},      {59.6, "1 min"},
+        {89, "1 min"}, {3569, "59 min"}, {3599, "1 h 0 min"}, {7500, "2 h 5 min"},
+    };
+    for (const auto& [seconds, shown] : cases)
+        EXPECT_EQ(window->TimeAnswering(seconds), QString::fromUtf8(shown)) << seconds;
+}
+
+// An axis label stands centred under its bar: the last one, today's, lies wholly inside the chart,
+// and so inside a picture of it, also with the longer German dates in the larger font of a high
+// resolution and the window at its smallest.
+TEST_F(ProgressWndTest, TheLastAxisLabelLiesInsideTheChart) {
+    open(source({1, 2}));
+    QFont large = window->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    window->setFont(large);
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    window->ApplyTexts("DE");
+    window->resize(window->minimumSizeHint());
+    QCoreApplication::processEvents();
+    for (int chart = 0; chart < TProgressWnd::ChartCount; ++chart) {
+        window->tabCharts->setCurrentIndex(chart);
+        QCoreApplication::processEvents();
+        const char* name = kChartNames[chart];
+        SCOPED_TRACE(name);
+        QChartView* view = child<QChartView>(name);
+        ASSERT_TRUE(chartShown(name));
+        auto* axis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(axis, nullptr);
+        const QString last = axis->categoriesLabels().last();
+        const QRect picture = view->viewport()->rect();
+        int found = 0;
+        for (const QGraphicsItem* item : view->scene()->items()) {
+            const auto* label = dynamic_cast<const QGraphicsTextItem*>(item);
+            if (label == nullptr || !label->isVisible() || label->toPlainText() != last)
+                continue;
+            ++found;
+            const QRect shown = view->mapFromScene(label->sceneBoundingRect()).boundingRect();
+            EXPECT_TRUE(picture.contains(shown))
+                << last.toStdString() << " at " << shown.right() << " beyond " << picture.right();
+        }
+        EXPECT_GE(found, 1) << last.toStdString();
+    }
 }
 
 TEST_F(ProgressWndTest, ExportWritesThePictureAndTheNumbersOfTheChartShown) {

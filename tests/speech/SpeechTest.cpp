@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -287,6 +289,68 @@ TEST_F(Speech_, AStoredChoiceComesBeforeTheLanguagesName) {
     // A voice this engine lacks stays the file's choice; it is not spoken, but not replaced.
     file.fileHeader.setValue(kVoiceKey1, "xx-future");
     EXPECT_EQ(SideVoice(file, 1), "xx-future");
+}
+
+// A voice is named in the interface language by ICU; what ICU cannot name keeps the engine's words.
+TEST(VoiceDisplayName, NamesTheLanguageAndCountryInTheInterfaceLanguage) {
+    const struct {
+        TSpeechVoice voice;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {{"en", "English (Great Britain)", {{2, "en-gb"}, {2, "en"}}},
+         "English (United Kingdom)",
+         "Englisch (Vereinigtes Königreich)"},
+        {{"en-us", "English (America)", {{2, "en-us"}, {3, "en"}}},
+         "English (United States)",
+         "Englisch (Vereinigte Staaten)"},
+        {{"ru", "Russian", {{5, "ru"}}}, "Russian", "Russisch"},
+        {{"es-419", "Spanish (Latin America)", {{5, "es-419"}}},
+         "Spanish (Latin America)",
+         "Spanisch (Lateinamerika)"},
+        {{"en-gb-scotland", "English (Scotland)", {{5, "en-gb-scotland"}}},
+         "English (United Kingdom, Scottish Standard English)",
+         "Englisch (Vereinigtes Königreich, Schottisches Standardenglisch)"},
+        // An accent of the engine's own: the engine's word for it.
+        {{"en-gb-x-rp", "English (Received Pronunciation)", {{5, "en-gb-x-rp"}, {5, "en"}}},
+         "English (United Kingdom, Received Pronunciation)",
+         "Englisch (Vereinigtes Königreich, Received Pronunciation)"},
+        // A tag ICU reads only in part ("nyc" is no variant it knows).
+        {{"en-us-nyc", "English (America, New York City)", {{5, "en-us-nyc"}}},
+         "English (United States, New York City)",
+         "Englisch (Vereinigte Staaten, New York City)"},
+        {{"cmn-latn-pinyin", "Chinese (Mandarin, latin as Pinyin)", {{5, "cmn-latn-pinyin"}}},
+         "Chinese (Latin, Pinyin Romanization)",
+         "Chinesisch (Lateinisch, Pinyin)"},
+        // The code tells more than the language the voice speaks.
+        {{"yue-latn-jyutping", "Chinese (Cantonese, latin as Jyutping)", {{5, "yue"}, {5, "zh-yue"}}},
+         "Cantonese (Latin, Jyutping)",
+         "Kantonesisch (Lateinisch, Jyutping)"},
+        // The first tag names a language ICU does not know; the next one is named.
+        {{"hyw", "Armenian (West Armenia)", {{5, "hyw"}, {5, "hy-arevmda"}}},
+         "Armenian (Western Armenian)",
+         "Armenisch (Westarmenisch)"},
+        // A language unknown to ICU keeps the engine's name whole.
+        {{"qya", "Quenya", {{5, "qya"}}}, "Quenya", "Quenya"},
+        {{"xx", "Odd", {}}, "Odd", "Odd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VoiceDisplayName(c.voice, "en"), c.english) << c.voice.code;
+        EXPECT_EQ(VoiceDisplayName(c.voice, "de"), c.german) << c.voice.code;
+    }
+}
+
+// The engine's voices keep names apart in both interface languages, so every entry of the choice
+// can be told from the others.
+TEST_F(Speech_, EveryVoiceOfTheEngineHasANameOfItsOwn) {
+    for (const char* locale : {"en", "de"}) {
+        std::map<std::string, std::string> codeOfName;
+        for (const TSpeechVoice& voice : Speech::Voices()) {
+            const auto [at, isNew] = codeOfName.emplace(VoiceDisplayName(voice, locale), voice.code);
+            EXPECT_TRUE(isNew) << locale << ": " << at->first << " names " << at->second << " and "
+                               << voice.code;
+        }
+    }
 }
 
 // The sample in other scripts has no recordings: every word of it is spoken by synthesis.
