@@ -245,10 +245,11 @@ TEST_F(EndToEndTest, NewLanguageFileIsPractisedAndAWithdrawnPairStaysWithdrawn) 
     window.reset();
 
     EXPECT_TRUE(messages.empty()) << messages.front();
-    // No pair has a voice file: the words were spoken by synthesis, from the cache.
+    // No pair has a voice file: the words were spoken by synthesis, from the cache, which this
+    // portable copy keeps beside the program.
     ASSERT_FALSE(playerStarts.empty());
     for (const QString& played : playerStarts)
-        EXPECT_TRUE(played.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/Lexarium/speech/")) << played.toStdString();
+        EXPECT_TRUE(played.startsWith(QString::fromStdString(appDir) + "/cache/speech/")) << played.toStdString();
 
     // The language file: both lessons as typed, the withdrawn pair out of use, the others in.
     TLangFHandler saved;

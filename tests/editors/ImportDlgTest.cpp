@@ -301,7 +301,7 @@ TEST_F(ImportDlgTest, ThePreviewMarksTheRowsTheImportSkips) {
     const QTreeWidgetItem* added = d.preview->topLevelItem(1);
     EXPECT_NE(skipped->foreground(1).color(), added->foreground(1).color())
         << "a skipped row looks like the others";
-    EXPECT_EQ(d.labelSummary->text(), "1 pairs will be added, 2 are already in their lesson, 0 are refused.");
+    EXPECT_EQ(d.labelSummary->text(), "1 pair will be added, 2 are already in their lesson, 0 are refused.");
 }
 
 // A long entry is cut within its column, whole in its hint, and leaves the other columns in

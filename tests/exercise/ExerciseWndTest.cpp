@@ -1324,7 +1324,9 @@ TEST_F(ExerciseWndTest, SidesWithoutARecordingAreSpokenBySynthesis) {
     ASSERT_EQ(starts.size(), 1u) << "the presented word was not spoken";
     const QString tree = starts[0].arguments.last();
     EXPECT_TRUE(tree.endsWith(".wav"));
-    EXPECT_TRUE(tree.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/Lexarium/speech/")) << tree.toStdString();
+    // The test's program folder is a portable copy, which keeps the spoken words beside it.
+    const QString speechFolder = QString::fromStdString(appDir) + "/cache/speech/";
+    EXPECT_TRUE(tree.startsWith(speechFolder)) << tree.toStdString();
     EXPECT_GT(WaveDurationMs(tree.toStdString()), 100);
     EXPECT_TRUE(dlg->graphicOutput().writtenRows(1).empty()) << "voice only: the word is not written";
     dlg->btnNextClick();
@@ -1338,7 +1340,7 @@ TEST_F(ExerciseWndTest, SidesWithoutARecordingAreSpokenBySynthesis) {
     DriveGraphics();
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(starts.size(), 3u);
-    EXPECT_TRUE(starts[2].arguments.last().startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
+    EXPECT_TRUE(starts[2].arguments.last().startsWith(speechFolder));
 
     // The same word again comes from the cache: the same file.
     dlg->btnNextClick();

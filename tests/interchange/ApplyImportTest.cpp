@@ -334,7 +334,7 @@ TEST(ApplyImport, NewLessonsTakeTheNamesOfTheList) {
         listOf({{"Animals", {{"cat", "Katze"}}}, {"3", {{"one", "eins"}}}, {"x", {{"x", "y"}}}});
     list.lessons[0].title = "Animals";
     list.lessons[2].title = "Two\nlines";
-    const ImportSummary before = summarizeImport(handler, list, {});
+    const ImportSummary before = previewImport(handler, list, {}, 0).summary;
     const ImportSummary summary = applyImport(handler, list, {});
     const char* const refusal = "words.csv: the name of lesson 4 holds U+000A, which a language file cannot "
                                 "hold in a name; the lesson has none";
