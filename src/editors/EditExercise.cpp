@@ -1133,7 +1133,8 @@ void TEditExerciseDlg::takeImportedLessons(const TLangFHandler& imported, const 
             if (lessonAt(row)->number == number)
                 entry = entryOf(lessonList->topLevelItem(row));
         if (entry == nullptr) {
-            entry = entryOf(addEntry(lesson, selectAllLessons && lesson->useCount() > 0));
+            // A list is imported to be practised: the lessons it makes come ticked in any file.
+            entry = entryOf(addEntry(lesson, lesson->useCount() > 0));
             entry->added = true;
         } else {
             const QSignalBlocker quiet(lessonList);

@@ -1708,6 +1708,9 @@ TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
     ASSERT_EQ(imported->number, 3);
     EXPECT_EQ(imported->getPair(1)->word2, "Fisch");
     EXPECT_TRUE(d.btnSaveLangFile->isEnabled());
+    // A list is imported to be practised: its lesson comes ticked, here as in any file.
+    EXPECT_EQ(d.lessonList->topLevelItem(2)->checkState(0), Qt::Checked);
+    d.lessonList->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
 
     // A file that is no word list is refused before the dialog, naming the file.
     editortest::writeFile(path("picture.csv"), std::string("\x89PNG\r\n\x1a\n\0\0\0", 11));
