@@ -882,11 +882,11 @@ void tMainWindow::closeExerciseWindow() {
 
 void tMainWindow::runGeneralSettingsDialog() {
     TDlgProperty dialog(this, appLangHandler.get(), appIniFile.get());
-    dialog.exec();
+    RunDialog(dialog);
 }
 
 tMainWindow::EditorOutcome tMainWindow::runEditExerciseDialog() {
     TEditExerciseDlg dialog(this, appLangHandler.get(), appIniFile.get(), langFileHandler.get());
-    const int result = dialog.exec();
+    const int result = RunDialog(dialog);
     return {result, dialog.changeKind()};
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -103,7 +104,7 @@ int realMessageBox(const MessageBoxRequest& request) {
         grid->addItem(new QSpacerItem(captionWidth(box, box.windowTitle()), 0, QSizePolicy::Minimum,
                                       QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
-    box.exec();
+    RunDialog(box);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
         return IDYES;
@@ -139,7 +140,7 @@ FileDialogAnswer realFileDialog(const FileDialogRequest& request) {
         dialog.selectNameFilter(request.selectedFilter);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
@@ -748,4 +749,12 @@ void SetSysMenuItemState(QWidget* window, int position, bool greyed) {
         window->setMinimumSize(0, 0);
         window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+int RunDialog(QDialog& dialog) {
+    const QPointer<QWidget> owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+    const int result = dialog.exec();
+    if (owner != nullptr && owner->isVisible())
+        owner->activateWindow();
+    return result;
 }

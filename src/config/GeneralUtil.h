@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QWidget>
+
+class QDialog;
 #include <functional>
 #include <string>
 
@@ -159,3 +161,8 @@ QScrollArea* FittingScrollArea(const QWidget* window);
 // Greys the entry at the position of the window's system menu; position 2 (Size) greyed
 // makes the window keep its size.
 void SetSysMenuItemState(QWidget* window, int position, bool greyed);
+
+// Runs a modal dialog and then gives the window it belongs to the focus back. A window manager
+// need not do that itself when the dialog closed from a box of its own, and the keys would then
+// go nowhere until the learner clicks.
+int RunDialog(QDialog& dialog);

@@ -1061,11 +1061,11 @@ void TEditExerciseDlg::voiceChosen(int side, int index) {
 // --- lessons ----------------------------------------------------------------------------------
 
 int TEditExerciseDlg::runLessonEditor(TeditLessonDlg& editor) {
-    return editor.exec();
+    return RunDialog(editor);
 }
 
 int TEditExerciseDlg::runImportDialog(TImportDlg& dialog) {
-    return dialog.exec();
+    return RunDialog(dialog);
 }
 
 std::unique_ptr<TLangFHandler> TEditExerciseDlg::listedLessons() const {
