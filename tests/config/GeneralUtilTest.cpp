@@ -32,6 +32,23 @@
 
 namespace {
 
+// Closes a modal window still open after five seconds, so that a real dialog the test failed to
+// answer cannot hang the run.
+class ModalGuard {
+public:
+    ModalGuard() {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        timer.start(5000);
+    }
+
+private:
+    QTimer timer;
+};
+
 const QString kHelpFixture = QStringLiteral(LEX_FIXTURES_DIR "/help_sample.hlp");
 
 // ---------------------------------------------------------------- window fitting geometry
@@ -351,13 +368,7 @@ TEST(RealMessageBox, ShowsTextAndIconAndMapsTheButtons) {
             else
                 box->reject();
         });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
-        guard.start(5000);
+        const ModalGuard guard;
         // Model text arrives on screen as the characters it spells.
         const int answer = ShowMessageBox("Lexarium", "Größe", MB_ICONWARNING, c.extraType, nullptr, false);
         EXPECT_EQ(answer, c.expected);
@@ -493,13 +504,7 @@ TEST(RealMessageBox, TheSecondButtonCanBeTheDefault) {
             if (QWidget* box = QApplication::activeModalWidget())
                 QTest::keyClick(box, Qt::Key_Return);
         });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
-        guard.start(5000);
+        const ModalGuard guard;
         const int answer = ShowMessageBox("Lexarium", "Replace?", MB_ICONWARNING, extra, nullptr, false);
         EXPECT_EQ(answer, extra == MB_YESNO ? IDYES : IDNO) << extra;
     }
@@ -782,13 +787,7 @@ TEST(RealMessageBox, TheCaptionFitsInTheTitleBar) {
         width = box->width();
         box->accept();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    guard.start(5000);
+    const ModalGuard guard;
     ShowMessageBox(fromQ(caption), "2 pairs added.", MB_ICONINFORMATION, MB_OK, nullptr, false);
     EXPECT_GT(needed, 0);
     EXPECT_GE(width, needed);

@@ -106,6 +106,18 @@ protected:
                 return row;
         return -1;
     }
+    // Opens the lesson in the lesson editor, changes its first pair and applies it.
+    void changeLesson(ScriptedEditor& d, int number) {
+        d.selectRow(rowOf(number));
+        d.script = [](TeditLessonDlg& e) {
+            e.show();
+            e.editWord1->setText("changed");
+            e.editWord1Exit();
+            e.btnSafeClick();
+            return e.result();
+        };
+        d.btnEditLessonClick();
+    }
     // Everything the editor shows and holds that a refused step must leave as it was.
     std::string editorState() const {
         const ScriptedEditor& d = *dlg;
@@ -218,17 +230,6 @@ TEST_F(EditExerciseTest, EveryChangeKind) {
         chosenFiles.push_back(QString::fromStdString(langDir + "/other.lang"));
         d.btnOpenLangFileClick();
     };
-    const auto editWithChange = [this](ScriptedEditor& d, int number) {
-        d.selectRow(rowOf(number));
-        d.script = [](TeditLessonDlg& e) {
-            e.show();
-            e.editWord1->setText("changed");
-            e.editWord1Exit();
-            e.btnSafeClick();
-            return e.result();
-        };
-        d.btnEditLessonClick();
-    };
     const Case cases[] = {
         {"nothing", [](ScriptedEditor&) {}, Unchanged},
         {"maximum only", [](ScriptedEditor& d) { d.editMaxWords->setText("120"); }, MaxWordsChanged},
@@ -239,12 +240,12 @@ TEST_F(EditExerciseTest, EveryChangeKind) {
              untick(d, 2);
          },
          NothingSelected},
-        {"ticked lesson changed in the lesson editor", [&](ScriptedEditor& d) { editWithChange(d, 2); },
+        {"ticked lesson changed in the lesson editor", [&](ScriptedEditor& d) { changeLesson(d, 2); },
          SelectionChanged},
-        {"unticked lesson changed", [&](ScriptedEditor& d) { editWithChange(d, 3); }, Unchanged},
+        {"unticked lesson changed", [&](ScriptedEditor& d) { changeLesson(d, 3); }, Unchanged},
         {"changed, then nothing selected",
          [&](ScriptedEditor& d) {
-             editWithChange(d, 2);
+             changeLesson(d, 2);
              untick(d, 1);
              untick(d, 2);
          },
@@ -1401,24 +1402,13 @@ TEST_F(EditExerciseTest, KeysRunTheButtons) {
 TEST_F(EditExerciseTest, TheQuestionToSaveNamesTheLessonsChanged) {
     useSettingsFile({1, 2, 3, 4}, {1});
     auto& d = open();
-    const auto changeLesson = [this, &d](int number) {
-        d.selectRow(rowOf(number));
-        d.script = [](TeditLessonDlg& e) {
-            e.show();
-            e.editWord1->setText("changed");
-            e.editWord1Exit();
-            e.btnSafeClick();
-            return e.result();
-        };
-        d.btnEditLessonClick();
-    };
     d.script = addRowsAndSave({{"dog", "Hund"}});
     d.btnNewLessonClick();
     d.selectRow(rowOf(5));
     d.btnDeleteLessonClick();
     d.script = addRowsAndSave({{"cat", "Katze"}});
     d.btnNewLessonClick();
-    changeLesson(2);
+    changeLesson(d, 2);
     d.selectRow(rowOf(4));
     d.btnDeleteLessonClick();
     messages.clear();
@@ -1429,7 +1419,7 @@ TEST_F(EditExerciseTest, TheQuestionToSaveNamesTheLessonsChanged) {
 
     // After a save only what changed since is named.
     d.btnSaveLangFileClick();
-    changeLesson(3);
+    changeLesson(d, 3);
     messages.clear();
     answers.assign({IDCANCEL});
     d.btnSaveClick();
