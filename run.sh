@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts Lexarium with the data that ships with it.
 set -euo pipefail
 source "$(dirname "$0")/tools/build-common.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs the whole test suite.
 #   ./test.sh              the normal build and every test
 #   ./test.sh --sanitize   the same suite built with address, leak and undefined-behaviour checks

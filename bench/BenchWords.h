@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benchmarks of the 200,000-pair file share: its size, its made-up words and a
 // scratch folder for its files.

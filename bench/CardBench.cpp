@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing cost of the card animations, one timer step each, at 96 and 144 dpi. Every step must
 // stay well inside its timer interval: a fly-in step at 80 ms, a wipe step at 40 ms and a letter
 // at 50 ms (goal: at most 5 % of it).

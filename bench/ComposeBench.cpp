@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composition of an exercise from a large language file (100 lessons of 2,000 pairs, all
 // selected, up to 500 words), beside the bare load and save of the same file that every
 // composition needs anyway.

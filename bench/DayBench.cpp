@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning by days: a simulated year of practice with a learner who forgets as the memory model
 // says, the replay of a review log of a million lines, and the day's list composed from a
 // 200,000-pair file beside the load of that file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The big files of the learning-by-days and progress benchmarks: a language file of 100 lessons of
 // 2,000 pairs and a review log of a million lines for its first 50,000 pairs, made once per run in

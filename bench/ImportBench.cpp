@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a large delimited file (100 lessons of 2,000 pairs, a lesson column) into a new
 // language file's handler, beside loading the same pairs from a language file. Argument 0 has
 // German second words, argument 1 Russian ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file with 500 stored exercise entries: the load at the main window's first
 // showing (exercise settings and general properties) and the three saves at its close.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main of a benchmark whose heap keeps freed memory for reuse as the program's does, so that
 // it measures what the program pays.

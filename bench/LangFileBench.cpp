@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a large language file (100 lessons of 2,000 pairs), beside the least any
 // reader or writer of the coded form must do: the file's bytes read into memory and one XOR
 // pass over them; for saving, that pass and writing the bytes. Each runs on two files: German

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window's numbers for the 200,000-pair file with a million-line review log: the
 // replay of the log and the counting, as the window does on opening, and the counting alone, as
 // it does when another lesson is ticked or the span changes.

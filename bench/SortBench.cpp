@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ordering and matching words of several scripts: the lesson editor's sort of a long lesson and
 // its search for a word through every lesson of a large file.
 

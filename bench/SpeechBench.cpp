@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech synthesis: how fast the engine speaks a typical word against how long the word lasts
 // (the real-time factor), and what a word already in the cache costs.
 #include "SpeechCache.h"

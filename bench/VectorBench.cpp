@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending one element at a time to the program's lists, beside std::vector::push_back.
 
 #include "Vector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the fuzzer's bytes into a file that the program's own loaders then read, so the
 // targets exercise the same path as a file on disk, and loads language files as the program does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delimited-text and flashcard readers. The bytes are decoded as an import file is, read
 // with the guessed settings and put into a language file's handler: every word and name read is
 // UTF-8 (rows holding bytes that are no text are refused, one by one), every pair stored reads

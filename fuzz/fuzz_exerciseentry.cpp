@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored exercise entries ("lesson-pair-priority") inside a settings file.
 #include "AppIniFile.h"
 #include "FuzzSupport.h"

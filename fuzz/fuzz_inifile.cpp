@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: arbitrary text read through every load of the settings object, then
 // saved and read again.
 #include "AppIniFile.h"

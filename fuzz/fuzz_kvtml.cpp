@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The KVTML reader. A document that reads gives lesson names of bounded length and is put into a
 // language file's handler and written as KVTML again: the writer refuses exactly the words and
 // names that hold a character XML cannot carry, and the document it writes reads back to the

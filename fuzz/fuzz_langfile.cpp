@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Coded-file decoder and language-file loader on arbitrary bytes, then a save of whatever
 // loaded, which must write a file that loads to the same content, or nothing at all.
 #include "CodeDecode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pair line parser, plain and escaped: any line either parses or raises the invalid-integer
 // error; a parsed pair's escaped line parses back to the same pair, as does its plain line when
 // it needs no escape; and a language file holding the pair saves to what it held, or not at all.

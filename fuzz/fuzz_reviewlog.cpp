@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review log reader: any bytes give complete lines that write back as they read; a line cut
 // short and closed as an append closes it never reads; the one-pass replay, read in blocks as a
 // file is, equals the replay of the lines, with the lines dated after tomorrow left out and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface text database: loading arbitrary bytes and selecting both languages.
 #include "AppLangHandl.h"
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UTF-8 form of the coded files. The bytes become the content of a language file marked
 // UTF-8 (so the fuzzer need not find a check byte first) and are fed to the UTF-8 helpers:
 // a file that loads saves to one that loads again to the same lessons, a save never writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sets or clears an environment variable for the life of the object, then puts back what was.
 #include <cstdlib>

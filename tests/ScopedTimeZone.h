@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sets the process's time zone for the life of the object and puts the old one back: tests of
 // local calendar days fix the zone so that they mean the same everywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A language file in memory for tests of learning by days: numbered lessons of one-letter pairs,
 // the second word the first in capitals ("a" and "A").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for window tests: one QApplication for the whole run, offscreen unless the
 // caller chose a platform, with a cache folder of its own.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What several verbs do alike: split their arguments, read lesson numbers, load a language file.
 
 #include "ToolVerbs.h"

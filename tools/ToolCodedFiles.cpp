@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verbs over coded files: decode, encode and show.
 
 #include "ToolVerbs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verbs that bring word lists in and take them out: import and export.
 
 #include "DataPlaces.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule verb: the memory model of learning by days on its own, for scripts.
 
 #include "MemoryModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech verbs: the engine's voices, and one text spoken into a wave file.
 
 #include "FileUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stats verb: the progress window's figures of a language file, as text or JSON.
 
 #include "ToolVerbs.h"

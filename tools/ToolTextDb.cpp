@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verb textdb: builds the interface text database Text.Db from its readable UTF-8 source.
 //
 // The source holds one section per language: a tag line "[EN]", lines "number=text", the end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The verbs of lexarium-tool. Each verb receives the arguments after its own name and returns
 // the process exit code (0 success, 1 failure, 2 wrong usage). A verb prints its own help when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexarium-tool: looks inside the program's coded files from the command line.
 
 #include "ToolVerbs.h"

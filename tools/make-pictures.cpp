@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every picture the program ships: the main window's toolbar and menu icons, the exercise
 // window's table, cards and buttons, the editors' buttons, the default language-file picture and
 // the pictures of the sample language files. Icons are PNG with alpha at 1x and, named "@2x", at

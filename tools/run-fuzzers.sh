@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a bounded time on a copy of its
 # seed corpus. A crash, a hang, running out of memory or a leak fails the run; the input that
 # caused it is left in build-fuzz/findings/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: shows which language file and lessons the next exercise uses, lets the user
 // choose the presented language and how the exercise list is prepared, starts the exercise and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lexarium: the program starts here. Its only argument is --version; everything else it needs
 // it finds through its data places, beside the executable or in the user's folders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // All settings of the program, read from and written to Lexarium.Ini (beside the program, or in
 // the user's configuration folder for an installed program).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface texts by number, in English or German, from the text database Text.Db. The
 // texts are UTF-8, as all model text, whichever form the database stores them in.

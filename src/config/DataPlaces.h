@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program finds and keeps its files. Every such place is decided here and nowhere
 // else, following the XDG base directory rules of Linux desktops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes, file dialogs, help, window fitting and the screen resolution for every window
 // of the program. Every modal interaction goes through a replaceable handler so that tests can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file reader and writer: sections and keys matched without regard to case,
 // unknown sections and keys kept in their order, numbered lists and textual booleans. The file

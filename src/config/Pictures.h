@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's pictures from appDir/pictures. Icons come as name.png (1x) and name@2x.png;
 // both are offered to Qt so that 120 and 144 dpi screens get a picture drawn down from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen side of the model's text: the model holds UTF-8, Qt holds UTF-16.
 

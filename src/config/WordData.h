@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One entry of an exercise list: a pair by lesson and pair number, with its priority.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shuffle of the exercise order and the card's wipe cells, and two small array helpers.
 

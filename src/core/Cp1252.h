@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows-1252, the old byte form of the program's files, and its conversion to and from the
 // model's UTF-8.

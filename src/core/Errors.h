@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform errors of the program. Data operations report ordinary failure by a boolean
 // result; these exceptions stand for the errors that end a user action and are shown to the

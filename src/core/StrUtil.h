@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // String tests of the whole program. Strings hold UTF-8; comparing and ordering follow the
 // Unicode rules (ICU), so that every script is matched and sorted as its readers expect.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where UTF-8 text may be cut: between user-perceived characters, and between the pieces a line
 // may be broken into. Both follow the Unicode rules as ICU implements them, so they hold for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8, the form of all text in the model: checking it, and reading bytes that may not be it.
 

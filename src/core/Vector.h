@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The growable lists that carry nearly every collection of the program. Any index may be
 // written at any time; the list grows to cover it and every slot never written reads as the

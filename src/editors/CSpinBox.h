@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Steps a value up or down while one of two arrow buttons is held, showing each value as decimal
 // text in a display field. A press steps once at once; a button still held after a second keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor of language files and of what the exercise uses: new, open, save and save-as of a
 // language file, its two language names and the voices that speak them, its lessons (new, edit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor of one lesson: its pairs as rows with a use tick, the two words and the two wave
 // files, the lesson number chosen with two spin buttons and the lesson's name, sorting by either

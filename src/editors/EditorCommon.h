@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pieces the editor dialogs share: the flat picture buttons with their keys and hints, the
 // pictures beside the program and the look of their group captions.

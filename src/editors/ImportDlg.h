@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The import of a word list into the language file being edited: the file's format (guessed,
 // changeable), its separator and header row or its two languages, which column is which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers of the interface texts that tell why a language name, a lesson's name or a language
 // file's content cannot be stored, and those of the lesson's name field.

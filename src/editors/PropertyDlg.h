@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The general settings of the exercise: manual or automatic presentation and its delay, how the
 // presented word is given, whether the solution is spoken and written letter by letter (at what

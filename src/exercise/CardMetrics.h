@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The measures of the exercise card and the pure parts of its animations: the fly-in state
 // machine, the wipe cells and the row layout of the written words. Everything here is in device

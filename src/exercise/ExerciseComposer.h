@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prepares the exercise list of the main window: a new composition from the active pairs, the
 // continuation of the kept list, the top-up after a change of the largest size, the fillers of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The steps from which exercise lists are built: collecting the pairs of the selected lessons,
 // shuffling, marking the chosen pairs in the language file, and the priorities that hold an

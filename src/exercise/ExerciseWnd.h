@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exercise window: walks through the exercise list, shows each pair on a card that flies in
 // over the ground, speaks the words, reveals the answer after a delay or on request, and takes

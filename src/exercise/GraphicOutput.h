@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exercise card: writing the presented word and the answer on the card picture, the fly-in
 // of a new card over the ground and the wipe of the old one in random square cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice player: plays the wave file that belongs to a word, either in the program itself
 // (Qt Multimedia, waiting for the end while window events keep running) or through an external

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts an imported list into a language file's handler, as one edit that either happens whole
 // or not at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Delimited text (comma, semicolon or tab separated values, quoted as RFC 4180 quotes them):
 // the record splitter, the guesses the import dialog starts from, the reader and the writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plain-text exports of flashcard programs: delimited text behind "#key:value" header lines.
 //

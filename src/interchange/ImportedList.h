@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a reader makes of another program's word list: named lessons of word pairs, each pair
 // with the row (or line) it came from and the sound files found for its sides. The list is

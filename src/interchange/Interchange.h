@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry to importing and exporting for the import dialog and the command-line tool: a file
 // opened once, the format and settings guessed from it, the list read with the settings chosen,

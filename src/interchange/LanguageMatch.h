@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a word list is in the languages of the language file it goes into: the same two, the
 // same two the other way round, or others. A language is known by its name in English, in German

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress figures written out: each chart's numbers as CSV (one header line, then one line
 // per bar), and all of them as text or JSON for "lexarium-tool stats". Column names are fixed

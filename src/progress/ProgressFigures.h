@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers behind the progress window and "lexarium-tool stats": how much was practised, what
 // comes due, how well it is kept, and where each lesson's pairs stand. They come from what the

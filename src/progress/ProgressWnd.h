@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window: what was practised in the current language file and how well it is kept,
 // as charts over the lessons the learner ticks. Reviews per day or month by grade, the reviews

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A day's practice when learning by days: which pairs of the ticked lessons come today (those due
 // for review, the most overdue first, then new ones up to the day's allowance), what the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory model of learning by days (FSRS-5 with its published default weights): how well a
 // pair is held in memory after each graded review, and how many days may pass before the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The review log of learning by days: a UTF-8 text file beside the language file
 // ("<name>.lexlog"), one line per graded review, appended and flushed at every grade. It is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Synthesized words kept on disk, so that each word is synthesized once and then plays like a
 // recording. An entry is known by the engine, its voice and the text; a wave file holds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Speech synthesis for words that have no recording, by the espeak-ng engine built into the
 // program. The engine keeps global state, so every call here takes one lock and runs to its end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which voice speaks each side of a language file. A choice the user made is stored in the
 // file's header block ("Voice1=ru", "Voice2=none"); without one, the voice is found from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The coded form of the program's data files: a marker byte, the content, a check byte (the XOR
 // of everything before it), the whole image XORed with a rolling key so it is not plain text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A language file in memory: the two language names and the lessons by lesson number.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A numbered lesson: its word pairs by pair number and the name the learner gave it. Gaps in the
 // numbering are ordinary; every walk over the pairs skips empty slots. The lesson owns its pairs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two byte forms of the text in the coded files (language files and the interface texts).
 //

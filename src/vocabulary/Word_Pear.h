@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One word pair and its line in a language file:
 //   number "=" word1 "@" word2 "#" wave1 "@" wave2 mark

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From an empty program to a practised language file, through the windows as a user goes: the
 // main window opens the exercise editor, which makes a new language file with two lessons in
 // the lesson editor and saves it below LangFiles; the main window starts an exercise on it, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long session on the offscreen platform: the main window starts an exercise in automatic mode
 // 50 times, each run going twice through its 10 cards (Yes to the question whether to repeat,
 // then No), 1,000 cards in all, and closes the exercise window after each run; between the runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the next modal dialog of type D from inside its own exec() loop. A guard closes any
 // modal window still open after a while, so a dialog that was not answered fails the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scratch folder for the settings and text-database tests. Files are written and read with the
 // standard library, so the fixtures do not depend on the code under test.

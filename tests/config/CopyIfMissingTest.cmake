@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs data/CopyIfMissing.cmake (SCRIPT) in a scratch folder (WORK): the first build copies the
 # shipped settings and language files, a later build adds only what is missing and leaves every
 # file the user has changed exactly as it is, even when the shipped version changed too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface texts and the settings file damaged the ways disks, copies and people damage
 // them: cut off at every length, one byte changed at every position, files of another kind under
 // their names, and a folder where the file should be. The texts must be refused with the texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves of a language file and of the settings that the disk refuses: a write that breaks off
 // after every possible number of bytes (through the fault seam of the file utilities, and at a
 // few places through the system's own file size limit), a folder that is gone, a folder where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program folder in a temporary directory with Lexarium.Ini, the interface texts built from
 // the project's own text source, and scripted message boxes, file dialogs and help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import dialog on the offscreen platform: the guessed format and its preview, the swap,
 // the target lesson with pairs already there, a KVTML file with three languages, a long
 // import cancelled, which adds nothing, a list's languages compared with the file's, duplicate

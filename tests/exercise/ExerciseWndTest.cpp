@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window on the offscreen platform: the run through an exercise in both modes,
 // the commands and keys in the middle of its steps, the priorities and what they save, the
 // voices, the end question and table, and the window's look by resolution and language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice player: its choice of the way of playing, the rules that silence it, the exact
 // argument lists of the external players, and (with the sound server that with-pulse.sh
 // starts) real in-process playback.

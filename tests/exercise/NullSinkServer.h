@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tests that really play sound run through with-pulse.sh, which starts a private PulseAudio
 // server with a null sink and sets LEX_PULSE_NULL_SINK; elsewhere they skip rather than sound

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # with-pulse.sh COMMAND [ARGS...]
 #
 # Runs the command with a private PulseAudio server whose only sink is a null sink, so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program, run by a user: the window is made exactly as the program's main makes
 // it, from the places of the installed executable's folder (LEX_INSTALLED_BIN). install_test.sh
 // runs these cases as a user who cannot write the install, after installing into a scratch

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch DESTDIR and runs the installed program as a user who cannot
 # write the install ('nobody', with a home of its own): the first start practises the sample, the
 # second finds the user's files again, both kept in the user's XDG folders, and the install is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the build as a Debian package in a scratch folder and checks what the package says about
 # itself: the licence in a machine-readable copyright file, no address or home page that nobody
 # gave, and the large CJK fonts only recommended.

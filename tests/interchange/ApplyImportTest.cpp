@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting an imported list into a language file's handler: lesson numbers, appending, duplicates,
 // the swap, refusals of text a pair line cannot carry, sound references and cancelling.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixture paths, a scratch folder and plain descriptions of imported lists, for the interchange
 // tests.

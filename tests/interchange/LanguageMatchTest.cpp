@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a word list is in the languages of a language file: languages known by names in
 // English, German and their own language or by locale codes, the two ways round, and what the
 // readers give of a list's languages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers on small files written for each rule: quoting, encodings, ragged rows, files that
 // are refused whole, KVTML identifiers and containers, and flashcard header lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export then import gives the same lessons and pairs, in every script and in every format.
 
 #include "ApplyImport.h"

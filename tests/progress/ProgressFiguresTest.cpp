@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers behind the progress charts, from a small language file and review logs written
 // line by line: reviews per day and month by grade, what comes due, retention of due reviews per
 // week, where each lesson's pairs stand (by days and by the classic priorities) and the totals.

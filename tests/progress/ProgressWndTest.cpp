@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window on a small language file and its review log: the bars it draws, how they
 // follow the lessons and the span chosen, the export of pictures and numbers through the file
 // dialog seam, refused writes, an unreadable log, and the keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day's practice when learning by days: which pairs come in what order, the new pairs'
 // allowance, retired pairs, the direction, the largest exercise size, and the intervals the
 // grade buttons show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory model against the published figures of its formulas.
 #include "MemoryModel.h"
 

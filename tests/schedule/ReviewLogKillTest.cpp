@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review log when the program is killed while grading: a child process appends grades in a
 // loop and is killed with SIGKILL at twenty random moments. After each kill the log must replay,
 // hold every grade the child had finished, and lose at most the one it was writing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review log: its lines both ways, torn and damaged lines, merging two copies, renamed pairs
 // and the replay into memory states.
 #include "ReviewLog.h"

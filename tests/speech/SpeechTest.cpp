@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech synthesis with the real engine: words of three scripts become wave files of speech,
 // the refusals are clear and quick, the cache hands out the same file without the engine, and
 // a language's name finds its voice.

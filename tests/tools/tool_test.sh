@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs lexarium-tool end to end: encode -> decode -> show round trips, refusals and damaged files.
 # Usage: tool_test.sh TOOL CASE [SOURCE_DIR]
 #   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave, speech; resave needs SOURCE_DIR)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Language files damaged the ways disks, copies and people damage them: cut off at every length,
 // one byte changed at every position, files of another kind under a language file's name, and
 // things that are no file at all. The loader must refuse each cleanly: false with the handler as

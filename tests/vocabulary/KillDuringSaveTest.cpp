@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed in the middle of saving a language file must leave the file it replaces or
 // the new one, complete, never a mixture or a cut: the save writes a temporary file beside it and
 // renames it over the old one. lex_save_loop saves the file in a loop, switching one pair between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process the kill test interrupts: it loads a language file and saves it again and again
 // until it is killed, switching the use flag of the first pair before every save, so that the
 // file on disk alternates between two complete contents.

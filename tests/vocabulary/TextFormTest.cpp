@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two byte forms of a language file: the old Windows-1252 form while the text fits it, and
 // UTF-8 behind a header block when it does not.
 #include "CodeDecode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scratch folder for the language-file tests that damage, refuse and interrupt files, and a
 // plain description of what a handler holds. Files are written and read with the standard

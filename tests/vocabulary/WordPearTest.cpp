@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CodeDecode.h"
 #include "Errors.h"
 #include "Word_Pear.h"
