@@ -288,7 +288,7 @@ int runDecode(const ToolArgs& args) {
     const size_t contentSize = image.size() - 2;
     TLineDecoder decode(encodingOf(TFileHeader::read(content, contentSize)));
     std::string out;
-    forEachLine(content, contentSize, [&](const std::string& line) {
+    forEachLine(content, contentSize, [&](std::string_view line) {
         out += decode(line);
         out += '\n';
     });

@@ -62,6 +62,13 @@ void append(std::string& out, char32_t cp) {
 size_t asciiPrefix(std::string_view text) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     size_t i = 0;
+    // Four words at a time while there is no other letter among them, then word by word.
+    for (; i + 32 <= text.size(); i += 32) {
+        uint64_t block[4];
+        std::memcpy(block, text.data() + i, 32);
+        if (((block[0] | block[1] | block[2] | block[3]) & kHighBits) != 0)
+            break;
+    }
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t block = 0;
         std::memcpy(&block, text.data() + i, 8);
@@ -83,7 +90,11 @@ bool isValid(std::string_view text) {
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            i += asciiPrefix(text.substr(i));
+            // A lone ASCII character between letters of another script (a space, a mark of the
+            // pair line) is passed over at once; a run of them eight bytes at a time.
+            ++i;
+            if (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+                i += asciiPrefix(text.substr(i));
             continue;
         }
         // Two-byte characters (Latin letters with accents, Greek, Cyrillic, Hebrew, Arabic) need

@@ -100,10 +100,8 @@ private:
     // Parses a coded image into the handler as load does; false for an image that is no
     // readable language file.
     bool loadImage(byteArray& bytes);
-    void parseLine(const std::string& line);
+    void parseLine(std::string_view line);
     void storeCurrentLesson();
-    // Where the language file in the bytes differs from what the handler holds.
-    TSaveRefusal readBackDifference(byteArray bytes) const;
 
     std::shared_ptr<TLesson> currentLesson;
     // The file last loaded or saved and what it held then. clear() keeps it: the editor clears

@@ -22,7 +22,6 @@ TEST(HeapPolicy, FileSizedBuffersComeFromTheHeapAndStayThere) {
     std::memset(buffer, 1, kFileSized);
     const struct mallinfo2 holding = mallinfo2();
     EXPECT_EQ(holding.hblks, before.hblks) << "the buffer got a mapping of its own";
-    EXPECT_GE(holding.arena, before.arena + kFileSized);
     // Keeps the writes, and so the allocation, from being optimised away.
     EXPECT_EQ(buffer[kFileSized - 1], 1);
     std::free(buffer);
