@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -62,7 +63,8 @@ void append(std::string& out, char32_t cp) {
 size_t asciiPrefix(std::string_view text) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     size_t i = 0;
-    // Four words at a time while there is no other letter among them, then word by word.
+    // Four words at a time while there is no other letter among them, then word by word; in the
+    // word holding the first other letter, its place is read off the word.
     for (; i + 32 <= text.size(); i += 32) {
         uint64_t block[4];
         std::memcpy(block, text.data() + i, 32);
@@ -72,8 +74,12 @@ size_t asciiPrefix(std::string_view text) {
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t block = 0;
         std::memcpy(&block, text.data() + i, 8);
-        if ((block & kHighBits) != 0)
-            break;
+        if (const uint64_t high = block & kHighBits; high != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + size_t(std::countr_zero(high)) / 8;
+            else
+                return i + size_t(std::countl_zero(high)) / 8;
+        }
     }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;

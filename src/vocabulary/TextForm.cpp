@@ -95,10 +95,15 @@ TextEncoding encodingOf(const TFileHeader& header) {
 std::string_view TLineDecoder::operator()(std::string_view stored) {
     if (utf8)
         return stored.substr(0, Utf8::completeLength(stored));
-    // The buffer only grows: cut to each line's length it would be cleared for the next one.
+    // A line of ASCII is its own UTF-8. The buffer only grows: cut to each line's length it would
+    // be cleared for the next one.
+    const size_t ascii = Utf8::asciiPrefix(stored);
+    if (ascii == stored.size())
+        return stored;
     if (buffer.size() < Cp1252::utf8Room(stored.size()))
         buffer.resize(Cp1252::utf8Room(stored.size()));
-    return {buffer.data(), size_t(Cp1252::writeUtf8(buffer.data(), stored) - buffer.data())};
+    std::copy(stored.begin(), stored.begin() + std::ptrdiff_t(ascii), buffer.begin());
+    return {buffer.data(), size_t(Cp1252::writeUtf8(buffer.data() + ascii, stored.substr(ascii)) - buffer.data())};
 }
 
 bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& header) {
@@ -151,8 +156,7 @@ bool TStoredImage::line(std::string_view utf8) {
     } else {
         appendText(image, Utf8::fromLenient(text));
     }
-    image.push_back('\r');
-    image.push_back('\n');
+    appendText(image, "\r\n");
     return true;
 }
 
