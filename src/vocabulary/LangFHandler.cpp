@@ -432,8 +432,7 @@ bool TLangFHandler::save(const std::string& fileName) {
     if (linesAfterNames < 2)
         return false;
     // The image is made in one piece of about the size of the file last read or written.
-    byteArray image;
-    image.reserve(knownFile.size + knownFile.size / 8 + 4096);
+    byteArray image = RoomForFileBytes(knownFile.size + knownFile.size / 8 + 4096);
     // The old form without escapes while the text allows it: a character the code page lacks
     // starts the image afresh in UTF-8, a pair needing the escape in UTF-8 with the escape (read
     // only by this program's readers, which all know the UTF-8 form). Each line is made in one
