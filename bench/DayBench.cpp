@@ -4,6 +4,7 @@
 
 #include "DayBenchFiles.h"
 #include "DaySchedule.h"
+#include "KeepingHeapMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -178,4 +179,6 @@ BENCHMARK(BM_ReplayScaled)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeDay)->Arg(kLoggedPairs)->Arg(7300)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarksKeepingFreedHeap(argc, argv);
+}

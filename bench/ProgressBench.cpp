@@ -5,6 +5,7 @@
 
 #include "DayBenchFiles.h"
 #include "DaySchedule.h"
+#include "KeepingHeapMain.h"
 #include "ProgressFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -114,4 +115,6 @@ BENCHMARK(BM_ProgressReplayAndCompute)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 BENCHMARK(BM_ProgressCompute)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressComputeScaled)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarksKeepingFreedHeap(argc, argv);
+}

@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A pair whose words changed: its history goes to the new words.
@@ -58,6 +59,25 @@ struct TPairKey {
     auto operator<=>(const TPairKey&) const = default;
 };
 
+// A pair in one direction by its words where they lie, for looking it up without copying them.
+struct TPairKeyView {
+    std::string_view word1;
+    std::string_view word2;
+    int direction = 1;
+};
+
+// Orders keys, held or seen in place alike, as TPairKey's own order does.
+struct TPairKeyOrder {
+    using is_transparent = void;
+    template <typename A, typename B> bool operator()(const A& a, const B& b) const {
+        if (const int c = std::string_view(a.word1).compare(b.word1); c != 0)
+            return c < 0;
+        if (const int c = std::string_view(a.word2).compare(b.word2); c != 0)
+            return c < 0;
+        return a.direction < b.direction;
+    }
+};
+
 struct TPairReview {
     double day = 0;  // local calendar days, see LocalDay
     int grade = 0;
@@ -70,7 +90,7 @@ struct TPairHistory {
     std::vector<TPairReview> reviews;
     std::optional<MemoryModel::State> state;
 };
-using TPairHistories = std::map<TPairKey, TPairHistory>;
+using TPairHistories = std::map<TPairKey, TPairHistory, TPairKeyOrder>;
 
 namespace ReviewLog {
 
