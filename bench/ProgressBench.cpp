@@ -64,6 +64,7 @@ void BM_ProgressCompute(benchmark::State& state) {
 // times from the first language, once from the second.
 struct ScaledFile {
     explicit ScaledFile(int pairs) {
+        TPairHistories built;
         for (int32_t n = 1; n <= pairs / kPairsPerLesson; ++n) {
             auto lesson = std::make_shared<TLesson>();
             lesson->number = n;
@@ -76,11 +77,13 @@ struct ScaledFile {
                     continue;
                 const double first = Today() - 400 + (i % 300);
                 for (int r = 0; r < 3; ++r)
-                    ReviewLog::Add(histories[DaySchedule::KeyOf(*pair, 1)], {first + 40.0 * r, 1 + (i + r) % 4, 5, n});
-                ReviewLog::Add(histories[DaySchedule::KeyOf(*pair, 2)], {first + 10, 3, 4, n});
+                    ReviewLog::Add(built[DaySchedule::KeyOf(*pair, 1)], {first + 40.0 * r, 1 + (i + r) % 4, 5, n});
+                ReviewLog::Add(built[DaySchedule::KeyOf(*pair, 2)], {first + 10, 3, 4, n});
             }
             langFile.putLesson(lesson);
         }
+        // In the order of their keys, as a replay leaves them.
+        histories = TPairHistories(built.begin(), built.end());
     }
     TLangFHandler langFile;
     TPairHistories histories;

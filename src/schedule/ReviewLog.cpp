@@ -20,6 +20,42 @@
 #include <unistd.h>
 #include <utility>
 
+uint64_t THistoryIndex::HashOf(const TPairKeyView& key) {
+    const std::hash<std::string_view> text;
+    return (uint64_t(text(key.word1)) * 31 + uint64_t(text(key.word2))) * 7 + uint64_t(key.direction);
+}
+
+THistoryIndex::THistoryIndex(const TPairHistories& histories) : slots(histories.size() * 3 / 2 + 16) {
+    // About two thirds full, so that a lookup seldom looks at more than one place, and small
+    // enough for the heap to keep for the next count.
+    for (const Entry& entry : histories) {
+        const uint64_t hash = HashOf({entry.first.word1, entry.first.word2, entry.first.direction});
+        size_t at = placeOf(hash);
+        while (slots[at].entry != nullptr)
+            at = at + 1 == slots.size() ? 0 : at + 1;
+        slots[at] = {&entry, uint32_t(hash)};
+    }
+}
+
+size_t THistoryIndex::placeOf(uint64_t hash) const {
+    // The upper half of the hash scaled to the number of places.
+    return size_t(((hash >> 32) * slots.size()) >> 32);
+}
+
+void THistoryIndex::Prefetch(uint64_t hash) const {
+    __builtin_prefetch(&slots[placeOf(hash)]);
+}
+
+const TPairHistory* THistoryIndex::Find(const TPairKeyView& key, uint64_t hash) const {
+    for (size_t at = placeOf(hash); slots[at].entry != nullptr; at = at + 1 == slots.size() ? 0 : at + 1) {
+        const Entry& entry = *slots[at].entry;
+        if (slots[at].hash == uint32_t(hash) && entry.first.direction == key.direction &&
+            entry.first.word1 == key.word1 && entry.first.word2 == key.word2)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
 namespace ReviewLog {
 
 namespace {
@@ -316,10 +352,7 @@ std::vector<TLogLine> ReadLines(std::string_view content) {
 // pair's number and a part of its hash, so that most lines touch one slot and their pair.
 class Gathered {
 public:
-    static uint64_t hashOf(const TPairKeyView& key) {
-        const std::hash<std::string_view> text;
-        return (uint64_t(text(key.word1)) * 31 + uint64_t(text(key.word2))) * 7 + uint64_t(key.direction);
-    }
+    static uint64_t hashOf(const TPairKeyView& key) { return THistoryIndex::HashOf(key); }
 
     // Asks for the slot of a key with the hash to be fetched from memory, ahead of its lookup.
     void prefetch(uint64_t hash) const { __builtin_prefetch(&slots[hash & mask()]); }

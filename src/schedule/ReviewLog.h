@@ -20,6 +20,7 @@
 #include "MemoryModel.h"
 
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,6 +92,31 @@ struct TPairHistory {
     std::optional<MemoryModel::State> state;
 };
 using TPairHistories = std::map<TPairKey, TPairHistory, TPairKeyOrder>;
+
+// The histories found by a hash of their words, for looking up every pair of a file: one fetch
+// from memory per pair where the ordered map takes one per level of its tree. The index refers
+// to the histories and lives no longer than they stay as they are.
+class THistoryIndex {
+public:
+    explicit THistoryIndex(const TPairHistories& histories);
+
+    static uint64_t HashOf(const TPairKeyView& key);
+    // Asks for the place of the key with the hash to be fetched from memory ahead of its lookup.
+    void Prefetch(uint64_t hash) const;
+    // The key's history, none when it has none.
+    const TPairHistory* Find(const TPairKeyView& key, uint64_t hash) const;
+    const TPairHistory* Find(const TPairKeyView& key) const { return Find(key, HashOf(key)); }
+
+private:
+    using Entry = TPairHistories::value_type;
+    // Per place, the entry and the lower half of its hash; no entry in an empty place.
+    struct Slot {
+        const Entry* entry = nullptr;
+        uint32_t hash = 0;
+    };
+    size_t placeOf(uint64_t hash) const;
+    std::vector<Slot> slots;
+};
 
 namespace ReviewLog {
 
