@@ -1,6 +1,7 @@
 // lexarium-tool as scripts run it: `show` of the 200,000-pair file (12 MB), its time and the
 // most memory the process held (its peak resident size), beside a run of the tool that only
-// prints a help text, which is what the process costs before it reads a file.
+// prints a help text, which is what the process costs before it reads a file. The peak counts
+// the memory of this process while it starts the tool (a few megabytes).
 
 #include "BenchWords.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -21,9 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file is made by a child process: a child started later begins with the memory of the
+// process that starts it, and this one should hold little, so that the tool's own peak is what
+// is measured.
 struct ShowFile {
     ShowFile() : dir(benchwords::makeScratchFolder()), path((dir / "big.lang").string()) {
-        if (!benchwords::saveNumberedFile(path))
+        const pid_t maker = ::fork();
+        if (maker == 0)
+            ::_exit(benchwords::saveNumberedFile(path) ? 0 : 1);
+        int status = 0;
+        if (maker < 0 || ::waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             std::abort();
     }
     ~ShowFile() { fs::remove_all(dir); }

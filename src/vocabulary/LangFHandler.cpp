@@ -503,6 +503,31 @@ bool TLangFHandler::save(const std::string& fileName) {
     return true;
 }
 
+bool ReadLangFileParts(const uint8_t* content, size_t size, const TLangFileParts& parts) {
+    const std::optional<ContentForm> form = readableForm(content, size);
+    if (!form)
+        return false;
+    int32_t state = 0;
+    TWordPear pair;
+    std::string name1;
+    std::string name2;
+    TLineDecoder decode(form->encoding);
+    forEachLine(content, size, [&](std::string_view stored) {
+        followLine(
+            decode(stored), state, [&](std::string_view header) { parts.lesson(lessonNumberOf(header)); },
+            [&](std::string_view names) {
+                splitLanguages(names, name1, name2);
+                parts.languages(name1, name2);
+            },
+            [&](std::string_view line) {
+                pair.readLine(line, form->escapes);
+                if (TLesson::keepsPairNumber(pair.number))
+                    parts.pair(pair);
+            });
+    });
+    return state != 0;
+}
+
 std::string TSaveRefusal::describe() const {
     switch (kind) {
     case None:

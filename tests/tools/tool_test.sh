@@ -157,6 +157,20 @@ EOF
   "$TOOL" encode badpair.txt badpair.lang || fail "encode of badpair.txt failed"
   run 1 show badpair.lang
   [ "$(cat err.txt)" = "'q' is not a valid integer value" ] || fail "show bad pair: stderr is '$(cat err.txt)'"
+
+  # A file in the program's own order is shown as it is read, any other after loading it: the
+  # same pairs in another order show alike, and an error past the first lesson prints nothing.
+  write_example example.txt
+  "$TOOL" encode example.txt example.lang || fail "encode failed"
+  "$TOOL" show example.lang >in-order.json || fail "show of the example failed"
+  printf '[General]\nEnglish@German\n[3]\n0=to go@gehen# @ *\n[1]\n2=cat@Katze#\\LangFiles\\Eng_Ger\\cat.wav@\\LangFiles\\Eng_Ger\\katze.wav\n0=house@Haus# @ *\n1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\xc2\xa7\n' >reordered.txt
+  "$TOOL" encode reordered.txt reordered.lang || fail "encode of reordered.txt failed"
+  run 0 show reordered.lang
+  cmp -s out.txt in-order.json || fail "the same pairs in another order show otherwise: $(diff in-order.json out.txt)"
+  printf '[General]\nE@G\n[1]\n0=a@b# @ *\n[2]\n0=c@d# @ *\n1=e@f# @ *\n[y]\n' >late.txt
+  "$TOOL" encode late.txt late.lang || fail "encode of late.txt failed"
+  run 1 show late.lang
+  [ ! -s out.txt ] || fail "show of a file with a late error printed JSON"
 }
 
 case_refusals() {
