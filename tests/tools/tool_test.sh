@@ -12,6 +12,8 @@ SOURCE_DIR="${3:+$(realpath "$3")}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
+# A tool that counts as installed keeps its files in the user's folders: here, the test's own.
+export XDG_CONFIG_HOME="$WORK/xdg/config" XDG_DATA_HOME="$WORK/xdg/data" XDG_CACHE_HOME="$WORK/xdg/cache"
 
 failures=0
 fail() {
@@ -426,6 +428,31 @@ case_speech() {
   [ ! -e x.wav ] || fail "a refused text wrote a file"
   run 1 speak --voice en house no/such/folder/x.wav
   expect_one_error_line "speak into a folder that does not exist"
+
+  # Spoken words are kept where the program beside the tool keeps them, and a word spoken again
+  # comes from there: a kept sound changed by hand is what the second speak writes.
+  mkdir -p portable
+  ln "$TOOL" portable/lexarium-tool 2>/dev/null || cp "$TOOL" portable/lexarium-tool
+  : >portable/Lexarium.Ini
+  portable/lexarium-tool speak --voice de "Haus" first.wav || fail "speak with a portable copy failed"
+  local kept
+  kept=$(find portable/cache/speech -name '*.wav')
+  [ "$(echo "$kept" | grep -c wav)" -eq 1 ] || fail "the portable copy keeps no single spoken word: '$kept'"
+  cmp -s first.wav "$kept" || fail "the kept sound differs from the one written"
+  cp minus.wav "$kept"
+  portable/lexarium-tool speak --voice de "Haus" second.wav || fail "the second speak failed"
+  cmp -s second.wav minus.wav || fail "the second speak of the same word did not come from the kept sound"
+  [ "$(find portable/cache/speech -name '*.wav' | wc -l)" -eq 1 ] || fail "the same word was kept twice"
+  # An installed tool keeps them in the user's cache folder.
+  mkdir -p installed/bin
+  ln "$TOOL" installed/bin/lexarium-tool 2>/dev/null || cp "$TOOL" installed/bin/lexarium-tool
+  installed/bin/lexarium-tool speak --voice de "Haus" third.wav || fail "speak of an installed tool failed"
+  local found=0 f
+  for f in $(find "$XDG_CACHE_HOME/Lexarium/speech" -name '*.wav'); do
+    cmp -s "$f" third.wav && found=1
+  done
+  [ "$found" -eq 1 ] || fail "an installed tool keeps no spoken word in the user's cache folder"
+  [ ! -e "$XDG_CONFIG_HOME/Lexarium" ] || fail "speak set up the user's settings"
 
   run 2 speak house x.wav
   run 2 speak --voice en house
