@@ -271,6 +271,7 @@ public:
     }
 
     void storedLine(std::string_view bytes) {
+        lastPairReadBack = false;
         if (unreadable || splitElsewhere)
             return;
         unsigned breaks = 0;
@@ -287,6 +288,9 @@ public:
         }
         line(lineTextOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
+
+    // Whether the last line followed was a pair's and read back as the pair it was written from.
+    bool LastPairReadBack() const { return lastPairReadBack; }
 
     // Where the lines followed differ from the handler's; kind None when they do not.
     TSaveRefusal ofLines(const byteArray& plain) {
@@ -358,12 +362,15 @@ private:
             return;
         const TWordPear* written = nextFilled(nextPairSlot, readingLesson->slotCount(),
                                               [this](uint32_t slot) { return readingLesson->getPair(slot); });
-        if (written != nullptr && parts.readAs(*written))
+        if (written != nullptr && parts.readAs(*written)) {
+            lastPairReadBack = true;
             return;
+        }
         read.readLine(line, form->escapes);
+        lastPairReadBack = written != nullptr && samePair(*written, read);
         if (written == nullptr)
             differ(TSaveRefusal::Pair, &read);
-        else if (!samePair(*written, read))
+        else if (!lastPairReadBack)
             differ(TSaveRefusal::Pair, written);
     }
 
@@ -403,6 +410,7 @@ private:
     int32_t state = 0;
     bool unreadable = false;
     bool splitElsewhere = false;
+    bool lastPairReadBack = false;
     std::string lang1;
     std::string lang2;
     uint32_t lessonsRead = 0;
@@ -475,13 +483,17 @@ bool TLangFHandler::save(const std::string& fileName) {
             int32_t k = 0;
             for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
                 if (TWordPear* pair = lesson->getPair(slot)) {
-                    if (!escaped && pair->needsEscape())
-                        return Written::NeedsEscape;
                     pair->number = k++;
                     text.clear();
                     pair->appendLine(text, escaped);
                     if (!put(text))
                         return Written::NotInCodePage;
+                    // Every character that makes a pair need the escape has its line read back
+                    // as another pair, but for a double quote, which may cost the line only a
+                    // last character that nothing misses: the pair is asked only then.
+                    if (!escaped && (!back->LastPairReadBack() || text.find('"') != std::string::npos) &&
+                        pair->needsEscape())
+                        return Written::NeedsEscape;
                 }
         }
         return Written::Whole;
