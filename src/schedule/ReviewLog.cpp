@@ -25,31 +25,31 @@ uint64_t THistoryIndex::HashOf(const TPairKeyView& key) {
     return (uint64_t(text(key.word1)) * 31 + uint64_t(text(key.word2))) * 7 + uint64_t(key.direction);
 }
 
-THistoryIndex::THistoryIndex(const TPairHistories& histories) : slots(histories.size() * 3 / 2 + 16) {
+THistoryIndex::THistoryIndex(const TPairHistories& histories) : places(histories.size() * 3 / 2 + 16) {
     // About two thirds full, so that a lookup seldom looks at more than one place, and small
     // enough for the heap to keep for the next count.
     for (const Entry& entry : histories) {
         const uint64_t hash = HashOf({entry.first.word1, entry.first.word2, entry.first.direction});
         size_t at = placeOf(hash);
-        while (slots[at].entry != nullptr)
-            at = at + 1 == slots.size() ? 0 : at + 1;
-        slots[at] = {&entry, uint32_t(hash)};
+        while (places[at].entry != nullptr)
+            at = at + 1 == places.size() ? 0 : at + 1;
+        places[at] = {&entry, uint32_t(hash)};
     }
 }
 
 size_t THistoryIndex::placeOf(uint64_t hash) const {
     // The upper half of the hash scaled to the number of places.
-    return size_t(((hash >> 32) * slots.size()) >> 32);
+    return size_t(((hash >> 32) * places.size()) >> 32);
 }
 
 void THistoryIndex::Prefetch(uint64_t hash) const {
-    __builtin_prefetch(&slots[placeOf(hash)]);
+    __builtin_prefetch(&places[placeOf(hash)]);
 }
 
 const TPairHistory* THistoryIndex::Find(const TPairKeyView& key, uint64_t hash) const {
-    for (size_t at = placeOf(hash); slots[at].entry != nullptr; at = at + 1 == slots.size() ? 0 : at + 1) {
-        const Entry& entry = *slots[at].entry;
-        if (slots[at].hash == uint32_t(hash) && entry.first.direction == key.direction &&
+    for (size_t at = placeOf(hash); places[at].entry != nullptr; at = at + 1 == places.size() ? 0 : at + 1) {
+        const Entry& entry = *places[at].entry;
+        if (places[at].hash == uint32_t(hash) && entry.first.direction == key.direction &&
             entry.first.word1 == key.word1 && entry.first.word2 == key.word2)
             return &entry.second;
     }

@@ -110,12 +110,12 @@ public:
 private:
     using Entry = TPairHistories::value_type;
     // Per place, the entry and the lower half of its hash; no entry in an empty place.
-    struct Slot {
+    struct Place {
         const Entry* entry = nullptr;
         uint32_t hash = 0;
     };
     size_t placeOf(uint64_t hash) const;
-    std::vector<Slot> slots;
+    std::vector<Place> places;
 };
 
 namespace ReviewLog {
