@@ -217,14 +217,14 @@ TFigures Compute(const TLangFHandler& langFile, const TPairHistories& histories,
             const std::array<uint64_t, 2> hash = hashes[slot % kAhead];
             if (const TWordPear* ahead = lesson->getPair(slot))
                 for (int direction = 1; direction <= 2; ++direction) {
-                    const uint64_t aheadHash = THistoryIndex::HashOf(keyOf(*ahead, direction));
+                    const uint64_t aheadHash = THistoryIndex::hashOf(keyOf(*ahead, direction));
                     hashes[slot % kAhead][size_t(direction - 1)] = aheadHash;
-                    index.Prefetch(aheadHash);
+                    index.prefetch(aheadHash);
                 }
             if (pair == nullptr)
                 continue;
             ++counts.pairs;
-            CountByDays(*pair, {index.Find(keyOf(*pair, 1), hash[0]), index.Find(keyOf(*pair, 2), hash[1])}, request,
+            CountByDays(*pair, {index.find(keyOf(*pair, 1), hash[0]), index.find(keyOf(*pair, 2), hash[1])}, request,
                         counts, figures.dueAhead);
             const auto stored = priorities.find(int64_t(number) << 32 | uint32_t(pair->number));
             const int32_t prio = stored == priorities.end() ? 0 : stored->second;

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <utility>
 
-uint64_t THistoryIndex::HashOf(const TPairKeyView& key) {
+uint64_t THistoryIndex::hashOf(const TPairKeyView& key) {
     const std::hash<std::string_view> text;
     return (uint64_t(text(key.word1)) * 31 + uint64_t(text(key.word2))) * 7 + uint64_t(key.direction);
 }
@@ -29,7 +29,7 @@ THistoryIndex::THistoryIndex(const TPairHistories& histories) : places(histories
     // About two thirds full, so that a lookup seldom looks at more than one place, and small
     // enough for the heap to keep for the next count.
     for (const Entry& entry : histories) {
-        const uint64_t hash = HashOf({entry.first.word1, entry.first.word2, entry.first.direction});
+        const uint64_t hash = hashOf({entry.first.word1, entry.first.word2, entry.first.direction});
         size_t at = placeOf(hash);
         while (places[at].entry != nullptr)
             at = at + 1 == places.size() ? 0 : at + 1;
@@ -42,11 +42,11 @@ size_t THistoryIndex::placeOf(uint64_t hash) const {
     return size_t(((hash >> 32) * places.size()) >> 32);
 }
 
-void THistoryIndex::Prefetch(uint64_t hash) const {
+void THistoryIndex::prefetch(uint64_t hash) const {
     __builtin_prefetch(&places[placeOf(hash)]);
 }
 
-const TPairHistory* THistoryIndex::Find(const TPairKeyView& key, uint64_t hash) const {
+const TPairHistory* THistoryIndex::find(const TPairKeyView& key, uint64_t hash) const {
     for (size_t at = placeOf(hash); places[at].entry != nullptr; at = at + 1 == places.size() ? 0 : at + 1) {
         const Entry& entry = *places[at].entry;
         if (places[at].hash == uint32_t(hash) && entry.first.direction == key.direction &&
@@ -352,7 +352,7 @@ std::vector<TLogLine> ReadLines(std::string_view content) {
 // pair's number and a part of its hash, so that most lines touch one slot and their pair.
 class Gathered {
 public:
-    static uint64_t hashOf(const TPairKeyView& key) { return THistoryIndex::HashOf(key); }
+    static uint64_t hashOf(const TPairKeyView& key) { return THistoryIndex::hashOf(key); }
 
     // Asks for the slot of a key with the hash to be fetched from memory, ahead of its lookup.
     void prefetch(uint64_t hash) const { __builtin_prefetch(&slots[hash & mask()]); }

@@ -100,12 +100,12 @@ class THistoryIndex {
 public:
     explicit THistoryIndex(const TPairHistories& histories);
 
-    static uint64_t HashOf(const TPairKeyView& key);
+    static uint64_t hashOf(const TPairKeyView& key);
     // Asks for the place of the key with the hash to be fetched from memory ahead of its lookup.
-    void Prefetch(uint64_t hash) const;
+    void prefetch(uint64_t hash) const;
     // The key's history, none when it has none.
-    const TPairHistory* Find(const TPairKeyView& key, uint64_t hash) const;
-    const TPairHistory* Find(const TPairKeyView& key) const { return Find(key, HashOf(key)); }
+    const TPairHistory* find(const TPairKeyView& key, uint64_t hash) const;
+    const TPairHistory* find(const TPairKeyView& key) const { return find(key, hashOf(key)); }
 
 private:
     using Entry = TPairHistories::value_type;

@@ -271,7 +271,7 @@ public:
     }
 
     void storedLine(std::string_view bytes) {
-        lastPairReadBack = false;
+        lastPairCameBack = false;
         if (unreadable || splitElsewhere)
             return;
         unsigned breaks = 0;
@@ -290,7 +290,7 @@ public:
     }
 
     // Whether the last line followed was a pair's and read back as the pair it was written from.
-    bool LastPairReadBack() const { return lastPairReadBack; }
+    bool lastPairReadBack() const { return lastPairCameBack; }
 
     // Where the lines followed differ from the handler's; kind None when they do not.
     TSaveRefusal ofLines(const byteArray& plain) {
@@ -363,14 +363,14 @@ private:
         const TWordPear* written = nextFilled(nextPairSlot, readingLesson->slotCount(),
                                               [this](uint32_t slot) { return readingLesson->getPair(slot); });
         if (written != nullptr && parts.readAs(*written)) {
-            lastPairReadBack = true;
+            lastPairCameBack = true;
             return;
         }
         read.readLine(line, form->escapes);
-        lastPairReadBack = written != nullptr && samePair(*written, read);
+        lastPairCameBack = written != nullptr && samePair(*written, read);
         if (written == nullptr)
             differ(TSaveRefusal::Pair, &read);
-        else if (!lastPairReadBack)
+        else if (!lastPairCameBack)
             differ(TSaveRefusal::Pair, written);
     }
 
@@ -410,7 +410,7 @@ private:
     int32_t state = 0;
     bool unreadable = false;
     bool splitElsewhere = false;
-    bool lastPairReadBack = false;
+    bool lastPairCameBack = false;
     std::string lang1;
     std::string lang2;
     uint32_t lessonsRead = 0;
@@ -491,7 +491,7 @@ bool TLangFHandler::save(const std::string& fileName) {
                     // Every character that makes a pair need the escape has its line read back
                     // as another pair, but for a double quote, which may cost the line only a
                     // last character that nothing misses: the pair is asked only then.
-                    if (!escaped && (!back->LastPairReadBack() || text.find('"') != std::string::npos) &&
+                    if (!escaped && (!back->lastPairReadBack() || text.find('"') != std::string::npos) &&
                         pair->needsEscape())
                         return Written::NeedsEscape;
                 }
