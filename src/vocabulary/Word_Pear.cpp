@@ -221,7 +221,7 @@ template <char... Chars> bool holdsAny(const std::string& text) {
         found |= (zeroBytes(word ^ (kOnes * static_cast<unsigned char>(Chars))) | ...);
     }
     for (; i < text.size(); ++i)
-        found |= ((text[i] == Chars) | ...);
+        found |= (unsigned(text[i] == Chars) | ...);
     return found != 0;
 }
 
