@@ -91,26 +91,39 @@ bool isAscii(std::string_view text) {
 }
 
 bool isValid(std::string_view text) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto byteAt = [&text](size_t k) { return static_cast<unsigned char>(text[k]); };
     size_t i = 0;
     char32_t cp = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            // A lone ASCII character between letters of another script (a space, a mark of the
-            // pair line) is passed over at once; a run of them eight bytes at a time.
+        // ASCII eight bytes at a time, up to the first other byte of the word.
+        if (i + 8 <= text.size()) {
+            uint64_t block = 0;
+            std::memcpy(&block, text.data() + i, 8);
+            if (const uint64_t high = block & kHighBits; high == 0) {
+                i += 8;
+                continue;
+            } else if constexpr (std::endian::native == std::endian::little) {
+                i += size_t(std::countr_zero(high)) / 8;
+            } else {
+                i += size_t(std::countl_zero(high)) / 8;
+            }
+        } else if (byteAt(i) < 0x80) {
             ++i;
-            if (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
-                i += asciiPrefix(text.substr(i));
             continue;
         }
-        // Two-byte characters (Latin letters with accents, Greek, Cyrillic, Hebrew, Arabic) need
-        // no more than a look at their lead and continuation byte.
-        if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            i += 2;
-            continue;
+        // Then the characters of other scripts one by one, up to the next ASCII byte. Two-byte
+        // characters (Latin letters with accents, Greek, Cyrillic, Hebrew, Arabic) need no more
+        // than a look at their lead and continuation byte.
+        while (i < text.size() && byteAt(i) >= 0x80) {
+            const unsigned c = byteAt(i);
+            if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && (byteAt(i + 1) & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            if (!decode(text, i, cp))
+                return false;
         }
-        if (!decode(text, i, cp))
-            return false;
     }
     return true;
 }

@@ -270,7 +270,8 @@ public:
         forEachLine(content, size, [this](std::string_view text) { line(text); });
     }
 
-    void storedLine(std::string_view bytes) {
+    // A line's stored bytes; checkedUtf8 when they were checked as UTF-8 as they were stored.
+    void storedLine(std::string_view bytes, bool checkedUtf8) {
         lastPairCameBack = false;
         if (unreadable || splitElsewhere)
             return;
@@ -281,8 +282,9 @@ public:
             splitElsewhere = true;
             return;
         }
-        // The reader checks a UTF-8 file whole before its first line; line by line, the same.
-        if (form->encoding == TextEncoding::Utf8 && !Utf8::isValid(bytes)) {
+        // The reader checks a UTF-8 file whole before its first line; line by line, the same. A
+        // line checked as it was stored needs no second look: the same bytes give the same answer.
+        if (form->encoding == TextEncoding::Utf8 && !checkedUtf8 && !Utf8::isValid(bytes)) {
             unreadable = true;
             return;
         }
@@ -463,7 +465,7 @@ bool TLangFHandler::save(const std::string& fileName) {
         const auto put = [&](std::string_view line) {
             if (!out.line(line))
                 return false;
-            back->storedLine(out.lastLine());
+            back->storedLine(out.lastLine(), out.lastLineCheckedUtf8());
             return true;
         };
         text = lang1;

@@ -148,10 +148,11 @@ bool TStoredImage::header(TFileHeader header) {
 bool TStoredImage::line(std::string_view utf8) {
     const std::string_view text = upToZero(utf8);
     lastStart = image.size();
+    lastChecked = !oldForm && Utf8::isValid(text);
     if (oldForm) {
         if (!Cp1252::appendFromUtf8(image, text))
             return false;
-    } else if (Utf8::isValid(text)) {
+    } else if (lastChecked) {
         appendText(image, text);
     } else {
         appendText(image, Utf8::fromLenient(text));

@@ -91,11 +91,15 @@ public:
     bool line(std::string_view utf8);
     // The bytes of the last line as stored, without its CR LF.
     std::string_view lastLine() const;
+    // Whether the last line went into the UTF-8 form as it came, after a check that it is UTF-8:
+    // its stored bytes are the very bytes checked.
+    bool lastLineCheckedUtf8() const { return lastChecked; }
 
 private:
     byteArray& image;
     bool oldForm;
     size_t lastStart = 0;
+    bool lastChecked = false;
 };
 
 // The coded image of UTF-8 lines in the form they are stored in: Windows-1252 when every line
