@@ -29,18 +29,25 @@ results="$build/bench/results"
 rm -rf "$results"
 mkdir -p "$results"
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
-# run PROGRAM FILTER: the benchmarks of the program that the table needs.
+# run PROGRAM FILTER NAME: the benchmarks of the program that the table needs, their results
+# under the name.
 run() {
-  echo "running $1 ($repetitions repetitions)" >&2
+  echo "running $1 $2 ($repetitions repetitions)" >&2
   "$build/bench/$1" --benchmark_filter="$2" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results/$1.json" --benchmark_out_format=json >"$results/$1.log" 2>&1
+    --benchmark_out="$results/$3.json" --benchmark_out_format=json >"$results/$3.log" 2>&1
 }
-run langfile_bench '.'
-run day_bench 'BM_Replay'
-run progress_bench 'BM_ProgressComputeScaled'
-run compose_bench 'BM_LoadSave|BM_ComposeNew'
-run tool_bench '.'
+run langfile_bench 'LangFile_(load|save)(Floor)?/' langfile
+run day_bench 'BM_ReplayLog' replay
+run compose_bench 'BM_LoadSave|BM_ComposeNew' compose
+run tool_bench '.' tool
+# Each size in a process of its own: a small file measured beside a large one would meet the
+# heap as the large one left it, which no program loading one file meets.
+for size in 10000 1000000; do
+  run langfile_bench "LangFile_(load|save)Scaled/$size\$" "langfile-$size"
+  run day_bench "BM_ReplayScaled/$size\$" "replay-$size"
+  run progress_bench "BM_ProgressComputeScaled/$size\$" "progress-$size"
+done
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 table="$results/table.md"
