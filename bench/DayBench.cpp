@@ -5,15 +5,16 @@
 
 #include "DayBenchFiles.h"
 #include "DaySchedule.h"
+#include "KeepingHeapMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -30,6 +31,18 @@ void BM_ReplayLog(benchmark::State& state) {
     }
     state.counters["lines"] = double(kLoggedPairs * kReviewsPerPair);
     state.counters["pairs"] = double(pairs);
+}
+
+// The replay of logs of 10,000 to 1,000,000 lines (the argument), each pair reviewed 20 times:
+// how its cost grows with the log.
+void BM_ReplayScaled(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    const std::string path = (files().dir / ("scaled-" + std::to_string(lines) + ".lexlog")).string();
+    if (!fs::exists(path))
+        writeLog(path, lines / kReviewsPerPair);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReviewLog::ReplayFile(path, kAfterLog).histories.size());
+    state.counters["lines"] = double(lines);
 }
 
 void BM_LoadFile(benchmark::State& state) {
@@ -50,8 +63,11 @@ void BM_ComposeDay(benchmark::State& state) {
     TLangFHandler langFile;
     langFile.load(files().langPath());
     TPairHistories histories = ReviewLog::ReplayFile(files().logPath(), kAfterLog).histories;
-    while (histories.size() > size_t(state.range(0)))
-        histories.erase(std::prev(histories.end()));
+    // The first pairs of the log keep their histories, whatever order the histories are kept in.
+    std::set<std::string> kept;
+    for (int p = 0; p < state.range(0); ++p)
+        kept.insert(Word1(1 + p / kPairsPerLesson, p % kPairsPerLesson));
+    std::erase_if(histories, [&kept](const auto& entry) { return !kept.contains(entry.first.word1); });
     const double day = DaySchedule::DayOf(double(kLogStart) + 760 * 86400.0);
     const DaySchedule::TOptions options{0.9, 20, 300};
     DaySchedule::TDayList list;
@@ -160,7 +176,10 @@ void BM_SimulateYear(benchmark::State& state) {
 
 BENCHMARK(BM_SimulateYear)->Arg(80)->Arg(90)->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayScaled)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeDay)->Arg(kLoggedPairs)->Arg(7300)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarksKeepingFreedHeap(argc, argv);
+}

@@ -37,6 +37,29 @@ inline std::string Word2(int lesson, int pair) {
     return benchwords::numberedWord2(lesson, pair);
 }
 
+// A log of the first pairs of the file, each reviewed kReviewsPerPair times, in time order as a
+// log grows: every pair reviewed every 36 days or so, at some second of the day, the pairs
+// interleaved.
+inline void writeLog(const std::string& path, int pairs) {
+    std::ofstream log(path, std::ios::binary);
+    std::mt19937 random(7);
+    TLogLine line;
+    line.direction = 1;
+    for (int round = 0; round < kReviewsPerPair; ++round) {
+        for (int p = 0; p < pairs; ++p) {
+            const int lesson = 1 + p / kPairsPerLesson;
+            const int pair = p % kPairsPerLesson;
+            line.time = ReviewLog::TimeText(kLogStart + round * 36LL * 86400 + p);
+            line.lesson = lesson;
+            line.word1 = Word1(lesson, pair);
+            line.word2 = Word2(lesson, pair);
+            line.grade = 1 + int(random() % 4);
+            line.seconds = double(random() % 200) / 10;
+            log << ReviewLog::Format(line) << '\n';
+        }
+    }
+}
+
 class BenchFiles {
 public:
     BenchFiles() {
@@ -48,25 +71,7 @@ public:
         if (!benchwords::saveNumberedFile(langPath()))
             std::abort();
 
-        // Reviews in time order, as a log grows: every pair reviewed every 36 days or so, at
-        // some second of the day, the pairs interleaved.
-        std::ofstream log(logPath(), std::ios::binary);
-        std::mt19937 random(7);
-        TLogLine line;
-        line.direction = 1;
-        for (int round = 0; round < kReviewsPerPair; ++round) {
-            for (int p = 0; p < kLoggedPairs; ++p) {
-                const int lesson = 1 + p / kPairsPerLesson;
-                const int pair = p % kPairsPerLesson;
-                line.time = ReviewLog::TimeText(kLogStart + round * 36LL * 86400 + p);
-                line.lesson = lesson;
-                line.word1 = Word1(lesson, pair);
-                line.word2 = Word2(lesson, pair);
-                line.grade = 1 + int(random() % 4);
-                line.seconds = double(random() % 200) / 10;
-                log << ReviewLog::Format(line) << '\n';
-            }
-        }
+        writeLog(logPath(), kLoggedPairs);
     }
     ~BenchFiles() { fs::remove_all(dir); }
 

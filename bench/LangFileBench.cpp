@@ -3,17 +3,21 @@
 // reader or writer of the coded form must do: the file's bytes read into memory and one XOR
 // pass over them; for saving, that pass and writing the bytes. Each runs on two files: German
 // words with Windows-1252 letters (the old byte form) and Russian words (UTF-8), argument 0 and 1.
+// The same load and save of German files of 10,000 to 1,000,000 pairs show how the cost grows
+// with the file. The heap keeps freed memory as the program's does.
 
 #include "CodeDecode.h"
 #include "LangFHandler.h"
 
 #include "BenchWords.h"
+#include "KeepingHeapMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,7 +32,7 @@ using namespace benchwords;
 // Generates the language file once per run.
 class LangFileFixture {
 public:
-    explicit LangFileFixture(Script script) {
+    explicit LangFileFixture(Script script, int lessons = kLessons) {
         dir = makeScratchFolder();
         source = (dir / "big.lang").string();
         target = (dir / "saved.lang").string();
@@ -37,7 +41,7 @@ public:
         std::mt19937 rng(20240601);
         TLangFHandler handler;
         handler.setLanguages("English", script == German ? "German" : "Русский");
-        for (int n = 1; n <= kLessons; ++n) {
+        for (int n = 1; n <= lessons; ++n) {
             auto lesson = std::make_shared<TLesson>();
             lesson->number = n;
             for (int k = 0; k < kPairsPerLesson; ++k) {
@@ -73,6 +77,16 @@ LangFileFixture& fixture(const benchmark::State& state) {
     return state.range(0) == German ? german : russian;
 }
 
+// A German file of the benchmark's argument in pairs (a multiple of a lesson's 2,000), made at
+// its first use.
+LangFileFixture& scaledFixture(const benchmark::State& state) {
+    static std::map<int64_t, std::unique_ptr<LangFileFixture>> files;
+    std::unique_ptr<LangFileFixture>& file = files[state.range(0)];
+    if (!file)
+        file = std::make_unique<LangFileFixture>(German, int(state.range(0) / kPairsPerLesson));
+    return *file;
+}
+
 // The floor's own read: the whole file into memory with plain stdio.
 std::vector<uint8_t> readAll(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -99,8 +113,7 @@ void xorPass(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     }
 }
 
-void LangFile_load(benchmark::State& state) {
-    LangFileFixture& f = fixture(state);
+void loadRepeatedly(benchmark::State& state, const LangFileFixture& f) {
     TLangFHandler handler;
     for (auto _ : state) {
         // Letting go of the previous load's lessons is not part of loading.
@@ -115,6 +128,15 @@ void LangFile_load(benchmark::State& state) {
     state.SetLabel(std::to_string(f.fileSize) + " bytes");
 }
 
+void LangFile_load(benchmark::State& state) {
+    loadRepeatedly(state, fixture(state));
+}
+
+// The argument is the number of pairs.
+void LangFile_loadScaled(benchmark::State& state) {
+    loadRepeatedly(state, scaledFixture(state));
+}
+
 void LangFile_loadFloor(benchmark::State& state) {
     LangFileFixture& f = fixture(state);
     std::vector<uint8_t> plain;
@@ -127,8 +149,7 @@ void LangFile_loadFloor(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.fileSize));
 }
 
-void LangFile_save(benchmark::State& state) {
-    LangFileFixture& f = fixture(state);
+void saveRepeatedly(benchmark::State& state, const LangFileFixture& f) {
     TLangFHandler handler;
     if (!handler.load(f.source))
         std::abort();
@@ -137,6 +158,15 @@ void LangFile_save(benchmark::State& state) {
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.fileSize));
+}
+
+void LangFile_save(benchmark::State& state) {
+    saveRepeatedly(state, fixture(state));
+}
+
+// The argument is the number of pairs.
+void LangFile_saveScaled(benchmark::State& state) {
+    saveRepeatedly(state, scaledFixture(state));
 }
 
 // The pass and the plain write; the image to write is in memory already, as the handler's is.
@@ -160,5 +190,9 @@ BENCHMARK(LangFile_load)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecon
 BENCHMARK(LangFile_loadFloor)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecond);
 BENCHMARK(LangFile_save)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecond);
 BENCHMARK(LangFile_saveFloor)->Arg(German)->Arg(Russian)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_loadScaled)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangFile_saveScaled)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarksKeepingFreedHeap(argc, argv);
+}

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -101,19 +102,18 @@ bool readWholeFile(const std::string& path, byteArray& bytes, std::string& probl
     return true;
 }
 
-// Why a non-empty image is no coded file; empty when it is one.
-std::string codedImageProblem(const std::string& path, const byteArray& image) {
-    byteArray plain = scrambleBytes(image);
-    if (plain.size() < 2)
+// Unscrambles a non-empty image in place; why it is no coded file, empty when it is one.
+std::string unscrambleCodedImage(const std::string& path, byteArray& image) {
+    if (image.size() < 2)
         return path + ": too short to be a coded file";
-    if (plain[0] != codedFileMarker)
+    if (unscrambleAndCheck(image))
+        return {};
+    if (image[0] != codedFileMarker)
         return path + ": not a coded file (wrong marker byte)";
-    if (!checkByte(plain, false))
-        return path + ": the file is damaged (wrong check byte)";
-    return {};
+    return path + ": the file is damaged (wrong check byte)";
 }
 
-void appendJsonString(std::string& out, const std::string& utf8) {
+void appendJsonString(std::string& out, std::string_view utf8) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
     for (const char c : utf8) {
@@ -150,51 +150,93 @@ const char* jsonBool(bool value) {
     return value ? "true" : "false";
 }
 
-std::string langFileJson(const TLangFHandler& handler) {
-    std::string out = "{\n  \"lang1\": ";
-    appendJsonString(out, handler.getLang1());
-    out += ",\n  \"lang2\": ";
-    appendJsonString(out, handler.getLang2());
-    out += ",\n  \"lessons\": [";
-    bool firstLesson = true;
-    for (uint32_t n = 0; n < handler.lessonSlotCount(); ++n) {
-        const TLesson* lesson = handler.getLesson(n);
-        if (lesson == nullptr)
-            continue;
-        out += firstLesson ? "\n" : ",\n";
-        firstLesson = false;
-        out += "    {\n      \"number\": " + std::to_string(lesson->number) + ",\n";
+// The JSON of a language file, written piece by piece to standard output through one buffer, so
+// that a large file's JSON is never held whole.
+class LangFileJson {
+public:
+    ~LangFileJson() { flush(); }
+
+    void languages(const std::string& lang1, const std::string& lang2) {
+        out += "{\n  \"lang1\": ";
+        appendJsonString(out, lang1);
+        out += ",\n  \"lang2\": ";
+        appendJsonString(out, lang2);
+        out += ",\n  \"lessons\": [";
+    }
+    void lesson(int32_t number, std::string_view name) {
+        endLesson();
+        out += lessons++ == 0 ? "\n" : ",\n";
+        out += "    {\n      \"number\": " + std::to_string(number) + ",\n";
         // A lesson without a name has no "name" member, so the output of files without names is
         // what it always was.
-        if (!lesson->name.empty()) {
+        if (!name.empty()) {
             out += "      \"name\": ";
-            appendJsonString(out, lesson->name);
+            appendJsonString(out, name);
             out += ",\n";
         }
         out += "      \"pairs\": [";
-        bool firstPair = true;
-        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
-            const TWordPear* pair = lesson->getPair(slot);
-            if (pair == nullptr)
-                continue;
-            out += firstPair ? "\n" : ",\n";
-            firstPair = false;
-            out += "        {\"number\": " + std::to_string(pair->number) + ", \"word1\": ";
-            appendJsonString(out, pair->word1);
-            out += ", \"word2\": ";
-            appendJsonString(out, pair->word2);
-            out += ", \"wave1\": ";
-            appendJsonString(out, pair->wave1);
-            out += ", \"wave2\": ";
-            appendJsonString(out, pair->wave2);
-            out += std::string(", \"use\": ") + jsonBool(pair->use) +
-                   ", \"inExercise\": " + jsonBool(pair->inExercise) + "}";
-        }
-        out += firstPair ? "]\n    }" : "\n      ]\n    }";
+        pairs = 0;
     }
-    out += firstLesson ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
-}
+    void pair(const TWordPear& pair) {
+        out += pairs++ == 0 ? "\n" : ",\n";
+        out += "        {\"number\": " + std::to_string(pair.number) + ", \"word1\": ";
+        appendJsonString(out, pair.word1);
+        out += ", \"word2\": ";
+        appendJsonString(out, pair.word2);
+        out += ", \"wave1\": ";
+        appendJsonString(out, pair.wave1);
+        out += ", \"wave2\": ";
+        appendJsonString(out, pair.wave2);
+        out += std::string(", \"use\": ") + jsonBool(pair.use) + ", \"inExercise\": " + jsonBool(pair.inExercise) + "}";
+        if (out.size() >= kFlushAt)
+            flush();
+    }
+    // Ends the JSON; false when standard output took less than all of it.
+    bool finish() {
+        endLesson();
+        out += lessons == 0 ? "]\n}\n" : "\n  ]\n}\n";
+        flush();
+        return std::fflush(stdout) == 0 && !failed;
+    }
+
+private:
+    static constexpr size_t kFlushAt = 1 << 16;
+    void endLesson() {
+        if (lessons > 0)
+            out += pairs == 0 ? "]\n    }" : "\n      ]\n    }";
+    }
+    void flush() {
+        failed = failed || std::fwrite(out.data(), 1, out.size(), stdout) != out.size();
+        out.clear();
+    }
+
+    std::string out;
+    size_t lessons = 0;
+    size_t pairs = 0;
+    bool failed = false;
+};
+
+// Whether a language file is in the order its handler keeps it in: every lesson numbered above
+// the one before it and every pair of a lesson above the pair before it. Such a file, as the
+// program writes them all, is shown as it is read; any other is loaded first and shown in the
+// handler's order, which the show promises.
+class FileOrder {
+public:
+    void lesson(int32_t number) {
+        inOrder = inOrder && number > lastLesson;
+        lastLesson = number;
+        lastPair = -1;
+    }
+    void pair(const TWordPear& pair) {
+        inOrder = inOrder && pair.number > lastPair;
+        lastPair = pair.number;
+    }
+    bool inOrder = true;
+
+private:
+    int32_t lastLesson = -1;
+    int32_t lastPair = -1;
+};
 
 // Why one UTF-8 line of the text file cannot be kept by the coded form as written; empty when
 // it can.
@@ -289,16 +331,16 @@ int runDecode(const ToolArgs& args) {
     std::string problem;
     if (!readWholeFile(path, image, problem))
         return toolError("decode", problem);
-    problem = codedImageProblem(path, image);
-    if (!problem.empty() || !unscrambleAndCheck(image))
-        return toolError("decode", problem.empty() ? path + ": not a coded file" : problem);
+    problem = unscrambleCodedImage(path, image);
+    if (!problem.empty())
+        return toolError("decode", problem);
     // The content lies between the marker and the check byte. Its header block is ASCII in
     // either form; where it says UTF-8, the lines are already.
     const uint8_t* content = image.data() + 1;
     const size_t contentSize = image.size() - 2;
     TLineDecoder decode(encodingOf(TFileHeader::read(content, contentSize)));
     std::string out;
-    forEachLine(content, contentSize, [&](const std::string& line) {
+    forEachLine(content, contentSize, [&](std::string_view line) {
         out += decode(line);
         out += '\n';
     });
@@ -370,23 +412,57 @@ int runShow(const ToolArgs& args) {
     std::string problem;
     if (!readWholeFile(path, image, problem))
         return toolError("show", problem);
-    problem = codedImageProblem(path, image);
+    problem = unscrambleCodedImage(path, image);
     if (!problem.empty())
         return toolError("show", problem);
 
-    TLangFHandler handler;
+    // Read once to learn the names and the order and to meet any error before a byte is shown,
+    // then again to show it. The file's bytes are all that is held.
+    const uint8_t* content = image.data() + 1;
+    const size_t contentSize = image.size() - 2;
+    std::string lang1;
+    std::string lang2;
+    FileOrder order;
     try {
-        if (!handler.load(path))
+        const TLangFileParts learn{[&](std::string_view name1, std::string_view name2) {
+                                       lang1.assign(name1);
+                                       lang2.assign(name2);
+                                   },
+                                   [&](int32_t number, std::string_view) { order.lesson(number); },
+                                   [&](const TWordPear& pair) { order.pair(pair); }};
+        if (!ReadLangFileParts(content, contentSize, learn))
             return toolError("show", path + ": the file does not load");
     } catch (const EConvertError& e) {
         // The conversion error is shown as it stands, as the program shows it.
         std::cerr << e.what() << '\n';
         return 1;
-    } catch (const EInOutError& e) {
-        return toolError("show", e.what());
     }
-    std::cout << langFileJson(handler) << std::flush;
-    return std::cout ? 0 : toolError("show", "cannot write the output");
+
+    LangFileJson json;
+    json.languages(lang1, lang2);
+    if (order.inOrder) {
+        const TLangFileParts show{[](std::string_view, std::string_view) {},
+                                  [&](int32_t number, std::string_view name) { json.lesson(number, name); },
+                                  [&](const TWordPear& pair) { json.pair(pair); }};
+        ReadLangFileParts(content, contentSize, show);
+    } else {
+        image = {};
+        TLangFHandler handler;
+        try {
+            if (!handler.load(path))
+                return toolError("show", path + ": the file does not load");
+        } catch (const std::exception& e) {
+            return toolError("show", e.what());
+        }
+        for (uint32_t n = 0; n < handler.lessonSlotCount(); ++n)
+            if (const TLesson* lesson = handler.getLesson(n)) {
+                json.lesson(lesson->number, lesson->name);
+                for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+                    if (const TWordPear* pair = lesson->getPair(slot))
+                        json.pair(*pair);
+            }
+    }
+    return json.finish() ? 0 : toolError("show", "cannot write the output");
 }
 
 int runResave(const ToolArgs& args) {

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speech verbs: the engine's voices, and one text spoken into a wave file.
 
+#include "AppIniFile.h"
+#include "DataPlaces.h"
 #include "FileUtil.h"
+#include "IniFileHandler.h"
+#include "SpeechCache.h"
 #include "SpeechSynth.h"
 #include "ToolVerbs.h"
 
@@ -13,7 +17,11 @@ const char kSpeakHelp[] = "Usage: lexarium-tool speak --voice CODE [--] TEXT OUT
                           "\n"
                           "Speaks the UTF-8 text in the voice (a code of `lexarium-tool voices`)\n"
                           "with the program's speech engine and writes the sound as a wave file,\n"
-                          "replacing OUT.wav. A text that begins with '-' follows '--'.\n"
+                          "replacing OUT.wav. A text that begins with '-' follows '--'. Spoken words\n"
+                          "are kept where the program beside the tool keeps them (cache/speech\n"
+                          "beside a portable copy, the user's cache folder for an install), within\n"
+                          "the size its settings allow: the same text in the same voice is spoken\n"
+                          "once.\n"
                           "\n"
                           "Exit status: 0 written, 1 not spoken or not written (the reason on\n"
                           "standard error), 2 wrong usage.\n";
@@ -57,12 +65,23 @@ int runSpeak(const ToolArgs& args) {
     const std::string& text = operands[0];
     const std::string& outPath = operands[1];
 
-    TSpeechSound sound;
-    const SpeechStatus status = Speech::Synthesize(voice, text, sound);
+    // The program's own places and settings decide where spoken words are kept and how much of
+    // them, as they do for its windows. The settings are only read: the tool sets up nothing.
+    const DataPlaces places = PlacesForProgram(toolFolder());
+    const int32_t cacheMB = FileExistsMsg(places.settingsFile)
+                                ? TAppIniFile::SpeechCacheMBOf(tIniFileHandler(places.settingsFile))
+                                : TAppIniFile::kDefaultSpeechCacheMB;
+    TSpeechCache cache(SpeechCacheFolder(places), uint64_t(cacheMB) * 1'000'000);
+    std::string wave;
+    const SpeechStatus status = cache.waveFile(voice, text, wave);
     if (status != SpeechStatus::Spoken)
         return toolError("speak", std::string(Speech::StatusText(status)) +
                                       (status == SpeechStatus::UnknownVoice ? " (" + voice + ")" : ""));
-    if (!WriteFileBytes(outPath, Speech::WaveImage(sound), true))
+    byteArray sound;
+    std::string problem;
+    if (!ReadWholeFile(wave, sound, problem))
+        return toolError("speak", problem);
+    if (!WriteFileBytes(outPath, sound, true))
         return toolError("speak", outPath + ": cannot be written");
     return 0;
 }

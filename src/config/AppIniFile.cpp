@@ -19,7 +19,7 @@ TAppIniFile::TAppIniFile(const std::string& appDir, MessageOwner owner)
 
 TAppIniFile::TAppIniFile(const DataPlaces& places, MessageOwner owner)
     : appDir(places.userFolder), shippedDir(places.shippedFolder),
-      speechCacheDir(places.cacheFolder.empty() ? std::string() : places.cacheFolder + "/speech") {
+      speechCacheDir(SpeechCacheFolder(places)) {
     ProvideUserFiles(places);
     const std::string& path = places.settingsFile;
     iniFound = FileExistsMsg(path, appTitle, owner);
@@ -59,6 +59,11 @@ bool TAppIniFile::LoadExerciseSettings() {
     return !availableUnits.empty();
 }
 
+int32_t TAppIniFile::SpeechCacheMBOf(const tIniFileHandler& settings) {
+    return std::clamp(settings.ReadInteger("GeneralProperty", "SpeechCacheMB", kDefaultSpeechCacheMB),
+                      kLeastSpeechCacheMB, kMostSpeechCacheMB);
+}
+
 void TAppIniFile::LoadGeneralProperties() {
     if (!iniFile)
         return;
@@ -77,9 +82,7 @@ void TAppIniFile::LoadGeneralProperties() {
                                   kLeastRetention, kMostRetention);
     newPairsADay =
         std::clamp(iniFile->ReadInteger("GeneralProperty", "NewPairsADay", 20), 0, kMostNewPairsADay);
-    speechCacheMB =
-        std::clamp(iniFile->ReadInteger("GeneralProperty", "SpeechCacheMB", kDefaultSpeechCacheMB),
-                   kLeastSpeechCacheMB, kMostSpeechCacheMB);
+    speechCacheMB = SpeechCacheMBOf(*iniFile);
     exchangeFolder = iniFile->ReadString("GeneralProperty", "ExchangeFolder", {});
     generalLoaded = true;
 }

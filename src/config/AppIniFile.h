@@ -39,6 +39,9 @@ public:
     // The exercise settings; true when they are complete (file name, both languages, lessons).
     bool LoadExerciseSettings();
     void LoadGeneralProperties();
+    // The size the words spoken by synthesis may take on disk, in megabytes, as the settings
+    // give it.
+    static int32_t SpeechCacheMBOf(const tIniFileHandler& settings);
     // Each save writes only what was loaded; a refused write raises EIniFileException. Settings
     // that cannot be written keep their changes for this run only, without a write tried.
     void SaveGeneralProperties();

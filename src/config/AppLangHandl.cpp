@@ -144,13 +144,13 @@ bool TAppLangHandler::SetLanguage(const std::string& code) {
     auto selected = std::make_unique<TStrVector>();
     TLineDecoder decode(encoding);
     for (uint32_t i = 0; i < lines.count(); ++i) {
-        const std::string& line = decode(lines.getAt(i));
+        const std::string_view line = decode(lines.getAt(i));
         const size_t eq = line.find('=');
         int32_t number = 0;
-        if (eq == std::string::npos || !TryStrToInt(line.substr(0, eq), number) || number < 0 ||
+        if (eq == std::string_view::npos || !TryStrToInt(line.substr(0, eq), number) || number < 0 ||
             number >= kTextNumberLimit)
             return false;
-        selected->setAt(uint32_t(number), line.substr(eq + 1));
+        selected->setAt(uint32_t(number), std::string(line.substr(eq + 1)));
     }
     texts = std::move(selected);
     languageCode = AsciiLower(code);

@@ -79,6 +79,10 @@ DataPlaces PortablePlaces(const std::string& programFolder) {
     return places;
 }
 
+std::string SpeechCacheFolder(const DataPlaces& places) {
+    return places.cacheFolder.empty() ? std::string() : JoinPath(places.cacheFolder, "speech");
+}
+
 DataPlaces PlacesForProgram(const std::string& programFolder) {
     DataPlaces places = PortablePlaces(programFolder);
     std::error_code error;

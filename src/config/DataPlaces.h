@@ -30,6 +30,9 @@ struct DataPlaces {
     bool portable = true;
 };
 
+// The folder of the words spoken by synthesis, below the cache folder; empty when there is none.
+std::string SpeechCacheFolder(const DataPlaces& places);
+
 // Everything in one folder: a portable copy, or a test's folder.
 DataPlaces PortablePlaces(const std::string& programFolder);
 // The places of the program whose executable lies in programFolder: portable when that folder

@@ -18,6 +18,13 @@ int fromUnicode(char32_t cp);
 
 std::string toUtf8(std::string_view bytes);
 void appendUtf8(std::string& out, std::string_view bytes);
+// The room writeUtf8 needs for bytes of this length: three bytes for each, and a few to spare.
+constexpr size_t utf8Room(size_t length) {
+    return 3 * length + 8;
+}
+// Writes the UTF-8 of the bytes from out on, which has utf8Room(bytes.size()) bytes of room, and
+// gives the end of what it wrote. For readers of many lines, which keep one buffer for all.
+char* writeUtf8(char* out, std::string_view bytes);
 // Appends the code page's bytes of UTF-8 text; false, with part of the text appended, when the
 // text is not valid UTF-8 or holds a character the code page lacks.
 bool appendFromUtf8(std::vector<uint8_t>& out, std::string_view utf8);

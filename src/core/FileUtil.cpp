@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,19 @@ bool rewriteInPlace(const std::string& path, const byteArray& bytes) {
 
 } // namespace
 
+byteArray RoomForFileBytes(size_t size) {
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    byteArray bytes;
+    bytes.reserve(size);
+    if (size >= 4 * kHugePage) {
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(bytes.data()) + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t to = (reinterpret_cast<uintptr_t>(bytes.data()) + size) & ~(kHugePage - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+    return bytes;
+}
+
 void SetMissingFileReporter(MissingFileReporter reporter) {
     gReporter = std::move(reporter);
 }
@@ -235,7 +249,8 @@ byteArray ReadFileBytes(const std::string& path) {
     // meanwhile, or reports no length (as some system files do), is read to its end all the same.
     struct stat st {};
     const bool sized = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0;
-    byteArray bytes(sized ? size_t(st.st_size) : 0);
+    byteArray bytes = RoomForFileBytes(sized ? size_t(st.st_size) : 0);
+    bytes.resize(sized ? size_t(st.st_size) : 0);
     size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {

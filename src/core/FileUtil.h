@@ -49,6 +49,11 @@ std::string MissingFileText(const std::string& path);
 // owner are given, the missing-file reporter shows the warning.
 bool FileExistsMsg(const std::string& path, const std::string& caption = {}, MessageOwner owner = nullptr);
 
+// An empty array with room for a file of the size, for reading or making one. A large file's
+// room is asked for in huge pages where the system has them: handed over one small page at a
+// time, tens of megabytes cost more than reading them (and far more on a virtual machine, where
+// each page is a trip to the host).
+byteArray RoomForFileBytes(size_t size);
 // The whole file; empty when it does not exist. A file that exists but cannot be read raises
 // EInOutError.
 byteArray ReadFileBytes(const std::string& path);

@@ -153,7 +153,7 @@ std::string bytesToStr(const uint8_t* bytes, size_t length) {
     return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
-bool TryStrToInt(const std::string& text, int32_t& value) {
+bool TryStrToInt(std::string_view text, int32_t& value) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (first != last && *first == '+') {
@@ -171,9 +171,9 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
     return true;
 }
 
-int32_t StrToInt(const std::string& text) {
+int32_t StrToInt(std::string_view text) {
     int32_t v = 0;
     if (!TryStrToInt(text, v))
-        throw EConvertError(text);
+        throw EConvertError(std::string(text));
     return v;
 }

@@ -43,6 +43,6 @@ std::string bytesToStr(const uint8_t* bytes, size_t length);
 
 // Decimal conversion: an optional sign and digits that fit 32 bits; anything else raises
 // EConvertError with the text.
-int32_t StrToInt(const std::string& text);
+int32_t StrToInt(std::string_view text);
 // As StrToInt, giving false instead of raising.
-bool TryStrToInt(const std::string& text, int32_t& value);
+bool TryStrToInt(std::string_view text, int32_t& value);

@@ -3,6 +3,7 @@
 
 #include "Cp1252.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -63,11 +64,23 @@ void append(std::string& out, char32_t cp) {
 size_t asciiPrefix(std::string_view text) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     size_t i = 0;
+    // Four words at a time while there is no other letter among them, then word by word; in the
+    // word holding the first other letter, its place is read off the word.
+    for (; i + 32 <= text.size(); i += 32) {
+        uint64_t block[4];
+        std::memcpy(block, text.data() + i, 32);
+        if (((block[0] | block[1] | block[2] | block[3]) & kHighBits) != 0)
+            break;
+    }
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t block = 0;
         std::memcpy(&block, text.data() + i, 8);
-        if ((block & kHighBits) != 0)
-            break;
+        if (const uint64_t high = block & kHighBits; high != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + size_t(std::countr_zero(high)) / 8;
+            else
+                return i + size_t(std::countl_zero(high)) / 8;
+        }
     }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
@@ -79,22 +92,39 @@ bool isAscii(std::string_view text) {
 }
 
 bool isValid(std::string_view text) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto byteAt = [&text](size_t k) { return static_cast<unsigned char>(text[k]); };
     size_t i = 0;
     char32_t cp = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            i += asciiPrefix(text.substr(i));
+        // ASCII eight bytes at a time, up to the first other byte of the word.
+        if (i + 8 <= text.size()) {
+            uint64_t block = 0;
+            std::memcpy(&block, text.data() + i, 8);
+            if (const uint64_t high = block & kHighBits; high == 0) {
+                i += 8;
+                continue;
+            } else if constexpr (std::endian::native == std::endian::little) {
+                i += size_t(std::countr_zero(high)) / 8;
+            } else {
+                i += size_t(std::countl_zero(high)) / 8;
+            }
+        } else if (byteAt(i) < 0x80) {
+            ++i;
             continue;
         }
-        // Two-byte characters (Latin letters with accents, Greek, Cyrillic, Hebrew, Arabic) need
-        // no more than a look at their lead and continuation byte.
-        if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            i += 2;
-            continue;
+        // Then the characters of other scripts one by one, up to the next ASCII byte. Two-byte
+        // characters (Latin letters with accents, Greek, Cyrillic, Hebrew, Arabic) need no more
+        // than a look at their lead and continuation byte.
+        while (i < text.size() && byteAt(i) >= 0x80) {
+            const unsigned c = byteAt(i);
+            if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && (byteAt(i + 1) & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            if (!decode(text, i, cp))
+                return false;
         }
-        if (!decode(text, i, cp))
-            return false;
     }
     return true;
 }

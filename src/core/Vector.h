@@ -6,9 +6,9 @@
 // the storage underneath grows geometrically, so appending costs amortised O(1).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using intArray = std::vector<int32_t>;
@@ -112,7 +112,35 @@ public:
     stringArray nonEmptyItems() const;
 };
 
-// Splits the bytes into lines as TStrVector::addLines does and hands each line, as addBytes
-// would store it, to `each`; the text lives only during the call. For readers that use every
-// line once, so that a large file's lines are not all kept.
-void forEachLine(const uint8_t* bytes, size_t length, const std::function<void(const std::string&)>& each);
+// The text of a line's bytes as addBytes stores it, seen in place: up to its first zero byte, at
+// most 65,536 bytes, without its last character when it holds a double quote.
+std::string_view lineTextOf(const uint8_t* bytes, size_t length);
+
+// The lines of bytes one after the other, as TStrVector::addLines splits them: a line ends before
+// a CR, or before any byte that is followed by an LF, and the two bytes there are passed over.
+// Each line's text is the one lineTextOf gives.
+class TLineReader {
+public:
+    TLineReader(const uint8_t* bytes, size_t length) : bytes(bytes), length(length) {}
+    // The next line's text, valid as long as the bytes are; false after the last line.
+    bool next(std::string_view& text);
+
+private:
+    const uint8_t* bytes;
+    size_t length;
+    size_t pos = 0;
+    // The next CR at or after pos and the next LF after pos; each is searched again only once
+    // the reader has passed it, so that the bytes are scanned once for each.
+    size_t cr = 0;
+    size_t lf = 0;
+    bool searched = false;
+};
+
+// Hands each line's text, as TLineReader gives it, to `each`; the text lives only during the
+// call. For readers that use every line once, so that a large file's lines are never all kept.
+template <typename Each> void forEachLine(const uint8_t* bytes, size_t length, Each&& each) {
+    TLineReader reader(bytes, length);
+    std::string_view text;
+    while (reader.next(text))
+        each(text);
+}

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <unordered_map>
 
 namespace Progress {
@@ -49,11 +48,11 @@ long FirstDayOfMonth(long monthIndex) {
     return sys_days{first}.time_since_epoch().count();
 }
 
-// The lessons asked for, for quick membership tests, and in the order asked.
+// The lessons asked for, in the order asked, and by number for the test of every review.
 struct TLessonChoice {
     std::vector<int32_t> numbers;
-    std::set<int32_t> members;
-    bool holds(int32_t lesson) const { return members.contains(lesson); }
+    std::vector<bool> members;
+    bool holds(int32_t lesson) const { return lesson >= 0 && size_t(lesson) < members.size() && members[size_t(lesson)]; }
 };
 
 TLessonChoice ChosenLessons(const TLangFHandler& langFile, const intArray& asked) {
@@ -63,12 +62,40 @@ TLessonChoice ChosenLessons(const TLangFHandler& langFile, const intArray& asked
             if (const TLesson* lesson = langFile.getLesson(slot))
                 candidates.push_back(lesson->number);
     TLessonChoice choice;
+    choice.members.resize(langFile.lessonSlotCount());
     for (const int32_t number : candidates)
-        if (number >= 0 && langFile.getLesson(uint32_t(number)) != nullptr &&
-            choice.members.insert(number).second)
+        if (number >= 0 && langFile.getLesson(uint32_t(number)) != nullptr && !choice.holds(number)) {
+            choice.members[size_t(number)] = true;
             choice.numbers.push_back(number);
+        }
     return choice;
 }
+
+// The days with reviews up to a last day, for counting the days in a row: one bit a day, from
+// the earliest day seen, the room doubling towards earlier days as they come. No row of days
+// reaches back a hundred years (a log begins in 1970), so earlier days are not kept.
+class TDaysPractised {
+public:
+    explicit TDaysPractised(long last) : last(last), first(last + 1) {}
+
+    void add(long day) {
+        constexpr long kCentury = 36525;
+        if (day > last || day < last - kCentury)
+            return;
+        if (day < first) {
+            const long span = std::max(last + 1 - day, 2 * (last + 1 - first));
+            days.insert(days.begin(), size_t(span - (last + 1 - first)), false);
+            first = last + 1 - span;
+        }
+        days[size_t(day - first)] = true;
+    }
+    bool contains(long day) const { return day >= first && day <= last && days[size_t(day - first)]; }
+
+private:
+    long last;
+    long first;
+    std::vector<bool> days;
+};
 
 // Where the charts of the past begin: the first day of the span.
 long SpanStart(Span span, long today) {
@@ -94,7 +121,7 @@ void CountReviews(const TPairHistories& histories, const TLessonChoice& lessons,
     for (long monday = firstMonday; monday <= today; monday += 7)
         figures.retention.push_back({DayLabel(double(monday)), 0, 0});
 
-    std::set<long> daysPractised;
+    TDaysPractised daysPractised(today);
     for (const auto& [key, history] : histories) {
         long previousDay = 0;
         bool first = true;
@@ -107,7 +134,7 @@ void CountReviews(const TPairHistories& histories, const TLessonChoice& lessons,
                 continue;
             ++figures.totals.reviews;
             figures.totals.secondsAnswering += review.seconds;
-            daysPractised.insert(day);
+            daysPractised.add(day);
             if (day < start || day > today)
                 continue;
             const long period = request.span == Span::Days30 ? day - start : MonthIndex(day) - firstMonth;
@@ -128,19 +155,19 @@ void CountReviews(const TPairHistories& histories, const TLessonChoice& lessons,
     }
 }
 
-// A pair's place by days: the weaker of its reviewed directions decides.
-void CountByDays(const TWordPear& pair, const TPairHistories& histories, const TRequest& request,
+// A pair's place by days: the weaker of its reviewed directions decides. The histories of its
+// two directions, none where it has none.
+void CountByDays(const TWordPear& pair, const std::array<const TPairHistory*, 2>& histories, const TRequest& request,
                  TLessonPairs& counts, std::array<int, kDaysAhead>& dueAhead) {
     std::optional<double> weakest;
-    for (int direction = 1; direction <= 2; ++direction) {
-        const auto history = histories.find(DaySchedule::KeyOf(pair, direction));
-        if (history == histories.end() || !history->second.state)
+    for (const TPairHistory* history : histories) {
+        if (history == nullptr || !history->state)
             continue;
-        const double stability = history->second.state->stability;
+        const double stability = history->state->stability;
         weakest = weakest ? std::min(*weakest, stability) : stability;
         if (!pair.use)
             continue;
-        const long inDays = WholeDay(*DaySchedule::DueDay(history->second.state, request.retention)) - WholeDay(request.today);
+        const long inDays = WholeDay(*DaySchedule::DueDay(history->state, request.retention)) - WholeDay(request.today);
         if (inDays < kDaysAhead)
             ++dueAhead[size_t(std::max(0L, inDays))];
     }
@@ -172,16 +199,34 @@ TFigures Compute(const TLangFHandler& langFile, const TPairHistories& histories,
     for (const rWordData& entry : request.priorities)
         priorities[int64_t(entry.unitNbr) << 32 | uint32_t(entry.wordNbr)] = entry.prio;
 
+    // Both directions of every pair are looked up; their places are fetched some pairs ahead, so
+    // that a large file's lookups wait for memory together instead of one after the other.
+    const THistoryIndex index(histories);
+    constexpr uint32_t kAhead = 8;
+    std::array<std::array<uint64_t, 2>, kAhead> hashes{};
+    const auto keyOf = [](const TWordPear& pair, int direction) {
+        return TPairKeyView{pair.word1, pair.word2, direction};
+    };
     for (const int32_t number : lessons.numbers) {
         const TLesson* lesson = langFile.getLesson(uint32_t(number));
         TLessonPairs counts;
         counts.number = number;
-        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
-            const TWordPear* pair = lesson->getPair(slot);
+        for (uint32_t slot = 0; slot < lesson->slotCount() + kAhead; ++slot) {
+            // The pair kAhead slots back is counted first: its hashes share their place with
+            // those of the pair now fetched ahead.
+            const TWordPear* pair = slot < kAhead ? nullptr : lesson->getPair(slot - kAhead);
+            const std::array<uint64_t, 2> hash = hashes[slot % kAhead];
+            if (const TWordPear* ahead = lesson->getPair(slot))
+                for (int direction = 1; direction <= 2; ++direction) {
+                    const uint64_t aheadHash = THistoryIndex::hashOf(keyOf(*ahead, direction));
+                    hashes[slot % kAhead][size_t(direction - 1)] = aheadHash;
+                    index.prefetch(aheadHash);
+                }
             if (pair == nullptr)
                 continue;
             ++counts.pairs;
-            CountByDays(*pair, histories, request, counts, figures.dueAhead);
+            CountByDays(*pair, {index.find(keyOf(*pair, 1), hash[0]), index.find(keyOf(*pair, 2), hash[1])}, request,
+                        counts, figures.dueAhead);
             const auto stored = priorities.find(int64_t(number) << 32 | uint32_t(pair->number));
             const int32_t prio = stored == priorities.end() ? 0 : stored->second;
             if (!pair->use || prio >= 9)

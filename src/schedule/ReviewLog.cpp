@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,7 +19,43 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
+#include <utility>
+
+uint64_t THistoryIndex::hashOf(const TPairKeyView& key) {
+    const std::hash<std::string_view> text;
+    return (uint64_t(text(key.word1)) * 31 + uint64_t(text(key.word2))) * 7 + uint64_t(key.direction);
+}
+
+THistoryIndex::THistoryIndex(const TPairHistories& histories) : places(histories.size() * 3 / 2 + 16) {
+    // About two thirds full, so that a lookup seldom looks at more than one place, and small
+    // enough for the heap to keep for the next count.
+    for (const Entry& entry : histories) {
+        const uint64_t hash = hashOf({entry.first.word1, entry.first.word2, entry.first.direction});
+        size_t at = placeOf(hash);
+        while (places[at].entry != nullptr)
+            at = at + 1 == places.size() ? 0 : at + 1;
+        places[at] = {&entry, uint32_t(hash)};
+    }
+}
+
+size_t THistoryIndex::placeOf(uint64_t hash) const {
+    // The upper half of the hash scaled to the number of places.
+    return size_t(((hash >> 32) * places.size()) >> 32);
+}
+
+void THistoryIndex::prefetch(uint64_t hash) const {
+    __builtin_prefetch(&places[placeOf(hash)]);
+}
+
+const TPairHistory* THistoryIndex::find(const TPairKeyView& key, uint64_t hash) const {
+    for (size_t at = placeOf(hash); places[at].entry != nullptr; at = at + 1 == places.size() ? 0 : at + 1) {
+        const Entry& entry = *places[at].entry;
+        if (places[at].hash == uint32_t(hash) && entry.first.direction == key.direction &&
+            entry.first.word1 == key.word1 && entry.first.word2 == key.word2)
+            return &entry.second;
+    }
+    return nullptr;
+}
 
 namespace ReviewLog {
 
@@ -85,21 +122,37 @@ private:
     bool done = false;
 };
 
-// CRC-32 (the polynomial of zip and PNG), continued from crc over the bytes.
+// CRC-32 (the polynomial of zip and PNG), continued from crc over the bytes. Eight bytes a step
+// through eight tables: every line of a long log is checked at every replay.
 uint32_t Crc32(uint32_t crc, std::string_view bytes) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+    static const std::array<std::array<uint32_t, 256>, 8> tables = [] {
+        std::array<std::array<uint32_t, 256>, 8> t{};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (uint32_t n = 0; n < 256; ++n)
+            for (size_t k = 1; k < 8; ++k)
+                t[k][n] = t[0][t[k - 1][n] & 0xFF] ^ (t[k - 1][n] >> 8);
         return t;
     }();
+    const auto byteAt = [&bytes](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
     crc = ~crc;
-    for (const char b : bytes)
-        crc = table[(crc ^ uint8_t(b)) & 0xFF] ^ (crc >> 8);
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint32_t first = 0;
+        std::memcpy(&first, bytes.data() + i, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            first = byteAt(i) | byteAt(i + 1) << 8 | byteAt(i + 2) << 16 | byteAt(i + 3) << 24;
+        const uint32_t low = crc ^ first;
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^
+              tables[4][low >> 24] ^ tables[3][byteAt(i + 4)] ^ tables[2][byteAt(i + 5)] ^
+              tables[1][byteAt(i + 6)] ^ tables[0][byteAt(i + 7)];
+    }
+    for (; i < bytes.size(); ++i)
+        crc = tables[0][(crc ^ byteAt(i)) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -200,9 +253,9 @@ std::optional<double> LocalDayOf(long long utc, long long& offsetSlot, long& off
 // Reads the fields after the time (and check) into line, reusing the room of its strings; false
 // when they are no review or rename.
 bool ParseBody(std::string_view body, TLogLine& line) {
-    FieldReader f(body);
-    const std::optional<std::string_view> first = f.next();
-    if (first == kRename) {
+    if (body.substr(0, body.find('\t')) == kRename) {
+        FieldReader f(body);
+        f.next();
         line.kind = TLogLine::Rename;
         line.lesson = 0;
         line.direction = 1;
@@ -224,20 +277,29 @@ bool ParseBody(std::string_view body, TLogLine& line) {
         line.renames.resize(count);
         return count > 0;
     }
-    std::optional<std::string_view> fields[6] = {first};
-    for (size_t i = 1; i < 6; ++i)
-        fields[i] = f.next();
-    if (!fields[5] || !f.atEnd())
+    // A review has exactly six fields, cut from the body in place: a log has a million of them.
+    std::string_view fields[6];
+    size_t count = 0;
+    for (size_t from = 0;;) {
+        const size_t tab = body.find('\t', from);
+        if (count == 6)
+            return false;
+        fields[count++] = body.substr(from, tab - from);
+        if (tab == std::string_view::npos)
+            break;
+        from = tab + 1;
+    }
+    if (count != 6)
         return false;
-    const auto lesson = Number<int>(*fields[0]);
-    const auto direction = Number<int>(*fields[1]);
-    const auto grade = Number<int>(*fields[4]);
-    const auto seconds = Number<double>(*fields[5]);
+    const auto lesson = Number<int>(fields[0]);
+    const auto direction = Number<int>(fields[1]);
+    const auto grade = Number<int>(fields[4]);
+    const auto seconds = Number<double>(fields[5]);
     // from_chars takes "inf" and "nan" too: seconds are finite or the line does not read.
     if (!lesson || !direction || (*direction != 1 && *direction != 2) || !grade ||
         *grade < MemoryModel::Again || *grade > MemoryModel::Easy || !seconds ||
-        !(*seconds >= 0 && *seconds <= kMostSeconds) || !UnescapeInto(*fields[2], line.word1) ||
-        !UnescapeInto(*fields[3], line.word2))
+        !(*seconds >= 0 && *seconds <= kMostSeconds) || !UnescapeInto(fields[2], line.word1) ||
+        !UnescapeInto(fields[3], line.word2))
         return false;
     line.kind = TLogLine::Review;
     line.lesson = *lesson;
@@ -248,15 +310,17 @@ bool ParseBody(std::string_view body, TLogLine& line) {
     return true;
 }
 
-// Reads a line into line, reusing the room of its strings; false when it is no review or rename
-// line or its check fails.
-bool ParseInto(std::string_view text, TLogLine& line) {
+// Reads a line into line, reusing the room of its strings, and its time into utc; false when it
+// is no review or rename line or its check fails.
+bool ParseInto(std::string_view text, TLogLine& line, long long& utc) {
     const size_t tab = text.find('\t');
     if (tab == std::string_view::npos)
         return false;
     const std::string_view time = text.substr(0, tab);
-    if (!UtcSeconds(time))
+    const std::optional<long long> seconds = UtcSeconds(time);
+    if (!seconds)
         return false;
+    utc = *seconds;
     std::string_view body = text.substr(tab + 1);
     if (const std::optional<uint32_t> check = CheckOf(body.substr(0, body.find('\t')))) {
         if (body.size() <= kCheckSize)
@@ -277,99 +341,235 @@ std::vector<TLogLine> ReadLines(std::string_view content) {
         if (text.empty() || text.front() == '#')
             return;
         TLogLine line;
-        if (ParseInto(text, line))
+        long long utc = 0;
+        if (ParseInto(text, line, utc))
             lines.push_back(std::move(line));
     });
     return lines;
 }
 
-struct PairKeyHash {
-    size_t operator()(const TPairKey& key) const {
-        const std::hash<std::string> text;
-        return text(key.word1) * 31 + text(key.word2) * 7 + size_t(key.direction);
+// The pairs a log names, each with its reviews, found by their words where they lie: a log of a
+// million lines names a pair at every line. Open addressing in one array of slots, each the
+// pair's number and a part of its hash, so that most lines touch one slot and their pair.
+class Gathered {
+public:
+    static uint64_t hashOf(const TPairKeyView& key) { return THistoryIndex::hashOf(key); }
+
+    // Asks for the slot of a key with the hash to be fetched from memory, ahead of its lookup.
+    void prefetch(uint64_t hash) const { __builtin_prefetch(&slots[hash & mask()]); }
+
+    // The pair's number, given to a pair not named before.
+    uint32_t numberOf(const TPairKeyView& key) { return numberOf(key, hashOf(key)); }
+    uint32_t numberOf(const TPairKeyView& key, uint64_t hash) {
+        size_t at = hash & mask();
+        for (; slots[at] != 0; at = (at + 1) & mask())
+            if (slots[at] >> 32 == hash >> 32) {
+                const uint32_t number = uint32_t(slots[at]) - 1;
+                const TPairKey& found = entries[number].key;
+                if (found.direction == key.direction && found.word1 == key.word1 && found.word2 == key.word2)
+                    return number;
+            }
+        const auto number = uint32_t(entries.size());
+        entries.push_back({{std::string(key.word1), std::string(key.word2), key.direction}, {}, hash});
+        slots[at] = (hash & ~uint64_t(0xFFFFFFFF)) | (number + 1);
+        if (2 * entries.size() > slots.size())
+            grow();
+        return number;
     }
+
+    std::vector<TPairReview>& reviews(uint32_t number) { return entries[number].reviews; }
+    size_t size() const { return entries.size(); }
+
+    // Every pair with reviews, in the order of their keys.
+    TPairHistories finish() {
+        std::vector<uint32_t> order;
+        order.reserve(entries.size());
+        for (uint32_t n = 0; n < entries.size(); ++n)
+            if (!entries[n].reviews.empty())
+                order.push_back(n);
+        std::sort(order.begin(), order.end(),
+                  [this](uint32_t a, uint32_t b) { return entries[a].key < entries[b].key; });
+        // In key order each pair goes in at the map's end, where the hint puts it at once.
+        TPairHistories histories;
+        for (const uint32_t n : order) {
+            std::optional<MemoryModel::State> state = StateAfter(entries[n].reviews);
+            histories.emplace_hint(histories.end(), std::move(entries[n].key),
+                                   TPairHistory{std::move(entries[n].reviews), state});
+        }
+        entries.clear();
+        return histories;
+    }
+
+private:
+    struct Entry {
+        TPairKey key;
+        std::vector<TPairReview> reviews;
+        uint64_t hash;
+    };
+
+    size_t mask() const { return slots.size() - 1; }
+
+    void grow() {
+        std::vector<uint64_t> larger(slots.size() * 2, 0);
+        slots.swap(larger);
+        for (uint32_t n = 0; n < entries.size(); ++n) {
+            size_t at = entries[n].hash & mask();
+            while (slots[at] != 0)
+                at = (at + 1) & mask();
+            slots[at] = (entries[n].hash & ~uint64_t(0xFFFFFFFF)) | (n + 1);
+        }
+    }
+
+    std::vector<Entry> entries;
+    std::vector<uint64_t> slots = std::vector<uint64_t>(1024, 0);
 };
 
 // Follows the lines of a log in time order into every pair's reviews.
 class Replayer {
 public:
+    // The room the next line is read into, its strings' room reused: a line is added from there
+    // without a copy.
+    TLogLine& Room() {
+        if (sameSecond.count == sameSecond.lines.size())
+            sameSecond.lines.emplace_back();
+        return sameSecond.lines[sameSecond.count];
+    }
+
+    // The time of the last line added.
+    const std::string& LastTime() const { return sameSecond.time; }
+
     void Add(const TLogLine& line) {
+        Room() = line;
+        AddRoom(UtcSeconds(line.time));
+    }
+
+    // Adds the line in Room(), of the moment utc (none for a time that does not read).
+    void AddRoom(std::optional<long long> utc) {
         // Identical lines (two copies of a log joined) have the same time: a line is compared
-        // with the others of its second only.
-        if (line.time != sameSecond.time) {
-            sameSecond.time = line.time;
+        // with the others of its second only, which stay in the room before it.
+        std::vector<TLogLine>& lines = sameSecond.lines;
+        if (lines[sameSecond.count].time != sameSecond.time) {
+            sameSecond.time = lines[sameSecond.count].time;
+            if (sameSecond.count != 0)
+                std::swap(lines[0], lines[sameSecond.count]);
             sameSecond.count = 0;
-        } else if (std::find(sameSecond.lines.begin(),
-                             sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count),
-                             line) != sameSecond.lines.begin() + std::ptrdiff_t(sameSecond.count)) {
+        } else if (std::find(lines.begin(), lines.begin() + std::ptrdiff_t(sameSecond.count),
+                             lines[sameSecond.count]) != lines.begin() + std::ptrdiff_t(sameSecond.count)) {
             return;
         }
-        // The room of the lines of earlier seconds is reused: a long log comes here at every line.
-        if (sameSecond.count == sameSecond.lines.size())
-            sameSecond.lines.push_back(line);
-        else
-            sameSecond.lines[sameSecond.count] = line;
-        ++sameSecond.count;
+        const TLogLine& line = lines[sameSecond.count++];
         if (line.kind == TLogLine::Review) {
-            const std::optional<long long> utc = UtcSeconds(line.time);
             const std::optional<double> day = utc ? LocalDayOf(*utc, offsetSlot, offset) : std::nullopt;
             if (day)
-                ReviewsOf(line.word1, line.word2, line.direction)
-                    .push_back({*day, line.grade, line.seconds, line.lesson});
+                Await(line, {*day, line.grade, line.seconds, line.lesson});
             return;
         }
+        TakePending();
         for (int direction : {1, 2})
             Rename(line.renames, direction);
     }
 
     TPairHistories Finish() {
-        TPairHistories histories;
-        for (auto& [key, reviews] : gathered) {
-            std::optional<MemoryModel::State> state = StateAfter(reviews);
-            histories.emplace(key, TPairHistory{std::move(reviews), state});
-        }
-        gathered.clear();
-        return histories;
+        TakePending();
+        return gathered.finish();
     }
 
 private:
+    // A review whose pair is yet to be found. The pairs of a long log lie all over memory: each
+    // line asks for its pair's slot to be fetched and is looked up some lines later, when the
+    // slot has arrived, instead of waiting for it at once.
+    struct Awaiting {
+        std::string word1;
+        std::string word2;
+        int direction = 1;
+        uint64_t hash = 0;
+        TPairReview review;
+    };
+    static constexpr size_t kAhead = 32;
+
+    void Await(const TLogLine& line, const TPairReview& review) {
+        if (awaitingCount == awaiting.size())
+            Arrive();
+        Awaiting& a = awaiting[awaitingCount++];
+        a.word1 = line.word1;
+        a.word2 = line.word2;
+        a.direction = line.direction;
+        a.hash = Gathered::hashOf({a.word1, a.word2, a.direction});
+        a.review = review;
+        gathered.prefetch(a.hash);
+    }
+
+    void Arrive() {
+        for (size_t i = 0; i < awaitingCount; ++i) {
+            const Awaiting& a = awaiting[i];
+            Keep(gathered.numberOf({a.word1, a.word2, a.direction}, a.hash), a.review);
+        }
+        awaitingCount = 0;
+    }
+
+    // The reviews waiting to join their pairs' lists, in pieces that the heap keeps for the next
+    // replay. They join their lists all at once, before a rename and at the end: each list then
+    // takes its room in one piece, instead of growing one review at a time.
+    using Pending = std::vector<std::pair<uint32_t, TPairReview>>;
+    static constexpr size_t kPendingPiece = 1 << 16;
+
+    void Keep(uint32_t number, const TPairReview& review) {
+        if (pending.empty() || pending.back().size() == kPendingPiece) {
+            pending.emplace_back();
+            pending.back().reserve(kPendingPiece);
+        }
+        pending.back().push_back({number, review});
+    }
+
+    void TakePending() {
+        Arrive();
+        if (pending.empty())
+            return;
+        counts.resize(gathered.size(), 0);
+        for (const Pending& piece : pending)
+            for (const auto& [number, review] : piece)
+                ++counts[number];
+        // Room in one piece; a list that takes reviews again after a rename grows by at least half.
+        for (const Pending& piece : pending)
+            for (const auto& [number, review] : piece)
+                if (const uint32_t count = std::exchange(counts[number], 0); count != 0) {
+                    std::vector<TPairReview>& reviews = gathered.reviews(number);
+                    if (reviews.size() + count > reviews.capacity())
+                        reviews.reserve(std::max(reviews.size() + count, reviews.capacity() + reviews.capacity() / 2));
+                }
+        for (const Pending& piece : pending)
+            for (const auto& [number, review] : piece)
+                gathered.reviews(number).push_back(review);
+        pending.clear();
+    }
+
     // All renames of one save at once: every old history is taken out before any is given to its
     // new words, so that two pairs swapping their words swap their histories.
     void Rename(const TRenames& renames, int direction) {
         std::map<TPairKey, std::vector<TPairReview>> taken;
         for (const TRename& rename : renames) {
-            const TPairKey old{rename.word1, rename.word2, direction};
-            const auto [slot, added] = taken.try_emplace(old);
-            if (!added)
-                continue;
-            if (const auto found = gathered.find(old); found != gathered.end()) {
-                slot->second = std::move(found->second);
-                gathered.erase(found);
-            }
+            const auto [slot, added] = taken.try_emplace({rename.word1, rename.word2, direction});
+            if (added)
+                slot->second.swap(gathered.reviews(gathered.numberOf({rename.word1, rename.word2, direction})));
         }
         for (const TRename& rename : renames) {
             const std::vector<TPairReview>& carried = taken.at({rename.word1, rename.word2, direction});
             if (carried.empty())
                 continue;
-            std::vector<TPairReview>& target = ReviewsOf(rename.newWord1, rename.newWord2, direction);
+            std::vector<TPairReview>& target =
+                gathered.reviews(gathered.numberOf({rename.newWord1, rename.newWord2, direction}));
             target.insert(target.begin(), carried.begin(), carried.end());
             std::stable_sort(target.begin(), target.end(),
                              [](const TPairReview& a, const TPairReview& b) { return a.day < b.day; });
         }
     }
 
-    std::vector<TPairReview>& ReviewsOf(const std::string& word1, const std::string& word2, int direction) {
-        // The key is looked up in a reused probe: most lines name a pair seen before.
-        probe.word1 = word1;
-        probe.word2 = word2;
-        probe.direction = direction;
-        const auto found = gathered.find(probe);
-        return found != gathered.end() ? found->second : gathered[probe];
-    }
-
-    // Gathered by hash first: a log names each pair many times, the ordered map once.
-    std::unordered_map<TPairKey, std::vector<TPairReview>, PairKeyHash> gathered;
-    TPairKey probe;
+    Gathered gathered;
+    std::array<Awaiting, kAhead> awaiting;
+    size_t awaitingCount = 0;
+    std::vector<Pending> pending;
+    // Per pair, how many of the waiting reviews are its; all zero between two takings.
+    std::vector<uint32_t> counts;
     // The lines of the second last seen, the first count of lines.
     struct {
         std::string time;
@@ -402,12 +602,14 @@ template <typename ReadBlock> OnePass ReplayInOrder(ReadBlock read, size_t block
     OnePass pass;
     std::string buffer;
     Replayer replayer;
-    TLogLine line;
-    std::string previousTime;
     size_t number = 0;
     const auto take = [&](std::string_view text) {
         ++number;
-        if (text.empty() || text.front() == '#' || !ParseInto(text, line))
+        if (text.empty() || text.front() == '#')
+            return;
+        TLogLine& line = replayer.Room();
+        long long utc = 0;
+        if (!ParseInto(text, line, utc))
             return;
         if (line.time > latest) {
             if (pass.replayed.laterLines++ == 0)
@@ -416,12 +618,11 @@ template <typename ReadBlock> OnePass ReplayInOrder(ReadBlock read, size_t block
         }
         if (!pass.inOrder)
             return;
-        if (line.time < previousTime) {
+        if (line.time < replayer.LastTime()) {
             pass.inOrder = false;
             return;
         }
-        previousTime = line.time;
-        replayer.Add(line);
+        replayer.AddRoom(utc);
     };
     for (;;) {
         const size_t kept = buffer.size();
@@ -476,7 +677,8 @@ std::string Format(const TLogLine& line) {
 
 std::optional<TLogLine> Parse(const std::string& text) {
     TLogLine line;
-    if (!ParseInto(text, line))
+    long long utc = 0;
+    if (!ParseInto(text, line, utc))
         return std::nullopt;
     return line;
 }

@@ -21,9 +21,11 @@
 #include "MemoryModel.h"
 
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A pair whose words changed: its history goes to the new words.
@@ -59,6 +61,25 @@ struct TPairKey {
     auto operator<=>(const TPairKey&) const = default;
 };
 
+// A pair in one direction by its words where they lie, for looking it up without copying them.
+struct TPairKeyView {
+    std::string_view word1;
+    std::string_view word2;
+    int direction = 1;
+};
+
+// Orders keys, held or seen in place alike, as TPairKey's own order does.
+struct TPairKeyOrder {
+    using is_transparent = void;
+    template <typename A, typename B> bool operator()(const A& a, const B& b) const {
+        if (const int c = std::string_view(a.word1).compare(b.word1); c != 0)
+            return c < 0;
+        if (const int c = std::string_view(a.word2).compare(b.word2); c != 0)
+            return c < 0;
+        return a.direction < b.direction;
+    }
+};
+
 struct TPairReview {
     double day = 0;  // local calendar days, see LocalDay
     int grade = 0;
@@ -71,7 +92,32 @@ struct TPairHistory {
     std::vector<TPairReview> reviews;
     std::optional<MemoryModel::State> state;
 };
-using TPairHistories = std::map<TPairKey, TPairHistory>;
+using TPairHistories = std::map<TPairKey, TPairHistory, TPairKeyOrder>;
+
+// The histories found by a hash of their words, for looking up every pair of a file: one fetch
+// from memory per pair where the ordered map takes one per level of its tree. The index refers
+// to the histories and lives no longer than they stay as they are.
+class THistoryIndex {
+public:
+    explicit THistoryIndex(const TPairHistories& histories);
+
+    static uint64_t hashOf(const TPairKeyView& key);
+    // Asks for the place of the key with the hash to be fetched from memory ahead of its lookup.
+    void prefetch(uint64_t hash) const;
+    // The key's history, none when it has none.
+    const TPairHistory* find(const TPairKeyView& key, uint64_t hash) const;
+    const TPairHistory* find(const TPairKeyView& key) const { return find(key, hashOf(key)); }
+
+private:
+    using Entry = TPairHistories::value_type;
+    // Per place, the entry and the lower half of its hash; no entry in an empty place.
+    struct Place {
+        const Entry* entry = nullptr;
+        uint32_t hash = 0;
+    };
+    size_t placeOf(uint64_t hash) const;
+    std::vector<Place> places;
+};
 
 namespace ReviewLog {
 

@@ -6,14 +6,17 @@
 #include "FileUtil.h"
 #include "StrUtil.h"
 #include "TextForm.h"
+#include "Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace {
 
-const std::string kGeneral = "[General]";
+constexpr std::string_view kGeneral = "[General]";
 
 // A lesson's name is the block's setting "Lesson" followed by the lesson's number as this program
 // writes it: decimal, without sign or leading zero. Any other spelling is another setting.
@@ -86,6 +89,96 @@ std::map<int32_t, std::string> takeLessonNames(TFileHeader& header) {
     return names;
 }
 
+
+// The number of a lesson's header line "[n]": the text between its first and its last character.
+int32_t lessonNumberOf(std::string_view header) {
+    const std::string_view numberText = header.size() >= 2 ? header.substr(1, header.size() - 2) : std::string_view();
+    const int32_t number = StrToInt(numberText);
+    if (number > kMaxSlotNumber)
+        throw EConvertError(std::string(numberText));
+    return number;
+}
+
+// The loader's two steps over one line, for the load itself and for the read-back of a save: the
+// state moves on, and what the line is goes to onLesson (a lesson's header line), onLanguages
+// (the line of the language names) or onPair (a pair's line).
+template <typename OnLesson, typename OnLanguages, typename OnPair>
+void followLine(std::string_view line, int32_t& state, OnLesson onLesson, OnLanguages onLanguages, OnPair onPair) {
+    // Step A: section lines.
+    if (line == kGeneral) {
+        state = 1;
+    } else if (!line.empty() && line[0] == '[' && (state == 2 || state == 4)) {
+        state = 3;
+        onLesson(line);
+    }
+    // Step B: by the state after step A.
+    switch (state) {
+    case 1:
+        state = 2;
+        break;
+    case 2:
+        onLanguages(line);
+        break;
+    case 3:
+        state = 4;
+        break;
+    case 4:
+        onPair(line);
+        break;
+    default:
+        break;
+    }
+}
+
+// How the lines of a plain content are to be read, from its header block.
+struct ContentForm {
+    TFileHeader header;
+    TextEncoding encoding = TextEncoding::Windows1252;
+    bool escapes = false;
+};
+
+// The form of a plain content as the loader takes it; none when the loader refuses the content
+// before its first line: a UTF-8 text holding bytes that are no UTF-8, an encoding or an escape
+// this program does not know (the escape would have every pair misread).
+std::optional<ContentForm> readableForm(const uint8_t* content, size_t size) {
+    ContentForm form{TFileHeader::read(content, size)};
+    if (!isReadableText(content, size, form.header))
+        return std::nullopt;
+    const std::string escape = form.header.value(TFileHeader::kEscapeKey);
+    if (!escape.empty() && escape != TFileHeader::kBackslash)
+        return std::nullopt;
+    form.encoding = encodingOf(form.header);
+    form.escapes = !escape.empty();
+    return form;
+}
+
+// The settings of a block that travel with a file: all but those each save works out anew and
+// the lessons' names, which the lessons hold (handed to `names` where asked for). The block's
+// text is in the file's code page like every other line.
+TFileHeader travellingHeader(TFileHeader header, TextEncoding encoding,
+                             std::map<int32_t, std::string>* names = nullptr) {
+    if (encoding == TextEncoding::Windows1252)
+        header.convertFromOldForm();
+    header.setValue(TFileHeader::kEncodingKey, {});
+    header.setValue(TFileHeader::kEscapeKey, {});
+    std::map<int32_t, std::string> taken = takeLessonNames(header);
+    if (names != nullptr)
+        *names = std::move(taken);
+    return header;
+}
+
+// The names of the language line, parted at its first "@"; without one, all of it is the second.
+void splitLanguages(std::string_view line, std::string& name1, std::string& name2) {
+    const size_t at = line.find('@');
+    if (at == std::string_view::npos) {
+        name1.clear();
+        name2.assign(line);
+    } else {
+        name1.assign(line.substr(0, at));
+        name2.assign(line.substr(at + 1));
+    }
+}
+
 } // namespace
 
 void TLangFHandler::clear() {
@@ -112,27 +205,19 @@ bool TLangFHandler::loadImage(byteArray& bytes) {
         return false;
     const uint8_t* content = bytes.data() + 1;
     const size_t contentSize = bytes.size() - 2;
-    TFileHeader header = TFileHeader::read(content, contentSize);
-    if (!isReadableText(content, contentSize, header))
+    std::optional<ContentForm> form = readableForm(content, contentSize);
+    if (!form)
         return false;
-    // An escape this program does not know would have every pair misread.
-    const std::string escape = header.value(TFileHeader::kEscapeKey);
-    if (!escape.empty() && escape != TFileHeader::kBackslash)
-        return false;
-    readingEscapes = !escape.empty();
-    // The block's text is in the file's code page like every other line.
-    const TextEncoding encoding = encodingOf(header);
-    if (encoding == TextEncoding::Windows1252)
-        header.convertFromOldForm();
-    readingNames = takeLessonNames(header);
+    readingEscapes = form->escapes;
+    TFileHeader travelling = travellingHeader(std::move(form->header), form->encoding, &readingNames);
     // Each line is parsed as it is decoded; a large file's lines are never all held at once.
     // A coded file without a general section (the interface texts, for one) is no language
     // file: its lines left the parser in state 0, where they change nothing, so it is refused.
     const int32_t previousState = parseState;
     std::shared_ptr<TLesson> previousLesson = std::move(currentLesson);
     parseState = 0;
-    TLineDecoder decode(encoding);
-    forEachLine(content, contentSize, [&](const std::string& stored) { parseLine(decode(stored)); });
+    TLineDecoder decode(form->encoding);
+    forEachLine(content, contentSize, [&](std::string_view stored) { parseLine(decode(stored)); });
     readingNames.clear();
     if (parseState == 0) {
         parseState = previousState;
@@ -142,15 +227,33 @@ bool TLangFHandler::loadImage(byteArray& bytes) {
     storeCurrentLesson();
     // The encoding and the escape follow the text at every save; the rest of the block travels
     // with the file.
-    header.setValue(TFileHeader::kEncodingKey, {});
-    header.setValue(TFileHeader::kEscapeKey, {});
-    fileHeader = std::move(header);
+    fileHeader = std::move(travelling);
     return true;
 }
 
 TLangFHandler::FileIdentity TLangFHandler::identityOf(const byteArray& bytes) {
-    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return {bytes.size(), std::hash<std::string_view>{}(view)};
+    // Four lanes of eight bytes each, every word mixed into its lane by a step that no other
+    // word can undo, so that any change of the bytes changes the hash. The lanes do not wait for
+    // one another: the hash of a large file costs a small part of reading it.
+    constexpr uint64_t kOdd = 0x9E3779B97F4A7C15u;
+    uint64_t lanes[4] = {1, 2, 3, 4};
+    const auto mix = [](uint64_t lane, uint64_t word) { return (lane ^ word) * kOdd; };
+    size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32)
+        for (size_t k = 0; k < 4; ++k) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i + 8 * k, 8);
+            lanes[k] = mix(lanes[k], word);
+        }
+    for (size_t k = 0; i < bytes.size(); i += 8, ++k) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, std::min<size_t>(8, bytes.size() - i));
+        lanes[k] = mix(lanes[k], word);
+    }
+    uint64_t hash = bytes.size();
+    for (const uint64_t lane : lanes)
+        hash = mix(hash, lane ^ (lane >> 32));
+    return {bytes.size(), size_t(hash)};
 }
 
 void TLangFHandler::remember(const std::string& fileName, const FileIdentity& identity) {
@@ -175,208 +278,383 @@ void TLangFHandler::storeCurrentLesson() {
         lessons.setAt(uint32_t(currentLessonNbr), currentLesson);
 }
 
-void TLangFHandler::parseLine(const std::string& line) {
-    // Step A: section lines.
-    if (line == kGeneral) {
-        parseState = 1;
-    } else if (!line.empty() && line[0] == '[' && (parseState == 2 || parseState == 4)) {
-        parseState = 3;
-        storeCurrentLesson();
-        currentLesson = std::make_shared<TLesson>();
-        const std::string numberText = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
-        const int32_t number = StrToInt(numberText);
-        if (number > kMaxSlotNumber)
-            throw EConvertError(numberText);
-        currentLesson->number = number;
-        if (const auto named = readingNames.find(number); named != readingNames.end())
-            currentLesson->name = named->second;
-        currentLessonNbr = number;
-    }
-    // Step B: by the state after step A.
-    switch (parseState) {
-    case 1:
-        parseState = 2;
-        break;
-    case 2: {
-        const size_t at = line.find('@');
-        if (at == std::string::npos) {
-            lang1.clear();
-            lang2 = line;
-        } else {
-            lang1 = line.substr(0, at);
-            lang2 = line.substr(at + 1);
-        }
-        break;
-    }
-    case 3:
-        parseState = 4;
-        break;
-    case 4:
-        currentLesson->addPairFromLine(line, readingEscapes);
-        break;
-    default:
-        break;
-    }
-}
-
-bool TLangFHandler::save(const std::string& fileName) {
-    refusal = {};
-    // The pairs are numbered as they will be read back; one of them needing the escape makes
-    // the whole file declare it.
-    bool escaped = false;
-    for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
-        TLesson* lesson = getLesson(n);
-        if (lesson == nullptr)
-            continue;
-        int32_t k = 0;
-        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
-            if (TWordPear* pair = lesson->getPair(slot)) {
-                pair->number = k++;
-                escaped = escaped || pair->needsEscape();
-            }
-    }
-    TStrVector lines;
-    lines.add(kGeneral);
-    lines.add(lang1 + "@" + lang2);
-    for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
-        TLesson* lesson = getLesson(n);
-        if (lesson == nullptr)
-            continue;
-        std::string header = "[";
-        header += std::to_string(lesson->number);
-        header += ']';
-        lines.add(std::move(header));
-        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
-            if (const TWordPear* pair = lesson->getPair(slot))
-                lines.add(pair->toLine(escaped));
-    }
-    if (lines.count() < 4)
-        return false;
-    // The escape is read only by this program's readers, which all know the UTF-8 form.
-    TFileHeader header = fileHeader;
-    // The names are written from the lessons that hold them now, never from the settings.
-    takeLessonNames(header);
-    header.setValue(TFileHeader::kEncodingKey, escaped ? std::string(TFileHeader::kUtf8) : std::string());
-    header.setValue(TFileHeader::kEscapeKey, escaped ? std::string(TFileHeader::kBackslash) : std::string());
-    for (uint32_t n = 0; n < lessonSlotCount(); ++n)
-        if (const TLesson* lesson = getLesson(n); lesson != nullptr && !lesson->name.empty())
-            header.setValue(std::string(kLessonNameKey) + std::to_string(lesson->number),
-                            escapedLessonName(lesson->name));
-    const byteArray bytes = encodeStoredLines(lines, std::move(header), !escaped);
-    // One rule for every text of the file: the bytes must read back as what is saved, or the
-    // save does not happen and the file that is there stays.
-    refusal = readBackDifference(bytes);
-    if (refusal.kind != TSaveRefusal::None)
-        return false;
-    if (!WriteFileBytes(fileName, bytes, true))
-        return false;
-    remember(fileName, identityOf(bytes));
-    return true;
+void TLangFHandler::parseLine(std::string_view line) {
+    followLine(
+        line, parseState,
+        [this](std::string_view header) {
+            storeCurrentLesson();
+            currentLesson = std::make_shared<TLesson>();
+            const int32_t number = lessonNumberOf(header);
+            currentLesson->number = number;
+            if (const auto named = readingNames.find(number); named != readingNames.end())
+                currentLesson->name = named->second;
+            currentLessonNbr = number;
+        },
+        [this](std::string_view names) { splitLanguages(names, lang1, lang2); },
+        [this](std::string_view pair) { currentLesson->addPairFromLine(pair, readingEscapes); });
 }
 
 namespace {
 
-// The settings of a block that travel with a file: all but those each save works out anew and
-// the names, which the lessons hold.
-std::vector<std::pair<std::string, std::string>> travellingSettings(TFileHeader header) {
-    header.setValue(TFileHeader::kEncodingKey, {});
-    header.setValue(TFileHeader::kEscapeKey, {});
-    takeLessonNames(header);
-    return header.items();
-}
-
 // A line break can come back from a damaged file at the start of a line (the reader ends a line
 // before a CR or before the byte ahead of an LF, so a lone LF can open the next one). Such a
 // line happens to read back here, but the file's lines would split anywhere else (a text
-// editor showing the decoded file), so a text holding one counts as not reading back.
-bool holdsLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
+// editor showing the decoded file), so a language name holding one counts as not reading back.
+bool holdsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// A pair's texts are read from the middle of a line, which never holds a CR, nor an LF but at
+// its very start: a text holding a line break never equals the text read back, so the
+// comparison refuses it without a search of its own.
 bool samePair(const TWordPear& a, const TWordPear& b) {
-    for (const std::string* text : {&a.word1, &a.word2, &a.wave1, &a.wave2})
-        if (holdsLineBreak(*text))
-            return false;
     return a.number == b.number && a.word1 == b.word1 && a.word2 == b.word2 && a.wave1 == b.wave1 &&
            a.wave2 == b.wave2 && a.use == b.use && (a.use && a.inExercise) == (b.use && b.inExercise);
 }
 
-// The lessons or pairs of a list in slot order, the empty slots left out.
-template <typename Item, typename Get> std::vector<Item*> filledSlots(uint32_t count, Get get) {
-    std::vector<Item*> items;
-    for (uint32_t i = 0; i < count; ++i)
-        if (Item* item = get(i))
-            items.push_back(item);
-    return items;
+// The item of the first filled slot from `slot` on, moving `slot` past it; none at the end.
+template <typename Get> auto nextFilled(uint32_t& slot, uint32_t count, Get get) -> decltype(get(slot)) {
+    for (; slot < count; ++slot)
+        if (auto* item = get(slot)) {
+            ++slot;
+            return item;
+        }
+    return nullptr;
 }
+
+// Reads the plain image of a save as the loader reads it, beside the lessons it was written from:
+// each pair read is compared as it comes, without a second handler. The loader puts lessons and
+// pairs into the slots of their numbers; the lines are compared in file order, which is the same
+// as long as every lesson's number is greater than the one before it. A lesson that breaks that
+// order would not read back where it stood, and counts as a difference in the lessons.
+//
+// The lines are followed as they are written, each while it is at hand; begin() reads what was
+// written before the first of them (the header block). A line holding a CR or an LF would have
+// the reader split the lines elsewhere: the whole image is then read again.
+class ReadBack {
+public:
+    explicit ReadBack(const TLangFHandler& mine) : mine(mine) {}
+
+    TSaveRefusal ofImage(const byteArray& plain) {
+        begin(plain);
+        return outcome();
+    }
+
+    void begin(const byteArray& plainSoFar) {
+        const uint8_t* content = plainSoFar.data() + 1;
+        const size_t size = plainSoFar.size() - 1;
+        form = readableForm(content, size);
+        if (!form) {
+            unreadable = true;
+            return;
+        }
+        travellingHeader(form->header, form->encoding, &names);
+        decode = TLineDecoder(form->encoding);
+        forEachLine(content, size, [this](std::string_view text) { line(text); });
+    }
+
+    // A line's stored bytes; checkedUtf8 when they were checked as UTF-8 as they were stored.
+    void storedLine(std::string_view bytes, bool checkedUtf8) {
+        lastPairCameBack = false;
+        if (unreadable || splitElsewhere)
+            return;
+        unsigned breaks = 0;
+        for (const char c : bytes)
+            breaks |= unsigned(c == '\r') | unsigned(c == '\n');
+        if (breaks != 0) {
+            splitElsewhere = true;
+            return;
+        }
+        // The reader checks a UTF-8 file whole before its first line; line by line, the same. A
+        // line checked as it was stored needs no second look: the same bytes give the same answer.
+        if (form->encoding == TextEncoding::Utf8 && !checkedUtf8 && !Utf8::isValid(bytes)) {
+            unreadable = true;
+            return;
+        }
+        line(lineTextOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    }
+
+    // Whether the last line followed was a pair's and read back as the pair it was written from.
+    bool lastPairReadBack() const { return lastPairCameBack; }
+
+    // Where the lines followed differ from the handler's; kind None when they do not.
+    TSaveRefusal ofLines(const byteArray& plain) {
+        if (splitElsewhere)
+            return ReadBack(mine).ofImage(plain);
+        return outcome();
+    }
+
+private:
+    void line(std::string_view text) {
+        if (unreadable)
+            return;
+        try {
+            followLine(
+                decode(text), state, [this](std::string_view header) { lesson(header); },
+                [this](std::string_view names) { splitLanguages(names, lang1, lang2); },
+                [this](std::string_view pairLine) { pair(pairLine); });
+        } catch (const EConvertError&) {
+            // The loader stops at the line and refuses the file.
+            unreadable = true;
+        }
+    }
+
+    // In the order a handler loaded from the bytes would be compared: the names, the header
+    // block, the number of lessons, then lesson by lesson.
+    TSaveRefusal outcome() {
+        TSaveRefusal found;
+        if (unreadable || state == 0) {
+            found.kind = TSaveRefusal::Unreadable;
+            return found;
+        }
+        endLesson();
+        // The handler's block is in UTF-8 already, as all of the model's text is.
+        if (lang1 != mine.lang1 || lang2 != mine.lang2 || holdsLineBreak(mine.lang1) || holdsLineBreak(mine.lang2))
+            found.kind = TSaveRefusal::Languages;
+        else if (travellingHeader(form->header, form->encoding).items() !=
+                 travellingHeader(mine.fileHeader, TextEncoding::Utf8).items())
+            found.kind = TSaveRefusal::Header;
+        else if (lessonsRead != lessonCount())
+            found.kind = TSaveRefusal::Lessons;
+        else if (firstDifference)
+            found = *firstDifference;
+        return found;
+    }
+
+    void lesson(std::string_view header) {
+        endLesson();
+        const int32_t number = lessonNumberOf(header);
+        // Only a lesson with a number of its own stays: a negative one is dropped, a repeated
+        // one replaces the one before.
+        if (number < 0 || (lessonsRead > 0 && number <= lastNumber)) {
+            differ(TSaveRefusal::Lessons);
+            return;
+        }
+        ++lessonsRead;
+        lastNumber = number;
+        readingLesson = nextFilled(nextLessonSlot, mine.lessonSlotCount(),
+                                   [this](uint32_t slot) { return mine.getLesson(slot); });
+        nextPairSlot = 0;
+        if (readingLesson != nullptr && readingLesson->number != number)
+            differ(TSaveRefusal::Lessons);
+        else if (readingLesson != nullptr && readingLesson->name != nameOf(number))
+            differ(TSaveRefusal::LessonName);
+    }
+
+    std::string_view nameOf(int32_t number) const {
+        const auto named = names.find(number);
+        return named == names.end() ? std::string_view() : std::string_view(named->second);
+    }
+
+    void pair(std::string_view line) {
+        // The parts are compared where they lie in the line; only a line with escapes, or one
+        // that differs, is read into a pair.
+        const TPairLineParts parts = TPairLineParts::of(line, form->escapes);
+        if (!TLesson::keepsPairNumber(parts.number) || readingLesson == nullptr)
+            return;
+        const TWordPear* written = nextFilled(nextPairSlot, readingLesson->slotCount(),
+                                              [this](uint32_t slot) { return readingLesson->getPair(slot); });
+        if (written != nullptr && parts.readAs(*written)) {
+            lastPairCameBack = true;
+            return;
+        }
+        read.readLine(line, form->escapes);
+        lastPairCameBack = written != nullptr && samePair(*written, read);
+        if (written == nullptr)
+            differ(TSaveRefusal::Pair, &read);
+        else if (!lastPairCameBack)
+            differ(TSaveRefusal::Pair, written);
+    }
+
+    // The pairs of the handler's lesson that the file did not give back.
+    void endLesson() {
+        if (readingLesson == nullptr)
+            return;
+        if (const TWordPear* left = nextFilled(nextPairSlot, readingLesson->slotCount(),
+                                               [this](uint32_t slot) { return readingLesson->getPair(slot); }))
+            differ(TSaveRefusal::Pair, left);
+        readingLesson = nullptr;
+    }
+
+    void differ(TSaveRefusal::Kind kind, const TWordPear* pair = nullptr) {
+        if (firstDifference)
+            return;
+        firstDifference.emplace();
+        firstDifference->kind = kind;
+        if (kind == TSaveRefusal::LessonName)
+            firstDifference->lesson = readingLesson->number;
+        if (pair != nullptr) {
+            firstDifference->lesson = readingLesson->number;
+            firstDifference->pair = pair->number;
+            firstDifference->word1 = pair->word1;
+            firstDifference->word2 = pair->word2;
+        }
+    }
+
+    uint32_t lessonCount() const {
+        uint32_t count = 0;
+        for (uint32_t n = 0; n < mine.lessonSlotCount(); ++n)
+            count += mine.getLesson(n) != nullptr ? 1 : 0;
+        return count;
+    }
+
+    const TLangFHandler& mine;
+    std::optional<ContentForm> form;
+    // The lessons' names the block read back holds.
+    std::map<int32_t, std::string> names;
+    TLineDecoder decode{TextEncoding::Windows1252};
+    int32_t state = 0;
+    bool unreadable = false;
+    bool splitElsewhere = false;
+    bool lastPairCameBack = false;
+    std::string lang1;
+    std::string lang2;
+    uint32_t lessonsRead = 0;
+    int32_t lastNumber = -1;
+    // The handler's lesson that the lines being read were written from, and its next pair slot.
+    const TLesson* readingLesson = nullptr;
+    uint32_t nextLessonSlot = 0;
+    uint32_t nextPairSlot = 0;
+    // The last pair read whole, its room reused from line to line.
+    TWordPear read;
+    std::optional<TSaveRefusal> firstDifference;
+};
+
+// How far one writing of a save's image came.
+enum class Written { Whole, NotInCodePage, NeedsEscape };
 
 } // namespace
 
-TSaveRefusal TLangFHandler::readBackDifference(byteArray bytes) const {
-    TSaveRefusal found;
+bool TLangFHandler::save(const std::string& fileName) {
+    refusal = {};
+    // A file of fewer than four lines (the general section, the names, and at least two lesson
+    // or pair lines) is not written.
+    uint32_t linesAfterNames = 0;
+    for (uint32_t n = 0; n < lessonSlotCount() && linesAfterNames < 2; ++n)
+        if (const TLesson* lesson = getLesson(n))
+            linesAfterNames += 1 + uint32_t(lesson->pairCount());
+    if (linesAfterNames < 2)
+        return false;
     // A line break in a name breaks the lines around it, so that the file may not load at all;
     // the refusal names the lesson all the same.
     for (uint32_t n = 0; n < lessonSlotCount(); ++n)
         if (const TLesson* lesson = getLesson(n);
             lesson != nullptr && firstUnusableInLessonName(lesson->name) != std::string::npos) {
-            found.kind = TSaveRefusal::LessonName;
-            found.lesson = lesson->number;
-            return found;
+            refusal.kind = TSaveRefusal::LessonName;
+            refusal.lesson = lesson->number;
+            return false;
         }
-    TLangFHandler back;
-    try {
-        if (!back.loadImage(bytes)) {
-            found.kind = TSaveRefusal::Unreadable;
-            return found;
-        }
-    } catch (const EConvertError&) {
-        found.kind = TSaveRefusal::Unreadable;
-        return found;
-    }
-    if (back.lang1 != lang1 || back.lang2 != lang2 || holdsLineBreak(lang1) || holdsLineBreak(lang2)) {
-        found.kind = TSaveRefusal::Languages;
-        return found;
-    }
-    if (back.fileHeader.items() != travellingSettings(fileHeader)) {
-        found.kind = TSaveRefusal::Header;
-        return found;
-    }
-    const auto mine = filledSlots<TLesson>(lessonSlotCount(), [this](uint32_t i) { return getLesson(i); });
-    const auto read =
-        filledSlots<TLesson>(back.lessonSlotCount(), [&back](uint32_t i) { return back.getLesson(i); });
-    if (mine.size() != read.size()) {
-        found.kind = TSaveRefusal::Lessons;
-        return found;
-    }
-    for (size_t l = 0; l < mine.size(); ++l) {
-        if (mine[l]->number != read[l]->number) {
-            found.kind = TSaveRefusal::Lessons;
-            return found;
-        }
-        const TLesson& lesson = *mine[l];
-        const TLesson& readLesson = *read[l];
-        if (lesson.name != readLesson.name) {
-            found.kind = TSaveRefusal::LessonName;
-            found.lesson = lesson.number;
-            return found;
-        }
-        const auto pairs =
-            filledSlots<TWordPear>(lesson.slotCount(), [&](uint32_t i) { return lesson.getPair(i); });
-        const auto readPairs =
-            filledSlots<TWordPear>(readLesson.slotCount(), [&](uint32_t i) { return readLesson.getPair(i); });
-        for (size_t p = 0; p < pairs.size() || p < readPairs.size(); ++p) {
-            if (p < pairs.size() && p < readPairs.size() && samePair(*pairs[p], *readPairs[p]))
+    // The image is made in one piece of about the size of the file last read or written.
+    byteArray image = RoomForFileBytes(knownFile.size + knownFile.size / 8 + 4096);
+    // The old form without escapes while the text allows it: a character the code page lacks
+    // starts the image afresh in UTF-8, a pair needing the escape in UTF-8 with the escape (read
+    // only by this program's readers, which all know the UTF-8 form). Each line is made in one
+    // reused buffer, goes into the image and is read back from it at once. The pairs are
+    // numbered as they will be read back.
+    bool oldForm = true;
+    bool escaped = false;
+    std::optional<ReadBack> back;
+    std::string text;
+    const auto write = [&]() {
+        back.emplace(*this);
+        TStoredImage out(image, oldForm);
+        // The escape follows the encoding in the block, as it always has.
+        TFileHeader header = fileHeader;
+        // The names are written from the lessons that hold them now, never from the settings.
+        takeLessonNames(header);
+        header.setValue(TFileHeader::kEncodingKey, escaped ? std::string(TFileHeader::kUtf8) : std::string());
+        header.setValue(TFileHeader::kEscapeKey, escaped ? std::string(TFileHeader::kBackslash) : std::string());
+        for (uint32_t n = 0; n < lessonSlotCount(); ++n)
+            if (const TLesson* lesson = getLesson(n); lesson != nullptr && !lesson->name.empty())
+                header.setValue(std::string(kLessonNameKey) + std::to_string(lesson->number),
+                                escapedLessonName(lesson->name));
+        if (!out.header(std::move(header)))
+            return Written::NotInCodePage;
+        back->begin(image);
+        const auto put = [&](std::string_view line) {
+            if (!out.line(line))
+                return false;
+            back->storedLine(out.lastLine(), out.lastLineCheckedUtf8());
+            return true;
+        };
+        text = lang1;
+        text += '@';
+        text += lang2;
+        if (!put(kGeneral) || !put(text))
+            return Written::NotInCodePage;
+        for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
+            const TLesson* lesson = getLesson(n);
+            if (lesson == nullptr)
                 continue;
-            const TWordPear* differing = p < pairs.size() ? pairs[p] : readPairs[p];
-            found.kind = TSaveRefusal::Pair;
-            found.lesson = lesson.number;
-            found.pair = differing->number;
-            found.word1 = differing->word1;
-            found.word2 = differing->word2;
-            return found;
+            text = '[';
+            text += std::to_string(lesson->number);
+            text += ']';
+            if (!put(text))
+                return Written::NotInCodePage;
+            int32_t k = 0;
+            for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+                if (TWordPear* pair = lesson->getPair(slot)) {
+                    pair->number = k++;
+                    text.clear();
+                    pair->appendLine(text, escaped);
+                    if (!put(text))
+                        return Written::NotInCodePage;
+                    // Every character that makes a pair need the escape has its line read back
+                    // as another pair, but for a double quote, which may cost the line only a
+                    // last character that nothing misses: the pair is asked only then.
+                    if (!escaped && (!back->lastPairReadBack() || text.find('"') != std::string::npos) &&
+                        pair->needsEscape())
+                        return Written::NeedsEscape;
+                }
         }
+        return Written::Whole;
+    };
+    for (Written written; (written = write()) != Written::Whole;) {
+        escaped = escaped || written == Written::NeedsEscape;
+        oldForm = false;
     }
-    return found;
+    // One rule for every text of the file: the bytes must read back as what is saved, or the
+    // save does not happen and the file that is there stays. They are read before the image is
+    // scrambled, which every reader undoes exactly.
+    refusal = back->ofLines(image);
+    if (refusal.kind != TSaveRefusal::None)
+        return false;
+    image = sealImage(std::move(image));
+    if (!WriteFileBytes(fileName, image, true))
+        return false;
+    remember(fileName, identityOf(image));
+    return true;
+}
+
+bool ReadLangFileParts(const uint8_t* content, size_t size, const TLangFileParts& parts) {
+    const std::optional<ContentForm> form = readableForm(content, size);
+    if (!form)
+        return false;
+    int32_t state = 0;
+    TWordPear pair;
+    std::string name1;
+    std::string name2;
+    std::map<int32_t, std::string> names;
+    travellingHeader(form->header, form->encoding, &names);
+    TLineDecoder decode(form->encoding);
+    forEachLine(content, size, [&](std::string_view stored) {
+        followLine(
+            decode(stored), state, [&](std::string_view header) {
+                const int32_t number = lessonNumberOf(header);
+                const auto named = names.find(number);
+                parts.lesson(number, named == names.end() ? std::string_view() : std::string_view(named->second));
+            },
+            [&](std::string_view names) {
+                splitLanguages(names, name1, name2);
+                parts.languages(name1, name2);
+            },
+            [&](std::string_view line) {
+                pair.readLine(line, form->escapes);
+                if (TLesson::keepsPairNumber(pair.number))
+                    parts.pair(pair);
+            });
+    });
+    return state != 0;
 }
 
 std::string TSaveRefusal::describe() const {

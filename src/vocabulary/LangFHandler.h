@@ -13,6 +13,7 @@
 #include "Vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,23 @@ struct TSaveRefusal {
     // The reason in English, for the command line and the logs.
     std::string describe() const;
 };
+
+// What a language file holds, each part as the loader reads it, for a reader that uses every
+// part once instead of keeping the lessons (lexarium-tool's show of a large file).
+struct TLangFileParts {
+    // Each line of the language names, parted as the loader parts them.
+    std::function<void(std::string_view name1, std::string_view name2)> languages;
+    // Each lesson's header line, by its number, with the lesson's name (empty without one).
+    std::function<void(int32_t number, std::string_view name)> lesson;
+    // Each pair the loader stores into the lesson of the header before it; the pair lives only
+    // during the call.
+    std::function<void(const TWordPear& pair)> pair;
+};
+// Reads the plain content of a language file (between the marker and the check byte of a
+// checked image) line by line as TLangFHandler::load reads it, handing each part on. False for a
+// content that load refuses: one in an unknown encoding or escape, one that is not UTF-8 where
+// it says so, one without a general section. Raises EConvertError where load does.
+bool ReadLangFileParts(const uint8_t* content, size_t size, const TLangFileParts& parts);
 
 // The position of the first character a language name cannot hold, npos when it can be stored:
 // an "@" (the names share their line, parted at its first "@"), a double quote (a line holding
@@ -118,10 +136,8 @@ private:
     // Parses a coded image into the handler as load does; false for an image that is no
     // readable language file.
     bool loadImage(byteArray& bytes);
-    void parseLine(const std::string& line);
+    void parseLine(std::string_view line);
     void storeCurrentLesson();
-    // Where the language file in the bytes differs from what the handler holds.
-    TSaveRefusal readBackDifference(byteArray bytes) const;
 
     std::shared_ptr<TLesson> currentLesson;
     // The file last loaded or saved and what it held then. clear() keeps it: the editor clears

@@ -4,17 +4,23 @@
 #include "Errors.h"
 #include "StrUtil.h"
 
-void TLesson::addPairFromLine(const std::string& line, bool escaped) {
+void TLesson::addPairFromLine(std::string_view line, bool escaped) {
     auto pair = std::make_unique<TWordPear>(line, escaped);
+    if (!keepsPairNumber(pair->number))
+        return;
+    const uint32_t slot = uint32_t(pair->number);
+    pairs.setAt(slot, std::move(pair));
+}
+
+bool TLesson::keepsPairNumber(int32_t number) {
     // This program numbers pairs from 0 without gaps. A negative number is dropped, like a
     // lesson with a negative number; an absurdly large one would make the list allocate
     // gigabytes for the gap, so the file is refused as holding no valid number.
-    if (pair->number < 0)
-        return;
-    if (pair->number > kMaxSlotNumber)
-        throw EConvertError(std::to_string(pair->number));
-    const uint32_t slot = uint32_t(pair->number);
-    pairs.setAt(slot, std::move(pair));
+    if (number < 0)
+        return false;
+    if (number > kMaxSlotNumber)
+        throw EConvertError(std::to_string(number));
+    return true;
 }
 
 TWordPear* TLesson::newPair(int32_t slot) {

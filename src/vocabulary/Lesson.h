@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The highest pair or lesson number a language file may use; far above what anyone writes.
 inline constexpr int32_t kMaxSlotNumber = 999999;
@@ -20,7 +21,10 @@ public:
     // Parses a pair line (with escapes when its file declares them) and puts the pair into the
     // slot of its number (EConvertError when the number is no integer; the pair is then not
     // stored).
-    void addPairFromLine(const std::string& line, bool escaped = false);
+    void addPairFromLine(std::string_view line, bool escaped = false);
+    // Whether a pair read with this number is stored: a negative number is dropped; one beyond
+    // kMaxSlotNumber raises EConvertError.
+    static bool keepsPairNumber(int32_t number);
     TWordPear* getPair(uint32_t slot) const { return pairs.getAt(slot); }
     // An empty pair numbered and placed at the slot (-1: the first free slot).
     TWordPear* newPair(int32_t slot);

@@ -93,19 +93,18 @@ TextEncoding encodingOf(const TFileHeader& header) {
     return sameAsciiName(encoding, TFileHeader::kUtf8) ? TextEncoding::Utf8 : TextEncoding::Unknown;
 }
 
-const std::string& TLineDecoder::operator()(const std::string& stored) {
-    if (utf8) {
-        const size_t length = Utf8::completeLength(stored);
-        if (length == stored.size())
-            return stored;
-        buffer.assign(stored, 0, length);
-        return buffer;
-    }
-    if (Utf8::isAscii(stored))
+std::string_view TLineDecoder::operator()(std::string_view stored) {
+    if (utf8)
+        return stored.substr(0, Utf8::completeLength(stored));
+    // A line of ASCII is its own UTF-8. The buffer only grows: cut to each line's length it would
+    // be cleared for the next one.
+    const size_t ascii = Utf8::asciiPrefix(stored);
+    if (ascii == stored.size())
         return stored;
-    buffer.clear();
-    Cp1252::appendUtf8(buffer, stored);
-    return buffer;
+    if (buffer.size() < Cp1252::utf8Room(stored.size()))
+        buffer.resize(Cp1252::utf8Room(stored.size()));
+    std::copy(stored.begin(), stored.begin() + std::ptrdiff_t(ascii), buffer.begin());
+    return {buffer.data(), size_t(Cp1252::writeUtf8(buffer.data() + ascii, stored.substr(ascii)) - buffer.data())};
 }
 
 bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& header) {
@@ -122,69 +121,74 @@ bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& head
 
 namespace {
 
-std::string_view upToZero(const std::string& line) {
-    return std::string_view(line).substr(0, line.find('\0'));
+std::string_view upToZero(std::string_view line) {
+    return line.substr(0, line.find('\0'));
 }
 
-void appendLine(byteArray& image, std::string_view line) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    image.insert(image.end(), bytes, bytes + line.size());
-    image.push_back('\r');
-    image.push_back('\n');
-}
-
-// Starts the plain image afresh with its marker, keeping the room it has.
-void startImage(byteArray& image) {
-    image.clear();
-    image.push_back(codedFileMarker);
-}
-
-// Appends the lines in the old form; false, with the image part-written, at the first character
-// the code page lacks.
-bool appendOldForm(byteArray& image, const TStrVector& lines) {
-    for (uint32_t i = 0; i < lines.count(); ++i) {
-        if (!Cp1252::appendFromUtf8(image, upToZero(lines.getAt(i))))
-            return false;
-        image.push_back('\r');
-        image.push_back('\n');
-    }
-    return true;
-}
-
-void appendUtf8Form(byteArray& image, const TStrVector& lines) {
-    for (uint32_t i = 0; i < lines.count(); ++i) {
-        const std::string_view line = upToZero(lines.getAt(i));
-        if (Utf8::isValid(line))
-            appendLine(image, line);
-        else
-            appendLine(image, Utf8::fromLenient(line));
-    }
+void appendText(byteArray& image, std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    image.insert(image.end(), bytes, bytes + text.size());
 }
 
 } // namespace
 
+TStoredImage::TStoredImage(byteArray& image, bool oldForm) : image(image), oldForm(oldForm) {
+    image.clear();
+    image.push_back(codedFileMarker);
+}
+
+bool TStoredImage::header(TFileHeader header) {
+    header.setValue(TFileHeader::kEncodingKey, oldForm ? std::string() : std::string(TFileHeader::kUtf8));
+    const TStrVector block = header.lines();
+    for (uint32_t i = 0; i < block.count(); ++i)
+        if (!line(block.getAt(i)))
+            return false;
+    return true;
+}
+
+bool TStoredImage::line(std::string_view utf8) {
+    const std::string_view text = upToZero(utf8);
+    lastStart = image.size();
+    lastChecked = !oldForm && Utf8::isValid(text);
+    if (oldForm) {
+        if (!Cp1252::appendFromUtf8(image, text))
+            return false;
+    } else if (lastChecked) {
+        appendText(image, text);
+    } else {
+        appendText(image, Utf8::fromLenient(text));
+    }
+    appendText(image, "\r\n");
+    return true;
+}
+
+std::string_view TStoredImage::lastLine() const {
+    return {reinterpret_cast<const char*>(image.data()) + lastStart, image.size() - 2 - lastStart};
+}
+
 byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header, bool oldFormAllowed) {
-    // The image is built in one array of its final size, converting as it goes: a language file
-    // may hold a few hundred thousand lines. A character the code page lacks starts it afresh
-    // in UTF-8, which is never shorter.
+    // The image is built in one array of its final size, converting as it goes: a file may hold
+    // a few hundred thousand lines. A character the code page lacks starts it afresh in UTF-8,
+    // which is never shorter.
     size_t size = 2;
     for (uint32_t i = 0; i < lines.count(); ++i)
         size += lines.getAt(i).size() + 2;
-    byteArray image;
     // Room for the header block too, with the encoding it may need.
     for (const auto& [key, value] : header.items())
         size += key.size() + value.size() + 3;
+    byteArray image;
     image.reserve(size + 64);
-    if (oldFormAllowed) {
-        header.setValue(TFileHeader::kEncodingKey, {});
-        startImage(image);
-        if (appendOldForm(image, header.lines()) && appendOldForm(image, lines))
-            return sealImage(std::move(image));
-    }
-    header.setValue(TFileHeader::kEncodingKey, std::string(TFileHeader::kUtf8));
-    startImage(image);
-    appendUtf8Form(image, header.lines());
-    appendUtf8Form(image, lines);
+    const auto write = [&](bool oldForm) {
+        TStoredImage out(image, oldForm);
+        if (!out.header(header))
+            return false;
+        for (uint32_t i = 0; i < lines.count(); ++i)
+            if (!out.line(lines.getAt(i)))
+                return false;
+        return true;
+    };
+    if (!oldFormAllowed || !write(true))
+        write(false);
     return sealImage(std::move(image));
 }
 

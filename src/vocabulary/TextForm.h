@@ -63,7 +63,8 @@ TextEncoding encodingOf(const TFileHeader& header);
 class TLineDecoder {
 public:
     explicit TLineDecoder(TextEncoding encoding) : utf8(encoding == TextEncoding::Utf8) {}
-    const std::string& operator()(const std::string& stored);
+    // The line's text, valid until the next call and as long as the stored line is.
+    std::string_view operator()(std::string_view stored);
 
 private:
     bool utf8;
@@ -74,12 +75,38 @@ private:
 // unknown encoding and for a UTF-8 file holding bytes that are no UTF-8 (a damaged file).
 bool isReadableText(const uint8_t* content, size_t size, const TFileHeader& header);
 
+// The plain image of a file (its marker byte and content, to be sealed), written line by line
+// in one of the two forms: Windows-1252, the old form, or UTF-8.
+class TStoredImage {
+public:
+    // Starts the image afresh with its marker, keeping the room it has.
+    TStoredImage(byteArray& image, bool oldForm);
+    // Writes the header block, with the encoding set to say UTF-8 in that form and left out in
+    // the old one; a block without settings writes nothing. Comes before the first line. False
+    // when the old form lacks a character of it.
+    bool header(TFileHeader header);
+    // Writes a UTF-8 line up to its first zero byte, as the coded form has always read it,
+    // followed by CR LF. A line that is not valid UTF-8 (model text always is) is stored with its
+    // stray bytes read as Windows-1252, so that a saved file always reads back. In the old form
+    // false, with the line unfinished, at the first character the code page lacks.
+    bool line(std::string_view utf8);
+    // The bytes of the last line as stored, without its CR LF.
+    std::string_view lastLine() const;
+    // Whether the last line went into the UTF-8 form as it came, after a check that it is UTF-8:
+    // its stored bytes are the very bytes checked.
+    bool lastLineCheckedUtf8() const { return lastChecked; }
+
+private:
+    byteArray& image;
+    bool oldForm;
+    size_t lastStart = 0;
+    bool lastChecked = false;
+};
+
 // The coded image of UTF-8 lines in the form they are stored in: Windows-1252 when every line
 // and the header's every key and value fit it (and the caller allows the old form), else UTF-8
 // with the header's encoding set to say so. The header block comes first when it holds any
-// setting, converted as the other lines are. Each line counts up to its first zero byte, as
-// the coded form has always read it. A line that is not valid UTF-8 (model text always is) is
-// stored with its stray bytes read as Windows-1252, so a saved file always reads back.
+// setting, converted as the other lines are.
 byteArray encodeStoredLines(const TStrVector& lines, TFileHeader header, bool oldFormAllowed = true);
 // Whether every line fits Windows-1252, so that encodeStoredLines writes the old form.
 bool fitsOldForm(const TStrVector& lines);

@@ -4,24 +4,10 @@
 #include "StrUtil.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string_view>
-
-namespace {
-
-// Splits at the first "@": the text before it and the text after it; without "@" the first
-// part is empty and the second is the whole text.
-void splitAtFirstAt(std::string_view text, std::string& first, std::string& second) {
-    const size_t at = text.find('@');
-    if (at == std::string_view::npos) {
-        first.clear();
-        second.assign(text);
-    } else {
-        first.assign(text.substr(0, at));
-        second.assign(text.substr(at + 1));
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -55,17 +41,6 @@ void appendUnescaped(std::string& out, std::string_view text) {
     }
 }
 
-// Splits at the first "@" as splitAtFirstAt does, at a position found by the escaped reading.
-void splitEscaped(std::string_view text, size_t at, std::string& first, std::string& second) {
-    if (at == std::string_view::npos) {
-        first.clear();
-        appendUnescaped(second, text);
-    } else {
-        appendUnescaped(first, text.substr(0, at));
-        appendUnescaped(second, text.substr(at + 1));
-    }
-}
-
 void appendEscaped(std::string& out, std::string_view text, bool last) {
     const std::string_view endMark = !last                             ? std::string_view()
                                      : text.ends_with(kInExerciseMark) ? kInExerciseMark
@@ -96,17 +71,17 @@ void appendEscaped(std::string& out, std::string_view text, bool last) {
 
 } // namespace
 
-TWordPear::TWordPear(const std::string& line, bool escaped) {
-    if (line.empty())
-        return;
-    // The parts are cut from the line in place: a big language file holds many pairs.
-    const std::string_view text(line);
+TPairLineParts TPairLineParts::of(std::string_view text, bool escaped) {
+    TPairLineParts parts;
+    parts.escapedTexts = escaped;
+    if (text.empty())
+        return parts;
     // Without "=" the number text is empty, which is no integer either.
     const size_t eq = text.find('=');
-    number = StrToInt(std::string(eq == std::string_view::npos ? std::string_view() : text.substr(0, eq)));
+    parts.number = StrToInt(eq == std::string_view::npos ? std::string_view() : text.substr(0, eq));
 
     // Where the line splits. In an escaped line only the characters no backslash escapes count,
-    // found in one pass; in a plain line, every character.
+    // found in one pass; in a plain line, every character (the number before "=" holds none).
     size_t hash = std::string_view::npos;
     size_t wordsAt = std::string_view::npos;
     size_t wavesAt = std::string_view::npos;
@@ -131,7 +106,7 @@ TWordPear::TWordPear(const std::string& line, bool escaped) {
             ++i;
         }
     } else {
-        hash = text.find('#');
+        hash = text.find('#', eq + 1);
     }
 
     // The mark is a whole character at the line's end: a text ending in another letter whose
@@ -141,8 +116,8 @@ TWordPear::TWordPear(const std::string& line, bool escaped) {
                                                             : std::string_view();
     if (escaped && !mark.empty() && lastPlain != text.size() - mark.size())
         mark = {};
-    use = !mark.empty();
-    inExercise = mark == kInExerciseMark;
+    parts.use = !mark.empty();
+    parts.inExercise = mark == kInExerciseMark;
 
     const size_t wordsFrom = eq + 1;
     const size_t wordsTo = hash == std::string_view::npos ? wordsFrom : hash;
@@ -154,24 +129,63 @@ TWordPear::TWordPear(const std::string& line, bool escaped) {
         if (waves.size() >= mark.size())
             waves.remove_suffix(mark.size());
     }
+    // Each half parts at its first "@" (in an escaped line, the first no backslash escapes):
+    // the text before it and the text after it; without one, the first text is empty and the
+    // second is all of it.
     if (!escaped) {
-        splitAtFirstAt(words, word1, word2);
-        splitAtFirstAt(waves, wave1, wave2);
-        return;
+        wordsAt = words.find('@');
+        wavesAt = waves.find('@');
+    } else {
+        wordsAt = wordsAt == std::string_view::npos || wordsAt >= wordsTo ? std::string_view::npos : wordsAt - wordsFrom;
+        wavesAt = wavesAt == std::string_view::npos ? std::string_view::npos : wavesAt - hash - 1;
     }
-    splitEscaped(words,
-                 wordsAt == std::string_view::npos || wordsAt >= wordsTo ? std::string_view::npos
-                                                                         : wordsAt - wordsFrom,
-                 word1, word2);
-    splitEscaped(waves, wavesAt == std::string_view::npos ? std::string_view::npos : wavesAt - hash - 1,
-                 wave1, wave2);
+    const auto split = [](std::string_view half, size_t at, std::string_view& first, std::string_view& second) {
+        first = at == std::string_view::npos ? std::string_view() : half.substr(0, at);
+        second = at == std::string_view::npos ? half : half.substr(at + 1);
+    };
+    split(words, wordsAt, parts.word1, parts.word2);
+    split(waves, wavesAt, parts.wave1, parts.wave2);
+    return parts;
+}
+
+bool TPairLineParts::readAs(const rWordPear& pair) const {
+    return !escapedTexts && number == pair.number && word1 == pair.word1 && word2 == pair.word2 &&
+           wave1 == pair.wave1 && wave2 == pair.wave2 && use == pair.use &&
+           (use && inExercise) == (pair.use && pair.inExercise);
+}
+
+TWordPear::TWordPear(std::string_view line, bool escaped) {
+    readLine(line, escaped);
+}
+
+void TWordPear::readLine(std::string_view line, bool escaped) {
+    const TPairLineParts parts = TPairLineParts::of(line, escaped);
+    number = parts.number;
+    use = parts.use;
+    inExercise = parts.inExercise;
+    const auto take = [&parts](std::string& text, std::string_view part) {
+        if (parts.escapedTexts)
+            appendUnescaped(text, part);
+        else
+            text.assign(part);
+    };
+    take(word1, parts.word1);
+    take(word2, parts.word2);
+    take(wave1, parts.wave1);
+    take(wave2, parts.wave2);
 }
 
 std::string TWordPear::toLine(bool escaped) const {
-    const std::string nr = std::to_string(number);
     std::string line;
-    line.reserve(nr.size() + word1.size() + word2.size() + wave1.size() + wave2.size() + 5);
-    line += nr;
+    appendLine(line, escaped);
+    return line;
+}
+
+void TWordPear::appendLine(std::string& line, bool escaped) const {
+    char nr[16];
+    char* nrEnd = std::to_chars(std::begin(nr), std::end(nr), number).ptr;
+    line.reserve(line.size() + size_t(nrEnd - nr) + word1.size() + word2.size() + wave1.size() + wave2.size() + 5);
+    line.append(nr, nrEnd);
     line += '=';
     const auto append = [&](const std::string& text, bool last) {
         if (escaped)
@@ -188,14 +202,36 @@ std::string TWordPear::toLine(bool escaped) const {
     append(wave2, true);
     if (use)
         line += inExercise ? kInExerciseMark : kUseMark;
-    return line;
 }
 
+namespace {
+
+// Whether the text holds any of the characters, looked for eight bytes at a time: a save asks
+// this of every text of the file, and almost none holds one. A byte equal to a character is a
+// zero byte once the character is XORed out. The last bytes, fewer than eight, are looked at
+// one by one: put together into a word they would cost more than they save.
+template <char... Chars> bool holdsAny(const std::string& text) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    uint64_t found = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        found |= (zeroBytes(word ^ (kOnes * static_cast<unsigned char>(Chars))) | ...);
+    }
+    for (; i < text.size(); ++i)
+        found |= (unsigned(text[i] == Chars) | ...);
+    return found != 0;
+}
+
+} // namespace
+
 bool TWordPear::needsEscape() const {
-    const auto holds = [](const std::string& text, std::string_view chars) {
-        return text.find_first_of(chars) != std::string::npos;
-    };
-    if (holds(word1, "\"@#") || holds(word2, "\"#") || holds(wave1, "\"@") || holds(wave2, "\""))
+    // What a line without escapes would read as another part of the pair.
+    if (holdsAny<'"', '@', '#'>(word1) || holdsAny<'"', '#'>(word2) || holdsAny<'"', '@'>(wave1) ||
+        holdsAny<'"'>(wave2))
         return true;
     // Without a mark of its own, the line's end would take the last wave's end for one.
     return !use && (wave2.ends_with(kUseMark) || wave2.ends_with(kInExerciseMark));

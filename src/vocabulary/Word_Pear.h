@@ -27,14 +27,40 @@ struct rWordPear {
     bool inExercise = false;
 };
 
+// The parts of a pair line as TWordPear reads them, seen in place in the line: for a reader that
+// only compares them. In a line of a file that declares the escape the texts still hold their
+// escapes.
+struct TPairLineParts {
+    int32_t number = 0;
+    std::string_view word1;
+    std::string_view word2;
+    std::string_view wave1;
+    std::string_view wave2;
+    bool use = false;
+    bool inExercise = false;
+    bool escapedTexts = false;
+
+    // The parts of a line, as TWordPear(line, escaped) reads it; an empty line gives an empty
+    // pair's. A number that is no decimal integer raises EConvertError.
+    static TPairLineParts of(std::string_view line, bool escaped);
+    // Whether the parts, without escapes, are those of the pair; its in-exercise mark counts only
+    // beside its use mark, as only then is it stored.
+    bool readAs(const rWordPear& pair) const;
+};
+
 class TWordPear : public rWordPear {
 public:
     // An empty line gives an empty pair; any other line is parsed, with escapes read when its
     // file declares them. A number that is no decimal integer raises EConvertError.
-    explicit TWordPear(const std::string& line = {}, bool escaped = false);
+    explicit TWordPear(std::string_view line = {}, bool escaped = false);
+    // Reads a line into this pair as the constructor does, reusing the room of its texts. A
+    // number that is no decimal integer raises EConvertError and leaves the pair as it was.
+    void readLine(std::string_view line, bool escaped = false);
 
     // The pair's line, in the form of a file that declares the escape when asked.
     std::string toLine(bool escaped = false) const;
+    // Appends the pair's line to out.
+    void appendLine(std::string& out, bool escaped = false) const;
     // Whether the line without escapes would be read as another pair, so that its file must
     // declare the escape.
     bool needsEscape() const;

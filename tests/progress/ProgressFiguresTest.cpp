@@ -212,6 +212,31 @@ TEST_F(ProgressFigures, ChosenLessonsCountTheirOwnReviewsInTheOrderAsked) {
     EXPECT_EQ(lesson1.dueAhead[0], 1);
 }
 
+// A long lesson's pairs are looked up some pairs ahead of their counting: each pair still counts
+// with its own history, every third letter practised today and the others new.
+TEST_F(ProgressFigures, EveryPairOfALongLessonCountsWithItsOwnHistory) {
+    static const std::vector<std::string> letters = [] {
+        std::vector<std::string> all;
+        for (char c = 'a'; c <= 'z'; ++c)
+            all.emplace_back(1, c);
+        return all;
+    }();
+    std::vector<const char*> words;
+    std::vector<Reviewed> log;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        words.push_back(letters[i].c_str());
+        if (i % 3 == 0)
+            log.push_back({0, 9, 1, 1, letters[i].c_str(), 3});
+    }
+    const TLangFHandler file = SmallLangFile({{1, words}}, {});
+    const Progress::TFigures figures = Progress::Compute(file, Histories(LogContent(log)), Request());
+    ASSERT_EQ(figures.lessons.size(), 1u);
+    EXPECT_EQ(figures.lessons[0].pairs, 26);
+    EXPECT_EQ(figures.lessons[0].learning, 9);
+    EXPECT_EQ(figures.lessons[0].newPairs, 17);
+    EXPECT_EQ(figures.dueAhead[3], 9) << "a new pair graded Good comes after 3 days";
+}
+
 TEST_F(ProgressFigures, ExportsNameTheirColumnsAndGiveOneLinePerBar) {
     const TLangFHandler file = MakeFile();
     const Progress::TFigures figures =

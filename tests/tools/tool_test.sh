@@ -13,6 +13,8 @@ SOURCE_DIR="${3:+$(realpath "$3")}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
+# A tool that counts as installed keeps its files in the user's folders: here, the test's own.
+export XDG_CONFIG_HOME="$WORK/xdg/config" XDG_DATA_HOME="$WORK/xdg/data" XDG_CACHE_HOME="$WORK/xdg/cache"
 
 failures=0
 fail() {
@@ -186,6 +188,20 @@ EOF
   "$TOOL" encode badpair.txt badpair.lang || fail "encode of badpair.txt failed"
   run 1 show badpair.lang
   [ "$(cat err.txt)" = "'q' is not a valid integer value" ] || fail "show bad pair: stderr is '$(cat err.txt)'"
+
+  # A file in the program's own order is shown as it is read, any other after loading it: the
+  # same pairs in another order show alike, and an error past the first lesson prints nothing.
+  write_example example.txt
+  "$TOOL" encode example.txt example.lang || fail "encode failed"
+  "$TOOL" show example.lang >in-order.json || fail "show of the example failed"
+  printf '[General]\nEnglish@German\n[3]\n0=to go@gehen# @ *\n[1]\n2=cat@Katze#\\LangFiles\\Eng_Ger\\cat.wav@\\LangFiles\\Eng_Ger\\katze.wav\n0=house@Haus# @ *\n1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav\xc2\xa7\n' >reordered.txt
+  "$TOOL" encode reordered.txt reordered.lang || fail "encode of reordered.txt failed"
+  run 0 show reordered.lang
+  cmp -s out.txt in-order.json || fail "the same pairs in another order show otherwise: $(diff in-order.json out.txt)"
+  printf '[General]\nE@G\n[1]\n0=a@b# @ *\n[2]\n0=c@d# @ *\n1=e@f# @ *\n[y]\n' >late.txt
+  "$TOOL" encode late.txt late.lang || fail "encode of late.txt failed"
+  run 1 show late.lang
+  [ ! -s out.txt ] || fail "show of a file with a late error printed JSON"
 }
 
 case_refusals() {
@@ -441,6 +457,31 @@ case_speech() {
   [ ! -e x.wav ] || fail "a refused text wrote a file"
   run 1 speak --voice en house no/such/folder/x.wav
   expect_one_error_line "speak into a folder that does not exist"
+
+  # Spoken words are kept where the program beside the tool keeps them, and a word spoken again
+  # comes from there: a kept sound changed by hand is what the second speak writes.
+  mkdir -p portable
+  ln "$TOOL" portable/lexarium-tool 2>/dev/null || cp "$TOOL" portable/lexarium-tool
+  : >portable/Lexarium.Ini
+  portable/lexarium-tool speak --voice de "Haus" first.wav || fail "speak with a portable copy failed"
+  local kept
+  kept=$(find portable/cache/speech -name '*.wav')
+  [ "$(echo "$kept" | grep -c wav)" -eq 1 ] || fail "the portable copy keeps no single spoken word: '$kept'"
+  cmp -s first.wav "$kept" || fail "the kept sound differs from the one written"
+  cp minus.wav "$kept"
+  portable/lexarium-tool speak --voice de "Haus" second.wav || fail "the second speak failed"
+  cmp -s second.wav minus.wav || fail "the second speak of the same word did not come from the kept sound"
+  [ "$(find portable/cache/speech -name '*.wav' | wc -l)" -eq 1 ] || fail "the same word was kept twice"
+  # An installed tool keeps them in the user's cache folder.
+  mkdir -p installed/bin
+  ln "$TOOL" installed/bin/lexarium-tool 2>/dev/null || cp "$TOOL" installed/bin/lexarium-tool
+  installed/bin/lexarium-tool speak --voice de "Haus" third.wav || fail "speak of an installed tool failed"
+  local found=0 f
+  for f in $(find "$XDG_CACHE_HOME/Lexarium/speech" -name '*.wav'); do
+    cmp -s "$f" third.wav && found=1
+  done
+  [ "$found" -eq 1 ] || fail "an installed tool keeps no spoken word in the user's cache folder"
+  [ ! -e "$XDG_CONFIG_HOME/Lexarium" ] || fail "speak set up the user's settings"
 
   run 2 speak house x.wav
   run 2 speak --voice en house

@@ -215,7 +215,7 @@ TEST(CodeDecode, EachLineOfTheCheckedContentIsHandedOverAsDecodeLinesWouldAddIt)
     EXPECT_EQ(unscrambled, plain);
     std::vector<std::string> handed;
     forEachLine(unscrambled.data() + 1, unscrambled.size() - 2,
-                [&](const std::string& line) { handed.push_back(line); });
+                [&](std::string_view line) { handed.emplace_back(line); });
     EXPECT_EQ(handed, textsOf(kept));
     EXPECT_EQ(handed, (std::vector<std::string>{"ab", "", "cd", "f", "", "y", "q\"uot", "z", "", "ast"}));
 

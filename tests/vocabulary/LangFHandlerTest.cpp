@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,28 @@ TEST_F(LangFile, ATextWithALineBreakIsNeverWrittenBack) {
     EXPECT_EQ(readRaw(file), before);
     EXPECT_FALSE(h.save(path("copy.lang")));
     EXPECT_FALSE(fs::exists(path("copy.lang")));
+}
+
+// A line break anywhere in a text of a pair, in the middle of the file or in its last line,
+// would split the pair's line: the save is refused and the file stays as it was.
+TEST_F(LangFile, APairWithALineBreakInAnyTextIsNeverWrittenBack) {
+    const std::string file = writeLines("example.lang", kExample);
+    const byteArray before = readRaw(file);
+    for (const auto& [lesson, slot] : {std::pair(1u, 1u), std::pair(3u, 0u)})
+        for (const std::string lineBreak : {"\r", "\n", "\r\n", "\n\r"})
+            for (size_t field = 0; field < 4; ++field)
+                for (const size_t at : {size_t(0), size_t(1), std::string::npos}) {
+                    TLangFHandler h;
+                    ASSERT_TRUE(h.load(file));
+                    TWordPear* pair = h.getLesson(lesson)->getPair(slot);
+                    std::string& text = *std::array{&pair->word1, &pair->word2, &pair->wave1, &pair->wave2}[field];
+                    text.insert(std::min(at, text.size()), lineBreak);
+                    const std::string what = "lesson " + std::to_string(lesson) + ", field " + std::to_string(field) +
+                                             ", at " + std::to_string(at);
+                    EXPECT_FALSE(h.save(file)) << what;
+                    EXPECT_NE(h.saveRefusal().kind, TSaveRefusal::None) << what;
+                    EXPECT_EQ(readRaw(file), before) << what;
+                }
 }
 
 // Whatever a text holds, a save writes only bytes that read back as the handler: otherwise it

@@ -316,6 +316,31 @@ TEST_F(TextForm, ReservedCharactersAreEscapedInAFileThatDeclaresIt) {
               codedImage({"[General]", "English@German", "[1]", "0=house@Haus# @ *"}));
 }
 
+// Each reason for the escape alone, in a pair among plain ones, has the file declare it; so does
+// a double quote whose line would lose only a last "@" that an empty last text leaves unmissed.
+TEST_F(TextForm, EachPairNeedingTheEscapeAloneHasTheFileDeclareIt) {
+    const std::vector<rWordPear> needing = {
+        {"a\"b", "x", "", "", 1, false, false}, {"user@example.org", "x", " ", " ", 1, true, false},
+        {"C#", "x", " ", " ", 1, true, false},    {"x", "a # b", " ", " ", 1, true, false},
+        {"x", "y", "ann@corp.wav", " ", 1, true, false}, {"x", "y", " ", "star*", 1, false, false},
+        {"x", "y", " ", "say \"hi\"", 1, true, true},
+    };
+    for (const rWordPear& pair : needing) {
+        TLangFHandler h = handlerWith("English", "German", {"0=house@Haus# @ *"});
+        static_cast<rWordPear&>(*h.getLesson(1)->newPair(-1)) = pair;
+        h.getLesson(1)->addPairFromLine("2=tree@Baum# @ *");
+        const std::string file = path("one.lang");
+        ASSERT_TRUE(h.save(file)) << pair.word1 << " / " << pair.wave2;
+        const Lines stored = storedLines(vocabularytest::readRaw(file));
+        EXPECT_EQ(Lines(stored.begin(), stored.begin() + 3), (Lines{"[Lexarium]", "Encoding=UTF-8", "Escape=\\"}))
+            << pair.word1 << " / " << pair.wave2;
+        TLangFHandler back;
+        ASSERT_TRUE(back.load(file));
+        EXPECT_EQ(vocabularytest::describe(back).substr(vocabularytest::describe(back).find("[1]")),
+                  vocabularytest::describe(h).substr(vocabularytest::describe(h).find("[1]")));
+    }
+}
+
 // A block in a Windows-1252 file holds its values in that code page, like every other line: read
 // as such, kept byte for byte while the file stays in the old form, and written as UTF-8 when the
 // file turns into UTF-8, so that it loads again.
