@@ -192,6 +192,7 @@ int runAll(int runs) {
         }
         std::printf("run %d: bare shown %.0f ms; main shown %.0f ms, counted %.0f ms\n", run + 1, b.shown,
                     m.shown, m.counted);
+        std::fflush(stdout);
         bare.push_back(b.shown);
         shown.push_back(m.shown);
         counted.push_back(m.counted);

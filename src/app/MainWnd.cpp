@@ -389,7 +389,14 @@ void tMainWindow::formCreate(const DataPlaces& places) {
 bool tMainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !terminating)
         FormActivate();
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // The window's first picture is on the screen: the counting that waited for it begins.
+    if (event->type() == QEvent::Paint && !painted) {
+        painted = true;
+        if (countWhenPainted)
+            QTimer::singleShot(0, this, &tMainWindow::UpdateDayCounts);
+    }
+    return handled;
 }
 
 void tMainWindow::showEvent(QShowEvent* event) {
@@ -586,7 +593,12 @@ void tMainWindow::UpdateDayCounts() {
     dayCounts.reset();
     countingDays = request.byDays;
     ++dayCountNumber;
-    if (named || request.byDays) {
+    // Counting beside the window as it first appears would take the processor from it: the
+    // counts wait for its first picture.
+    countWhenPainted = !painted;
+    if (countWhenPainted || !(named || request.byDays)) {
+        fileCount.abandon();
+    } else {
         // Counted on a copy of the file: the exercise's own copy is the classic composer's.
         fileCount.request([request](const std::stop_token& stop) { return countFile(request, stop); },
                           [this, number = dayCountNumber](TFileCount result) {
@@ -598,8 +610,6 @@ void tMainWindow::UpdateDayCounts() {
                               countingDays = false;
                               showDayCounts();
                           });
-    } else {
-        fileCount.abandon();
     }
     showDayCounts();
 }
@@ -867,6 +877,7 @@ void tMainWindow::closeEvent(QCloseEvent* event) {
 
 void tMainWindow::formClose() {
     // Nothing counted is shown any more; a count under way ends with the window.
+    countWhenPainted = false;
     fileCount.abandon();
     CloseHelp();
     if (progressWnd)

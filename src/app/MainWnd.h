@@ -123,8 +123,8 @@ public:
     // the window, from the file as it is on disk, and shown when ready; the label says meanwhile
     // that it is counting.
     void UpdateDayCounts();
-    // The names or the counts are still being made.
-    bool Counting() const { return fileCount.busy(); }
+    // The names or the counts are still being made, or wait for the window's first picture.
+    bool Counting() const { return countWhenPainted || fileCount.busy(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -220,6 +220,9 @@ private:
     std::optional<DaySchedule::TCounts> dayCounts;
     // The day label waits for counts under way.
     bool countingDays = false;
+    // The window has been painted; until then the counts wait, to be made once it is.
+    bool painted = false;
+    bool countWhenPainted = false;
     // Numbers the requests for counts, so that counts the start of a practice made afresh are not
     // replaced by those of an earlier request.
     int dayCountNumber = 0;

@@ -38,7 +38,7 @@ public:
 
     TLatestJob() {
         pool.setMaxThreadCount(1);
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, [this] { finished(); });
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, [this] { finished(); });
     }
     // Waits for the work under way, asked to stop: it refers to nothing of its owner, but must not
     // outlive the thread it runs on.

@@ -156,14 +156,17 @@ void keepLastLabelInside(QChart* chart, const QFont& font, QCategoryAxis* x) {
 }
 
 // Reads the language file and its review log as of the moment now; what does not read is kept as a
-// problem to report.
-std::shared_ptr<const TProgressData> readProgress(const std::string& langFilePath, double now) {
+// problem to report. Asked to stop, it leaves the log unread.
+std::shared_ptr<const TProgressData> readProgress(const std::string& langFilePath, double now,
+                                                  const std::stop_token& stop) {
     auto data = std::make_shared<TProgressData>();
     try {
         data->langFile.load(langFilePath);
     } catch (const std::runtime_error& e) {
         data->fileProblem = e.what();
     }
+    if (stop.stop_requested())
+        return data;
     try {
         data->histories = ReviewLog::ReplayFile(ReviewLog::PathFor(langFilePath), now).histories;
     } catch (const EInOutError& e) {
@@ -362,7 +365,7 @@ void TProgressWnd::count() {
     counting.request(
         [known, langFilePath = source.langFilePath, request, now](const std::stop_token& stop) {
             TProgressCount result;
-            result.data = known ? known : readProgress(langFilePath, now);
+            result.data = known ? known : readProgress(langFilePath, now, stop);
             result.today = request.today;
             // No lesson ticked counts nothing: an empty request would count the whole file.
             if (!request.lessons.empty() && !stop.stop_requested())
@@ -913,4 +916,19 @@ void TProgressWnd::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     // How many bar labels fit depends on the width.
     drawCharts();
+}
+
+void TProgressWnd::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // A closed window neither counts on nor reports what it read.
+    countOnShow = counting.busy();
+    counting.abandon();
+}
+
+void TProgressWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (countOnShow) {
+        countOnShow = false;
+        count();
+    }
 }

@@ -56,6 +56,8 @@ struct TProgressData {
 struct TProgressCount {
     std::shared_ptr<const TProgressData> data;
     Progress::TFigures figures;
+    // A count under way was given up as the window closed: it is made when the window shows again.
+    bool countOnShow = false;
     double today = 0;
 };
 
@@ -110,6 +112,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -174,6 +178,8 @@ private:
     std::shared_ptr<const TProgressData> data;
     bool reading = false;
     Progress::TFigures figures;
+    // A count under way was given up as the window closed: it is made when the window shows again.
+    bool countOnShow = false;
     double today = 0;
     std::string& exportFolder;
     QLocale locale;

@@ -1142,6 +1142,8 @@ TEST_F(MainWndDays, ClosingWhileCountingIsSafe) {
         window->btnProgressClick();
         TProgressWnd* progress = window->ProgressWindow();
         ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundJobTesting::Arrived() == 2; }, 10000));
+        EXPECT_TRUE(window->Counting());
         EXPECT_TRUE(progress->Counting());
         window->AppIniFile()->delayPresent = 7;
         window->close();

@@ -610,14 +610,32 @@ TEST_F(ProgressWndTest, ATickKeepsTheChartsAndHoldsTheExportUntilCounted) {
     EXPECT_TRUE(window->btnExportNumbers->isEnabled());
 }
 
-// Closed and gone while its file is still read: the end neither hangs nor fails.
-TEST_F(ProgressWndTest, AWindowGoneWhileCountingEndsSafely) {
+// Closed while its file and an unreadable log are read, the window reports nothing; shown again,
+// it counts and reports. Gone while counting, its end neither hangs nor fails.
+TEST_F(ProgressWndTest, AWindowClosedWhileCountingReportsNothingAndCountsWhenShownAgain) {
+    const QString log = QFile::decodeName(QByteArray::fromStdString(ReviewLog::PathFor(langPath())));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), log));
     BackgroundJobTesting::Hold();
     show(source());
     window->close();
+    EXPECT_FALSE(window->Counting());
+    BackgroundJobTesting::Release();
+    // A result would come with the next events: a moment is given for them.
+    QTest::qWait(50);
+    EXPECT_TRUE(messages.empty());
+
+    window->show();
+    settle();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(texts.GetText(199) + "\n", 0), 0u);
+    EXPECT_TRUE(chartShown("chartLessons"));
+
+    BackgroundJobTesting::Hold();
+    window->Open(source());
     window.reset();
     BackgroundJobTesting::Release();
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 } // namespace
