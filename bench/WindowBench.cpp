@@ -90,7 +90,8 @@ int runMain(int argc, char** argv, const std::string& appDir) {
     auto* dueLine = window.findChild<QLabel*>(QStringLiteral("labelDays"));
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (paint.seen && dueLine->isVisible() && dueLine->text().contains(QRegularExpression(QStringLiteral("\\d")))) {
+        if (paint.seen && dueLine->isVisible() &&
+            dueLine->text().contains(QRegularExpression(QStringLiteral("\\d")))) {
             report("counted");
             poll.stop();
             QCoreApplication::quit();

@@ -146,7 +146,9 @@ protected:
         return *window;
     }
     // Waits until the figures counted beside the window are shown.
-    void settle() const { EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Counting(); }, 10000)); }
+    void settle() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Counting(); }, 10000));
+    }
 
     template <typename T> T* child(const char* name) const { return ChildNamed<T>(window.get(), name); }
     // The values of each bar set of a chart, by set.
