@@ -387,13 +387,15 @@ void TProgressWnd::counted(TProgressCount result) {
         showCaption();
     }
     drawCharts();
-    // Last: the message boxes wait for the learner, and a newer count may come meanwhile.
+    // Last: the message boxes wait for the learner, and a newer count may come meanwhile; they
+    // report what this one read.
     if (read) {
+        const std::shared_ptr<const TProgressData> reported = data;
         const std::string caption = appLangHandler->GetText(tTitle);
-        if (!data->fileProblem.empty())
-            ShowMessageBox(caption, data->fileProblem, MB_ICONWARNING, MB_OK, this, true);
-        if (!data->logProblem.empty())
-            ShowMessageBox(caption, appLangHandler->GetText(tLogUnreadable) + "\n" + data->logProblem,
+        if (!reported->fileProblem.empty())
+            ShowMessageBox(caption, reported->fileProblem, MB_ICONWARNING, MB_OK, this, true);
+        if (!reported->logProblem.empty())
+            ShowMessageBox(caption, appLangHandler->GetText(tLogUnreadable) + "\n" + reported->logProblem,
                            MB_ICONWARNING, MB_OK, this, true);
     }
 }
