@@ -52,6 +52,50 @@ QString nativeQ(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// What the count beside the window reads: everything it needs, copied, so that it shares nothing
+// with the window while it runs.
+struct TFileCountRequest {
+    std::string langFilePath;
+    // Practising by days: the day's counts are made as well as the names.
+    bool byDays = false;
+    intArray units;
+    int direction = 1;
+    double now = 0;
+    DaySchedule::TOptions options;
+};
+
+std::map<int32_t, std::string> lessonNamesOf(const TLangFHandler& langFile) {
+    std::map<int32_t, std::string> names;
+    for (uint32_t number = 0; number < langFile.lessonSlotCount(); ++number) {
+        const TLesson* lesson = langFile.getLesson(number);
+        if (lesson != nullptr && !lesson->name.empty())
+            names.emplace(int32_t(number), lesson->name);
+    }
+    return names;
+}
+
+// A file or log that does not read gives no counts; starting the exercise reports it.
+TFileCount countFile(const TFileCountRequest& request, const std::stop_token& stop) {
+    TFileCount result;
+    if (!request.byDays) {
+        result.names = lessonNamesIn(request.langFilePath);
+        return result;
+    }
+    try {
+        TLangFHandler langFile;
+        if (!langFile.load(request.langFilePath))
+            return result;
+        result.names = lessonNamesOf(langFile);
+        if (stop.stop_requested())
+            return result;
+        result.counts = DaySchedule::Prepare(langFile, request.langFilePath, request.units, request.direction,
+                                             request.now, request.options)
+                            .counts;
+    } catch (const std::exception&) {
+    }
+    return result;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TElidingLabel
@@ -346,7 +390,14 @@ void tMainWindow::formCreate(const DataPlaces& places) {
 bool tMainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !terminating)
         FormActivate();
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // The window's first picture is on the screen: the counting that waited for it begins.
+    if (event->type() == QEvent::Paint && !painted) {
+        painted = true;
+        if (countWhenPainted)
+            QTimer::singleShot(0, this, &tMainWindow::UpdateDayCounts);
+    }
+    return handled;
 }
 
 void tMainWindow::showEvent(QShowEvent* event) {
@@ -508,29 +559,58 @@ void tMainWindow::ShowExerciseSettings() {
         }
     }
     firstShowPending = false;
-    showLessonNames();
+    showLessonCaption();
     UpdateControlStates();
     UpdateDayCounts();
 }
 
+DaySchedule::TOptions tMainWindow::dayOptions() const {
+    return {appIniFile->desiredRetention / 100.0, appIniFile->newPairsADay, appIniFile->maxWords};
+}
+
 DaySchedule::TDayPractice tMainWindow::prepareDay(const TLangFHandler& langFile) const {
-    const DaySchedule::TOptions options{appIniFile->desiredRetention / 100.0, appIniFile->newPairsADay,
-                                        appIniFile->maxWords};
     return DaySchedule::Prepare(langFile, appIniFile->LangFilePath(), appIniFile->availableUnits,
-                                FirstLangPresented() ? 1 : 2, DayClock::Now(), options);
+                                FirstLangPresented() ? 1 : 2, DayClock::Now(), dayOptions());
 }
 
 void tMainWindow::UpdateDayCounts() {
+    // The exercise window that ends as the main window closes asks for counts no one would see.
+    if (closed)
+        return;
+    TFileCountRequest request;
+    request.langFilePath = appIniFile->LangFilePath();
+    request.byDays = appIniFile->scheduleByDays && exerciseReady;
+    request.units = appIniFile->availableUnits;
+    request.direction = FirstLangPresented() ? 1 : 2;
+    request.now = DayClock::Now();
+    request.options = dayOptions();
+    const bool named = langFileFound && !shownUnits.empty();
+    // Names of another file never stand beside these lessons, not even until the new ones come.
+    if (!named || request.langFilePath != namesFile) {
+        shownNames.clear();
+        showLessonCaption();
+    }
+    namesFile = request.langFilePath;
     dayCounts.reset();
-    if (appIniFile->scheduleByDays && exerciseReady) {
-        // Counted on a copy of the file: the exercise's own copy is the classic composer's. A
-        // file or log that does not read shows no counts here; starting the exercise reports it.
-        try {
-            TLangFHandler langFile;
-            if (langFile.load(appIniFile->LangFilePath()))
-                dayCounts = prepareDay(langFile).counts;
-        } catch (const std::exception&) {
-        }
+    countingDays = request.byDays;
+    ++dayCountNumber;
+    // Counting beside the window as it first appears would take the processor from it: the
+    // counts wait for its first picture.
+    countWhenPainted = !painted;
+    if (countWhenPainted || !(named || request.byDays)) {
+        fileCount.abandon();
+    } else {
+        // Counted on a copy of the file: the exercise's own copy is the classic composer's.
+        fileCount.request([request](const std::stop_token& stop) { return countFile(request, stop); },
+                          [this, number = dayCountNumber](TFileCount result) {
+                              shownNames = std::move(result.names);
+                              showLessonCaption();
+                              if (number != dayCountNumber)
+                                  return;
+                              dayCounts = result.counts;
+                              countingDays = false;
+                              showDayCounts();
+                          });
     }
     showDayCounts();
 }
@@ -539,18 +619,22 @@ void tMainWindow::reserveDueLine() {
     // Digits are equally wide in the fonts of the desktop: four of each count give the room of
     // any count below ten thousand.
     const QString widest = text(kTextDueLine).arg(kWidestCount, kWidestCount, kWidestCount);
+    const QFontMetrics metrics = labelDays.fontMetrics();
     const QMargins margins = labelDays.contentsMargins();
-    const int width = labelDays.fontMetrics().horizontalAdvance(widest) + margins.left() + margins.right() +
-                      2 * labelDays.margin();
+    const int width = std::max(metrics.horizontalAdvance(widest),
+                               metrics.horizontalAdvance(text(MainWindowTexts::kCountingDue))) +
+                      margins.left() + margins.right() + 2 * labelDays.margin();
     dueLineStrut->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     panelColumn.invalidate();
 }
 
 void tMainWindow::showDayCounts() {
-    labelDays.setVisible(dayCounts.has_value());
+    labelDays.setVisible(dayCounts.has_value() || countingDays);
     if (dayCounts)
         labelDays.setText(
             text(kTextDueLine).arg(dayCounts->due).arg(dayCounts->newToday).arg(dayCounts->newWaiting));
+    else if (countingDays)
+        labelDays.setText(text(MainWindowTexts::kCountingDue));
 }
 
 std::string tMainWindow::lessonCaption() const {
@@ -567,13 +651,6 @@ std::string tMainWindow::lessonCaption() const {
         caption += numberWithName(shownUnits[i], name != shownNames.end() ? name->second : std::string());
     }
     return caption;
-}
-
-void tMainWindow::showLessonNames() {
-    shownNames.clear();
-    if (langFileFound && !shownUnits.empty())
-        shownNames = lessonNamesIn(appIniFile->LangFilePath());
-    showLessonCaption();
 }
 
 void tMainWindow::showLessonCaption() {
@@ -654,6 +731,9 @@ void tMainWindow::startDayPractice() {
     DaySchedule::TDayPractice practice;
     if (langFileHandler->load(appIniFile->LangFilePath()))
         practice = prepareDay(*langFileHandler);
+    // Made just now: a count still under way would show nothing newer.
+    ++dayCountNumber;
+    countingDays = false;
     dayCounts = practice.counts;
     showDayCounts();
     reportLaterReviews(practice);
@@ -697,6 +777,8 @@ void tMainWindow::reportLaterReviews(const DaySchedule::TDayPractice& practice) 
 }
 
 void tMainWindow::btnGeneralPropertyClick() {
+    // What was counted before the dialog may no longer hold after it: it is counted afresh.
+    fileCount.abandon();
     guarded([this] { runGeneralSettingsDialog(); });
     // An open exercise goes on in the new mode and pace at once, not only once it is activated.
     if (exerciseWindowVisible())
@@ -707,14 +789,16 @@ void tMainWindow::btnGeneralPropertyClick() {
 }
 
 void tMainWindow::btnEditExerciseClick() {
+    // The editor may change the file and the lessons while it is open: they are counted afresh.
+    fileCount.abandon();
     guarded([this] {
         const EditorOutcome outcome = runEditExerciseDialog();
         if (outcome.modalResult == 1)
             ShowExerciseSettings();
         composer->AfterEditor(outcome.changeKind);
     });
-    // The editor may have saved the file and still been left without accepting.
-    showLessonNames();
+    // The editor may have saved the file and still been left without accepting: the names are
+    // read anew with the counts.
     saveSettings();
     UpdateDayCounts();
     refreshProgressWindow();
@@ -793,6 +877,9 @@ void tMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void tMainWindow::formClose() {
+    // Nothing counted is shown any more; a count under way ends with the window.
+    countWhenPainted = false;
+    fileCount.abandon();
     CloseHelp();
     if (progressWnd)
         progressWnd->close();

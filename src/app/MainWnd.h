@@ -7,6 +7,7 @@
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
+#include "BackgroundJob.h"
 #include "DaySchedule.h"
 #include "ExerciseComposer.h"
 #include "ExerciseHelpFunc.h"
@@ -60,7 +61,16 @@ inline constexpr int kNoPairInUse = 235;
 inline constexpr int kPairsHeldBack = 236;
 inline constexpr int kComeBackTomorrow = 237;
 inline constexpr int kNewPairsUsedUp = 238;
+// The due line while its counts are being made.
+inline constexpr int kCountingDue = 255;
 } // namespace MainWindowTexts
+
+// What the language file tells the main window beside the settings: the names of its lessons and,
+// practising by days, the day's counts (none where the file or its log does not read).
+struct TFileCount {
+    std::map<int32_t, std::string> names;
+    std::optional<DaySchedule::TCounts> counts;
+};
 
 class tMainWindow : public QMainWindow {
     Q_OBJECT
@@ -109,9 +119,13 @@ public:
 
     void ShowExerciseSettings();
     void UpdateControlStates();
-    // Practising by days: counts what is due today and the new pairs waiting in the ticked
-    // lessons, for the label under them.
+    // Reads the names of the lessons shown and, practising by days, counts what is due today and
+    // the new pairs waiting in the ticked lessons, for the label under them. Both are made beside
+    // the window, from the file as it is on disk, and shown when ready; the label says meanwhile
+    // that it is counting.
     void UpdateDayCounts();
+    // The names or the counts are still being made, or wait for the window's first picture.
+    bool Counting() const { return countWhenPainted || fileCount.busy(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -134,8 +148,6 @@ private:
     std::string lessonCaption() const;
     // The caption, and as its hint the lessons' names, which the caption may have to cut.
     void showLessonCaption();
-    // Reads the names of the lessons shown from the language file and shows the caption.
-    void showLessonNames();
     // Writes every setting as it stands in memory, so a change outlives a program that is killed.
     void saveSettings();
     // Ends the program without saving anything.
@@ -153,6 +165,8 @@ private:
     // A new run: by days on the practice's list, or the classic one on the settings' list.
     void startExercise(std::optional<DaySchedule::TDayPractice> practice);
     void showExerciseWindow();
+    // The settings of learning by days.
+    DaySchedule::TOptions dayOptions() const;
     // The day's practice of the loaded language file in the presented direction.
     DaySchedule::TDayPractice prepareDay(const TLangFHandler& langFile) const;
     void startDayPractice();
@@ -202,8 +216,19 @@ private:
     bool failed = false;
     bool closed = false;
     bool cutToScreen = false;
-    // What the day label shows; none while the exercise is not practised by days.
+    // What the day label shows; none while the exercise is not practised by days, or while the
+    // counts are being made.
     std::optional<DaySchedule::TCounts> dayCounts;
+    // The day label waits for counts under way.
+    bool countingDays = false;
+    // The window has been painted; until then the counts wait, to be made once it is.
+    bool painted = false;
+    bool countWhenPainted = false;
+    // Numbers the requests for counts, so that counts the start of a practice made afresh are not
+    // replaced by those of an earlier request.
+    int dayCountNumber = 0;
+    // The language file whose lessons' names are shown.
+    std::string namesFile;
     // The logs whose reviews dated in the future were reported in this run.
     std::set<std::string> reportedLaterReviews;
     QAction* languageChecked = nullptr;
@@ -253,4 +278,7 @@ private:
     QMenu mHelp;
     QAction mHelpGeneral;
     QAction mHelpContents;
+
+    // Last, so that it is gone, its work stopped, before anything its results are shown in.
+    TLatestJob<TFileCount> fileCount;
 };

@@ -90,6 +90,7 @@ enum : int {
     tNoReviews12Months = 252,
     tNothingDue = 253,
     tNothingDueAgain = 254,
+    tCounting = 256,
 };
 
 QDate dateOf(const std::string& label) {
@@ -155,6 +156,26 @@ void keepLastLabelInside(QChart* chart, const QFont& font, QCategoryAxis* x) {
     chart->setMargins(margins);
 }
 
+// Reads the language file and its review log as of the moment now; what does not read is kept as a
+// problem to report. Asked to stop, it leaves the log unread.
+std::shared_ptr<const TProgressData> readProgress(const std::string& langFilePath, double now,
+                                                  const std::stop_token& stop) {
+    auto data = std::make_shared<TProgressData>();
+    try {
+        data->langFile.load(langFilePath);
+    } catch (const std::runtime_error& e) {
+        data->fileProblem = e.what();
+    }
+    if (stop.stop_requested())
+        return data;
+    try {
+        data->histories = ReviewLog::ReplayFile(ReviewLog::PathFor(langFilePath), now).histories;
+    } catch (const EInOutError& e) {
+        data->logProblem = e.what();
+    }
+    return data;
+}
+
 // Puts the axes under and beside the series, labelled in the window's font, titled in bold.
 void attachAxes(QChart* chart, const QFont& font, QCategoryAxis* x, QAbstractAxis* y,
                 std::initializer_list<QAbstractSeries*> series) {
@@ -179,7 +200,7 @@ TProgressWnd::TProgressWnd(QWidget* owner, const TAppLangHandler* texts, const s
                            std::string& exportFolder)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      appLangHandler(texts), exportFolder(exportFolder) {
+      appLangHandler(texts), data(std::make_shared<const TProgressData>()), exportFolder(exportFolder) {
     setObjectName(QStringLiteral("ProgressWnd"));
     setModal(false);
     buildForm();
@@ -292,11 +313,7 @@ void TProgressWnd::buildForm() {
             Recompute();
     });
     connect(cbClassic, &QCheckBox::toggled, this, [this] { drawLessons(); });
-    connect(tabCharts, &QTabWidget::currentChanged, this, [this](int chart) {
-        const bool shown = pages[size_t(chart)].stack->currentWidget() == pages[size_t(chart)].view;
-        btnExportPicture->setEnabled(shown);
-        btnExportNumbers->setEnabled(shown);
-    });
+    connect(tabCharts, &QTabWidget::currentChanged, this, &TProgressWnd::enableExport);
     connect(btnExportPicture, &QPushButton::clicked, this, &TProgressWnd::btnExportPictureClick);
     connect(btnExportNumbers, &QPushButton::clicked, this, &TProgressWnd::btnExportNumbersClick);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { OpenHelpTopic(kHelpTopic); });
@@ -325,23 +342,67 @@ void TProgressWnd::ApplyTexts(const std::string& languageCode) {
 
 void TProgressWnd::Open(const TProgressSource& newSource) {
     source = newSource;
-    langFile.clear();
-    histories.clear();
-    logProblem.clear();
-    const std::string caption = appLangHandler->GetText(tTitle);
-    try {
-        langFile.load(source.langFilePath);
-    } catch (const std::runtime_error& e) {
-        ShowMessageBox(caption, e.what(), MB_ICONWARNING, MB_OK, this, true);
-    }
-    try {
-        histories = ReviewLog::ReplayFile(ReviewLog::PathFor(source.langFilePath), DayClock::Now()).histories;
-    } catch (const EInOutError& e) {
-        logProblem = e.what();
-        ShowMessageBox(caption, appLangHandler->GetText(tLogUnreadable) + "\n" + logProblem, MB_ICONWARNING, MB_OK,
-                       this, true);
-    }
+    data = std::make_shared<const TProgressData>();
+    reading = true;
+    figures = {};
+    filling = true;
+    lbLessons->clear();
+    filling = false;
+    showCaption();
+    count();
+    drawCharts();
+}
 
+void TProgressWnd::count() {
+    // The clock is read here: the thread beside the window only counts.
+    const double now = DayClock::Now();
+    Progress::TRequest request;
+    request.lessons = TickedLessons();
+    request.span = span();
+    request.today = DaySchedule::DayOf(now);
+    request.retention = source.retention;
+    request.priorities = source.priorities;
+    std::shared_ptr<const TProgressData> known = reading ? nullptr : data;
+    counting.request(
+        [known, langFilePath = source.langFilePath, request, now](const std::stop_token& stop) {
+            TProgressCount result;
+            result.data = known ? known : readProgress(langFilePath, now, stop);
+            result.today = request.today;
+            // No lesson ticked counts nothing: an empty request would count the whole file.
+            if (!request.lessons.empty() && !stop.stop_requested())
+                result.figures = Progress::Compute(result.data->langFile, result.data->histories, request);
+            return result;
+        },
+        [this](TProgressCount result) { counted(std::move(result)); });
+    enableExport();
+}
+
+void TProgressWnd::counted(TProgressCount result) {
+    today = result.today;
+    figures = std::move(result.figures);
+    const bool read = reading;
+    if (read) {
+        reading = false;
+        data = std::move(result.data);
+        listLessons();
+        showCaption();
+    }
+    drawCharts();
+    // Last: the message boxes wait for the learner, and a newer count may come meanwhile; they
+    // report what this one read.
+    if (read) {
+        const std::shared_ptr<const TProgressData> reported = data;
+        const std::string caption = appLangHandler->GetText(tTitle);
+        if (!reported->fileProblem.empty())
+            ShowMessageBox(caption, reported->fileProblem, MB_ICONWARNING, MB_OK, this, true);
+        if (!reported->logProblem.empty())
+            ShowMessageBox(caption, appLangHandler->GetText(tLogUnreadable) + "\n" + reported->logProblem,
+                           MB_ICONWARNING, MB_OK, this, true);
+    }
+}
+
+void TProgressWnd::listLessons() {
+    const TLangFHandler& langFile = data->langFile;
     filling = true;
     lbLessons->clear();
     for (uint32_t number = 0; number < langFile.lessonSlotCount(); ++number) {
@@ -356,13 +417,12 @@ void TProgressWnd::Open(const TProgressSource& newSource) {
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
     // The classic chart comes first where the classic way is in use or nothing was graded yet.
-    cbClassic->setChecked(!source.byDays || histories.empty());
+    cbClassic->setChecked(!source.byDays || data->histories.empty());
     filling = false;
-    showCaption();
-    Recompute();
 }
 
 void TProgressWnd::showCaption() {
+    const TLangFHandler& langFile = data->langFile;
     QString caption = Text(tTitle);
     if (!langFile.getLang1().empty())
         caption += QStringLiteral(" – ") + toQ(langFile.getLang1() + " - " + langFile.getLang2());
@@ -370,7 +430,7 @@ void TProgressWnd::showCaption() {
 }
 
 QString TProgressWnd::lessonLabel(int32_t number) const {
-    const TLesson* lesson = number >= 0 ? langFile.getLesson(uint32_t(number)) : nullptr;
+    const TLesson* lesson = number >= 0 ? data->langFile.getLesson(uint32_t(number)) : nullptr;
     return Text(tLesson) + QLatin1Char(' ') +
            toQ(numberWithName(number, lesson != nullptr ? lesson->name : ""));
 }
@@ -383,6 +443,8 @@ void TProgressWnd::showLessonLabel(QListWidgetItem* item) const {
 }
 
 intArray TProgressWnd::TickedLessons() const {
+    if (reading)
+        return source.lessons;
     intArray lessons;
     for (int row = 0; row < lbLessons->count(); ++row) {
         const QListWidgetItem* item = lbLessons->item(row);
@@ -397,20 +459,8 @@ Progress::Span TProgressWnd::span() const {
 }
 
 void TProgressWnd::Recompute() {
-    today = DaySchedule::DayOf(DayClock::Now());
-    figures = {};
-    // No lesson ticked counts nothing: an empty request would count the whole file.
-    const intArray lessons = TickedLessons();
-    if (!lessons.empty()) {
-        Progress::TRequest request;
-        request.lessons = lessons;
-        request.span = span();
-        request.today = today;
-        request.retention = source.retention;
-        request.priorities = source.priorities;
-        figures = Progress::Compute(langFile, histories, request);
-    }
-    drawCharts();
+    // The charts drawn stay until the new figures come, so that a tick does not make them flicker.
+    count();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -424,8 +474,10 @@ void TProgressWnd::drawCharts() {
 }
 
 QString TProgressWnd::emptyMessage(int chartReason) const {
-    if (!logProblem.empty())
-        return Text(tLogUnreadable) + QLatin1Char('\n') + toQ(logProblem);
+    if (reading)
+        return Text(tCounting);
+    if (!data->logProblem.empty())
+        return Text(tLogUnreadable) + QLatin1Char('\n') + toQ(data->logProblem);
     if (figures.lessons.empty())
         return Text(tTickLessons);
     // "Nothing yet" only where the ticked lessons have never been reviewed; with reviews, the
@@ -438,11 +490,15 @@ QString TProgressWnd::emptyMessage(int chartReason) const {
 void TProgressWnd::showPage(Chart chart, bool hasData, const QString& message) {
     ChartPage& page = pages[chart];
     page.empty->setText(message);
-    page.stack->setCurrentWidget(hasData ? static_cast<QWidget*>(page.view) : page.empty);
-    if (tabCharts->currentIndex() == chart) {
-        btnExportPicture->setEnabled(hasData);
-        btnExportNumbers->setEnabled(hasData);
-    }
+    page.stack->setCurrentWidget(hasData && !reading ? static_cast<QWidget*>(page.view) : page.empty);
+    enableExport();
+}
+
+void TProgressWnd::enableExport() {
+    const ChartPage& page = pages[size_t(tabCharts->currentIndex())];
+    const bool shown = page.stack->currentWidget() == page.view && !counting.busy();
+    btnExportPicture->setEnabled(shown);
+    btnExportNumbers->setEnabled(shown);
 }
 
 int TProgressWnd::labelStep(const QStringList& labels) const {
@@ -599,7 +655,7 @@ void TProgressWnd::drawReviews() {
     attachAxes(chart, font(), x, y, {series});
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
-    showPage(Reviews, most > 0 && logProblem.empty(),
+    showPage(Reviews, most > 0 && data->logProblem.empty(),
              emptyMessage(span() == Progress::Span::Days30 ? tNoReviews30Days : tNoReviews12Months));
 }
 
@@ -630,7 +686,7 @@ void TProgressWnd::drawDueAhead() {
     y->setTitleText(Text(tReviews));
     attachAxes(chart, font(), x, y, {series});
     chart->legend()->setVisible(false);
-    showPage(DueAhead, counted && most > 0 && logProblem.empty(), emptyMessage(tNothingDue));
+    showPage(DueAhead, counted && most > 0 && data->logProblem.empty(), emptyMessage(tNothingDue));
 }
 
 void TProgressWnd::drawRetention() {
@@ -680,7 +736,7 @@ void TProgressWnd::drawRetention() {
     attachAxes(chart, font(), x, y, {desired, weeks});
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
-    showPage(Retention, hasData && logProblem.empty(), emptyMessage(tNothingDueAgain));
+    showPage(Retention, hasData && data->logProblem.empty(), emptyMessage(tNothingDueAgain));
 }
 
 void TProgressWnd::drawLessons() {
@@ -723,7 +779,7 @@ void TProgressWnd::drawLessons() {
     chart->legend()->setFont(font());
     chart->legend()->setVisible(true);
     // Where the log cannot be read, only the classic figures still hold.
-    const bool shown = !figures.lessons.empty() && (classic || logProblem.empty());
+    const bool shown = !figures.lessons.empty() && (classic || data->logProblem.empty());
     showPage(Lessons, shown, emptyMessage(tNothingToShow));
 }
 
@@ -739,6 +795,11 @@ QString TProgressWnd::TimeAnswering(double seconds) const {
 }
 
 void TProgressWnd::showTotals() {
+    // Noughts would be read as figures; the charts say meanwhile that they are counting.
+    if (reading) {
+        labelTotals->clear();
+        return;
+    }
     const Progress::TTotals& totals = figures.totals;
     labelTotals->setText(Text(tTotals).arg(QString::number(totals.pairs), QString::number(totals.reviews),
                                            TimeAnswering(totals.secondsAnswering),
@@ -774,6 +835,7 @@ void TProgressWnd::exportChart(const QString& title, const QString& suffix, cons
 QString TProgressWnd::PictureTitle() const {
     const int chart = tabCharts->currentIndex();
     QStringList parts = {tabCharts->tabText(chart)};
+    const TLangFHandler& langFile = data->langFile;
     if (!langFile.getLang1().empty())
         parts << toQ(langFile.getLang1() + " - " + langFile.getLang2());
     QStringList lessons;
@@ -857,4 +919,19 @@ void TProgressWnd::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     // How many bar labels fit depends on the width.
     drawCharts();
+}
+
+void TProgressWnd::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // A closed window neither counts on nor reports what it read.
+    countOnShow = counting.busy();
+    counting.abandon();
+}
+
+void TProgressWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (countOnShow) {
+        countOnShow = false;
+        count();
+    }
 }

@@ -5,10 +5,11 @@
 // coming due in the next days, the share of due reviews recalled per week, where each lesson's
 // pairs stand, and the totals. Every chart can be saved as a picture or as its numbers.
 //
-// The numbers come from Progress::Compute; the window only chooses what to count, draws and
-// writes.
+// The numbers come from Progress::Compute, counted beside the window; the window only chooses what
+// to count, draws and writes.
 
 #include "AppLangHandl.h"
+#include "BackgroundJob.h"
 #include "LangFHandler.h"
 #include "ProgressFigures.h"
 #include "ReviewLog.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QtCharts/QChartView>
 #include <array>
+#include <memory>
 #include <string>
 
 // What the window shows figures of: the language file, the lessons ticked in the main window and
@@ -42,6 +44,24 @@ struct TProgressSource {
     ArrayWordData priorities;
 };
 
+// What the window reads when it opens, shared unchanged with the counting beside it.
+struct TProgressData {
+    TLangFHandler langFile;
+    TPairHistories histories;
+    // Why the language file or the review log could not be read; empty when it was.
+    std::string fileProblem;
+    std::string logProblem;
+};
+
+// A count made beside the window: the figures, and what they were counted from.
+struct TProgressCount {
+    std::shared_ptr<const TProgressData> data;
+    Progress::TFigures figures;
+    // A count under way was given up as the window closed: it is made when the window shows again.
+    bool countOnShow = false;
+    double today = 0;
+};
+
 class TProgressWnd : public QDialog {
     Q_OBJECT
 public:
@@ -51,17 +71,21 @@ public:
                  std::string& exportFolder);
 
     // Reads the language file and its review log and shows their figures, with the source's
-    // lessons ticked. A log that cannot be read is reported; the charts that need it say so.
+    // lessons ticked, once they are counted; meanwhile the charts say that they are counting. A
+    // log that cannot be read is reported; the charts that need it say so.
     void Open(const TProgressSource& source);
     // Sets every caption from the interface texts of the current language, and writes dates the
     // way that language does ("EN", "DE").
     void ApplyTexts(const std::string& languageCode);
-    // Counts anew for the lessons ticked and the span chosen, and draws every chart.
+    // Counts anew for the lessons ticked and the span chosen, and draws every chart when done.
     void Recompute();
+    // Reading or counting is under way.
+    bool Counting() const { return counting.busy(); }
 
     // The charts, in the order of their tabs.
     enum Chart { Reviews, DueAhead, Retention, Lessons, ChartCount };
-    // The lessons ticked in the window, in the file's order.
+    // The lessons ticked in the window, in the file's order; while the file is read, those the
+    // window was opened for.
     intArray TickedLessons() const;
     // The figures the charts show.
     const Progress::TFigures& Figures() const { return figures; }
@@ -89,6 +113,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -100,6 +126,14 @@ private:
 
     void buildForm();
     ChartPage makePage(QWidget* parent, const char* name);
+    // Hands the count of the lessons ticked and the span chosen to the thread beside the window,
+    // with the file and log to read first while they are not read yet.
+    void count();
+    void counted(TProgressCount result);
+    // The lessons of the file, listed with the source's ticked.
+    void listLessons();
+    // Exports only what is shown and counted for what is ticked.
+    void enableExport();
     QString Text(int number) const;
     // "Lesson 3 – Animals", as the list, the hints and the titles name a lesson of the file.
     QString lessonLabel(int32_t number) const;
@@ -141,11 +175,12 @@ private:
 
     const TAppLangHandler* appLangHandler;
     TProgressSource source;
-    TLangFHandler langFile;
-    TPairHistories histories;
-    // Why the review log could not be read; empty when it was.
-    std::string logProblem;
+    // Never null; empty while the source is being read.
+    std::shared_ptr<const TProgressData> data;
+    bool reading = false;
     Progress::TFigures figures;
+    // A count under way was given up as the window closed: it is made when the window shows again.
+    bool countOnShow = false;
     double today = 0;
     std::string& exportFolder;
     QLocale locale;
@@ -155,4 +190,6 @@ private:
 
     std::array<ChartPage, ChartCount> pages;
     QLabel* labelLessons;
+    // Last, so that it is gone, its work stopped, before anything its results are shown in.
+    TLatestJob<TProgressCount> counting;
 };

@@ -132,6 +132,7 @@ protected:
         SetHelpHandler([this](const QString& topic) { helpTopics.push_back(topic); });
     }
     void TearDown() override {
+        BackgroundJobTesting::Release();
         window.reset();
         SetMessageBoxHandler({});
         SetHelpHandler({});
@@ -149,13 +150,27 @@ protected:
         program.writeIni(iniText(kLangFile, kUnits147, language));
     }
 
-    tMainWindow& open() {
+    // The window as it first shows, its names and counts perhaps still being made.
+    tMainWindow& show() {
         window = std::make_unique<tMainWindow>(program.path());
         if (window->iniFound()) {
             window->show();
             QCoreApplication::processEvents();
         }
         return *window;
+    }
+    tMainWindow& open() {
+        show();
+        settle();
+        return *window;
+    }
+    // Waits until the names and counts made beside the windows are shown.
+    void settle() const {
+        const auto counting = [this] {
+            const TProgressWnd* progress = window->ProgressWindow();
+            return window->Counting() || (progress != nullptr && progress->Counting());
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !counting(); }, 10000));
     }
 
     template <typename T> T* child(const char* name) const { return ChildNamed<T>(window.get(), name); }
@@ -887,6 +902,7 @@ protected:
 TEST_F(MainWndDays, TheDayListRunsAndTheClassicListStaysAsItWas) {
     open();
     window->btnProgressClick();
+    settle();
     TProgressWnd* progress = window->ProgressWindow();
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->Figures().totals.reviews, 1);
@@ -910,6 +926,7 @@ TEST_F(MainWndDays, TheDayListRunsAndTheClassicListStaysAsItWas) {
     ASSERT_EQ(exercise->exerciseStep, TExerciseDlg::AwaitGrade);
     exercise->btnGradeClick(3);
     exercise->close();
+    settle();
     EXPECT_EQ(labelText("labelDays"), dayText(0, 4, 4)) << "counted anew after the exercise";
 
     // The classic list and its priorities are as they were, in memory and in the file.
@@ -945,6 +962,7 @@ TEST_F(MainWndDays, TheWindowKeepsItsWidthAsTheDueLineChanges) {
     const QString shown = labelText("labelDays");
 
     child<QRadioButton>("rbtnSecondLang")->click();
+    settle();
     EXPECT_NE(labelText("labelDays"), shown);
     EXPECT_EQ(askedWidth(), width) << "other counts";
 
@@ -956,12 +974,16 @@ TEST_F(MainWndDays, TheWindowKeepsItsWidthAsTheDueLineChanges) {
     window->AppIniFile()->scheduleByDays = true;
     window->UpdateDayCounts();
     EXPECT_FALSE(child<QLabel>("labelDays")->isHidden());
+    EXPECT_EQ(askedWidth(), width) << "the due line counting";
+    settle();
+    EXPECT_FALSE(child<QLabel>("labelDays")->isHidden());
     EXPECT_EQ(askedWidth(), width) << "the due line back";
 }
 
 TEST_F(MainWndDays, TheCountsFollowThePresentedLanguageAndNothingToDoIsSaid) {
     open();
     child<QRadioButton>("rbtnSecondLang")->click();
+    settle();
     EXPECT_EQ(labelText("labelDays"), dayText(0, 5, 5));
     // Nothing new a day and nothing due in this direction, while new pairs wait: the start says so
     // and where more come from, and opens nothing.
@@ -996,6 +1018,7 @@ TEST_F(MainWndDays, NothingDueAndNothingNewSaysToComeBack) {
     }
     open();
     child<QRadioButton>("rbtnSecondLang")->click();
+    settle();
     EXPECT_EQ(labelText("labelDays"), dayText(0, 0, 0));
     window->btnExerciseRunClick();
     ASSERT_EQ(messages.size(), 1u);
@@ -1030,6 +1053,116 @@ TEST_F(MainWndDays, AReviewDatedInTheFutureIsLeftOutAndSaidOnce) {
     EXPECT_EQ(messages[0].style, MB_ICONWARNING | MB_OK);
 }
 
+// ---------------------------------------------------------------- counting beside the window
+
+// The window shows while its lessons' names and the day's counts are still being made; the due
+// line says meanwhile, in the interface language, that it counts. Names and counts come after.
+TEST_F(MainWndDays, TheWindowShowsBeforeItsCountsWhichComeAfter) {
+    {
+        TLangFHandler file;
+        ASSERT_TRUE(file.load(program.file("LangFiles/Eng_Ger/english_german.lang")));
+        file.getLesson(1)->name = "Haus und Hof";
+        ASSERT_TRUE(file.save(program.file("LangFiles/Eng_Ger/english_german.lang")));
+    }
+    BackgroundJobTesting::Hold();
+    show();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Counting());
+    EXPECT_FALSE(child<QLabel>("labelDays")->isHidden());
+    EXPECT_EQ(labelText("labelDays"), toQ(texts("EN").GetText(MainWindowTexts::kCountingDue)));
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1,4,7"));
+    window->mAppGermanClick();
+    EXPECT_EQ(labelText("labelDays"), toQ(texts("DE").GetText(MainWindowTexts::kCountingDue)));
+    window->mAppEnglishClick();
+
+    BackgroundJobTesting::Release();
+    settle();
+    EXPECT_EQ(labelText("labelDays"), dayText(1, 4, 4));
+    EXPECT_EQ(labelText("labelSelUnits"), QStringLiteral("Lesson : 1 – Haus und Hof, 4, 7"));
+}
+
+// Start, the editor and the settings work at once while the counts are being made. The start
+// counts for itself; after the exercise and the dialogs the counts are made afresh.
+TEST_F(MainWndDays, NothingTheLearnerDoesWaitsForTheCounts) {
+    BackgroundJobTesting::Hold();
+    show();
+    const QString counting = toQ(texts("EN").GetText(MainWindowTexts::kCountingDue));
+    window->btnExerciseRunClick();
+    ASSERT_NE(window->ExerciseWindow(), nullptr);
+    EXPECT_TRUE(window->ExerciseWindow()->isVisible());
+    EXPECT_EQ(window->ExerciseWindow()->Words().size(), 5u);
+    EXPECT_EQ(labelText("labelDays"), dayText(1, 4, 4)) << "made by the start";
+    window->ExerciseWindow()->close();
+    EXPECT_EQ(labelText("labelDays"), counting) << "counted afresh after the exercise";
+    {
+        ModalAnswer<TEditExerciseDlg> answer(
+            [](TEditExerciseDlg& d) { d.done(TEditExerciseDlg::ResultCancel); });
+        window->btnEditExerciseClick();
+        EXPECT_TRUE(answer.seen);
+    }
+    {
+        ModalAnswer<TDlgProperty> answer([](TDlgProperty& d) { d.reject(); });
+        window->btnGeneralPropertyClick();
+        EXPECT_TRUE(answer.seen);
+    }
+    EXPECT_TRUE(window->Counting());
+    EXPECT_EQ(labelText("labelDays"), counting);
+
+    BackgroundJobTesting::Release();
+    settle();
+    EXPECT_EQ(labelText("labelDays"), dayText(1, 4, 4));
+}
+
+// The presented language changes while the counts of the other one are being made: those are
+// dropped, and the due line says that it counts until the counts of the language now presented
+// stand there.
+TEST_F(MainWndDays, ACountOvertakenByAChangeIsNotShown) {
+    BackgroundJobTesting::Hold();
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundJobTesting::Arrived() == 1; }, 10000));
+    child<QRadioButton>("rbtnSecondLang")->click();
+    // The count of the first language has given up and come back before the new one starts.
+    ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundJobTesting::Arrived() == 2; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->Counting());
+    EXPECT_FALSE(child<QLabel>("labelDays")->isHidden());
+    EXPECT_EQ(labelText("labelDays"), toQ(texts("EN").GetText(MainWindowTexts::kCountingDue)));
+
+    BackgroundJobTesting::Release();
+    settle();
+    EXPECT_EQ(labelText("labelDays"), dayText(0, 5, 5));
+}
+
+// The window closes at once while it counts, writes its settings, and shows nothing counted after;
+// its end neither hangs nor fails, whether the count is still held or let go before.
+TEST_F(MainWndDays, ClosingWhileCountingIsSafe) {
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "count let go before the end" : "count held to the end");
+        BackgroundJobTesting::Hold();
+        show();
+        window->btnProgressClick();
+        TProgressWnd* progress = window->ProgressWindow();
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundJobTesting::Arrived() == 2; }, 10000));
+        EXPECT_TRUE(window->Counting());
+        EXPECT_TRUE(progress->Counting());
+        window->AppIniFile()->delayPresent = 7;
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_FALSE(window->Counting());
+        EXPECT_NE(program.readIni().find("DelayPresent=7\n"), std::string::npos);
+        const QString shown = labelText("labelDays");
+        if (letGo) {
+            BackgroundJobTesting::Release();
+            QTest::qWait(50);
+            EXPECT_EQ(labelText("labelDays"), shown);
+        }
+        window.reset();
+        BackgroundJobTesting::Release();
+    }
+}
+
 // ---------------------------------------------------------------- progress
 
 TEST_F(MainWndTest, ProgressButtonAndMenuEntryOpenTheWindowForTheTickedLessons) {
@@ -1039,6 +1172,7 @@ TEST_F(MainWndTest, ProgressButtonAndMenuEntryOpenTheWindowForTheTickedLessons) 
     EXPECT_EQ(window->ProgressWindow(), nullptr);
     ASSERT_TRUE(child<QToolButton>("btnProgress")->isEnabled());
     child<QAction>("mExerciseProgress")->trigger();
+    settle();
     TProgressWnd* progress = window->ProgressWindow();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
@@ -1056,6 +1190,7 @@ TEST_F(MainWndTest, ProgressButtonAndMenuEntryOpenTheWindowForTheTickedLessons) 
     progress->lbLessons->item(0)->setCheckState(Qt::Checked);
     progress->close();
     child<QToolButton>("btnProgress")->click();
+    settle();
     EXPECT_EQ(window->ProgressWindow(), progress);
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->TickedLessons(), (intArray{4, 7}));

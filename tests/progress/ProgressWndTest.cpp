@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window on a small language file and its review log: the bars it draws, how they
-// follow the lessons and the span chosen, the export of pictures and numbers through the file
-// dialog seam, refused writes, an unreadable log, and the keys.
+// follow the lessons and the span chosen, counted beside the window, the export of pictures and
+// numbers through the file dialog seam, refused writes, an unreadable log, and the keys.
 #include "ProgressWnd.h"
 #include "ChildNamed.h"
 
@@ -75,6 +75,7 @@ protected:
         writeLog(kLog);
     }
     void TearDown() override {
+        BackgroundJobTesting::Release();
         window.reset();
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
@@ -132,12 +133,22 @@ protected:
         return s;
     }
 
-    TProgressWnd& open(const TProgressSource& s) {
+    // The window as it opens, its figures perhaps still being counted.
+    TProgressWnd& show(const TProgressSource& s) {
         window = std::make_unique<TProgressWnd>(nullptr, &texts, "EN", exportFolder);
         window->show();
         window->Open(s);
         QCoreApplication::processEvents();
         return *window;
+    }
+    TProgressWnd& open(const TProgressSource& s) {
+        show(s);
+        settle();
+        return *window;
+    }
+    // Waits until the figures counted beside the window are shown.
+    void settle() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Counting(); }, 10000));
     }
 
     template <typename T> T* child(const char* name) const { return ChildNamed<T>(window.get(), name); }
@@ -174,6 +185,11 @@ protected:
     }
     void tick(int row, bool ticked) const {
         window->lbLessons->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        settle();
+    }
+    void chooseSpan(int index) const {
+        window->cbSpan->setCurrentIndex(index);
+        settle();
     }
     QString text(int number) const { return toQ(texts.GetText(number)); }
     std::string readFile(const std::string& file) const {
@@ -254,7 +270,7 @@ TEST_F(ProgressWndTest, ChartsShowTheTickedLessonsAndFollowLessonsAndSpan) {
               QStringLiteral("Pairs: 6   ·   Reviews: 8   ·   Time answering: 4 min   ·   Days in a row: 1"));
 
     // Twelve months: a bar a month, December holding the month's reviews, November house's first.
-    window->cbSpan->setCurrentIndex(1);
+    chooseSpan(1);
     reviews = bars("chartReviews");
     ASSERT_EQ(reviews[0].size(), 12u);
     EXPECT_EQ((std::vector<int>{reviews[0][11], reviews[1][11], reviews[2][11], reviews[3][11]}),
@@ -326,14 +342,15 @@ TEST_F(ProgressWndTest, AnEmptyChartOfLessonsWithReviewsSaysWhatItLacks) {
         EXPECT_FALSE(chartShown(chart)) << chart;
 
     // The twelve months hold the review; the retention still has no pair come due again.
-    window->cbSpan->setCurrentIndex(1);
+    chooseSpan(1);
     EXPECT_TRUE(chartShown("chartReviews"));
     EXPECT_FALSE(chartShown("chartRetention"));
 
     // No review in the last twelve months either.
     writeLog({{400, 2, 1, "bread", "Brot", 3}});
     window->Open(source({2}));
-    window->cbSpan->setCurrentIndex(1);
+    settle();
+    chooseSpan(1);
     EXPECT_EQ(emptyText("chartReviews"),
               QStringLiteral("The ticked lessons have no reviews in the last 12 months."));
 }
@@ -542,6 +559,86 @@ TEST_F(ProgressWndTest, GermanTextsAndDates) {
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->categoriesLabels().value(0), QStringLiteral("15. Dez."));
     EXPECT_EQ(days->titleText(), text(197));
+}
+
+// The window opens at once and says in every chart that it is counting, with nothing to export;
+// the figures fill it when counted. Opened anew while the first is still read, it shows only the
+// figures of the second opening.
+TEST_F(ProgressWndTest, TheWindowShowsAtOnceAndFillsInWhenCounted) {
+    BackgroundJobTesting::Hold();
+    show(source({1}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Counting());
+    for (const char* chart : kChartNames) {
+        SCOPED_TRACE(chart);
+        EXPECT_FALSE(chartShown(chart));
+        EXPECT_EQ(emptyText(chart), text(256));
+    }
+    EXPECT_FALSE(window->btnExportPicture->isEnabled());
+    EXPECT_FALSE(window->btnExportNumbers->isEnabled());
+    EXPECT_TRUE(window->labelTotals->text().isEmpty());
+    EXPECT_EQ(window->TickedLessons(), intArray{1}) << "those it opened for, while the list is read";
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    window->ApplyTexts("DE");
+    EXPECT_EQ(emptyText("chartReviews"), text(256));
+    ASSERT_TRUE(texts.SetLanguage("EN"));
+    window->ApplyTexts("EN");
+
+    window->Open(source({2}));
+    BackgroundJobTesting::Release();
+    settle();
+    EXPECT_EQ(window->TickedLessons(), intArray{2});
+    ASSERT_EQ(window->Figures().lessons.size(), 1u);
+    EXPECT_EQ(window->Figures().lessons[0].number, 2);
+    EXPECT_TRUE(chartShown("chartReviews"));
+    EXPECT_EQ(window->labelTotals->text(),
+              QStringLiteral("Pairs: 2   ·   Reviews: 2   ·   Time answering: 1 min   ·   Days in a row: 0"));
+}
+
+// A tick counts anew beside the window: the charts shown stay until the new figures come, and
+// nothing is exported meanwhile, whose title would name lessons the figures do not count.
+TEST_F(ProgressWndTest, ATickKeepsTheChartsAndHoldsTheExportUntilCounted) {
+    open(source({1}));
+    ASSERT_TRUE(window->btnExportNumbers->isEnabled());
+    BackgroundJobTesting::Hold();
+    window->lbLessons->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(window->Counting());
+    EXPECT_TRUE(chartShown("chartReviews"));
+    EXPECT_EQ(window->Figures().lessons.size(), 1u);
+    EXPECT_FALSE(window->btnExportPicture->isEnabled());
+    EXPECT_FALSE(window->btnExportNumbers->isEnabled());
+    BackgroundJobTesting::Release();
+    settle();
+    EXPECT_EQ(window->Figures().lessons.size(), 2u);
+    EXPECT_TRUE(window->btnExportNumbers->isEnabled());
+}
+
+// Closed while its file and an unreadable log are read, the window reports nothing; shown again,
+// it counts and reports. Gone while counting, its end neither hangs nor fails.
+TEST_F(ProgressWndTest, AWindowClosedWhileCountingReportsNothingAndCountsWhenShownAgain) {
+    const QString log = QFile::decodeName(QByteArray::fromStdString(ReviewLog::PathFor(langPath())));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), log));
+    BackgroundJobTesting::Hold();
+    show(source());
+    window->close();
+    EXPECT_FALSE(window->Counting());
+    BackgroundJobTesting::Release();
+    // A result would come with the next events: a moment is given for them.
+    QTest::qWait(50);
+    EXPECT_TRUE(messages.empty());
+
+    window->show();
+    settle();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(texts.GetText(199) + "\n", 0), 0u);
+    EXPECT_TRUE(chartShown("chartLessons"));
+
+    BackgroundJobTesting::Hold();
+    window->Open(source());
+    window.reset();
+    BackgroundJobTesting::Release();
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 } // namespace
