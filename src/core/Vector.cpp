@@ -7,7 +7,6 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kMaxLineBytes = 65536;
 constexpr uint8_t kCR = 13;
 constexpr uint8_t kLF = 10;
 
@@ -22,7 +21,7 @@ size_t nextByte(const uint8_t* bytes, size_t from, size_t n, uint8_t byte) {
 } // namespace
 
 std::string_view lineTextOf(const uint8_t* bytes, size_t length) {
-    length = std::min(length, kMaxLineBytes);
+    length = std::min(length, kMaxLineTextBytes);
     if (const void* zero = std::memchr(bytes, 0, length))
         length = size_t(static_cast<const uint8_t*>(zero) - bytes);
     std::string_view text(reinterpret_cast<const char*>(bytes), length);
@@ -48,9 +47,17 @@ bool TLineReader::next(std::string_view& text) {
         cr = nextByte(bytes, pos, length, kCR);
     if (!searched || lf < pos + 1)
         lf = nextByte(bytes, pos + 1, length, kLF);
+    if (!searched || zero < pos)
+        zero = nextByte(bytes, pos, length, 0);
+    if (!searched || quote < pos)
+        quote = nextByte(bytes, pos, length, '"');
     searched = true;
     const size_t end = std::min({cr, lf - 1, length});
-    text = lineTextOf(bytes + pos, end - pos);
+    // The text lineTextOf gives, from the zero byte and the quote found ahead.
+    const size_t textEnd = std::min({end, pos + kMaxLineTextBytes, zero});
+    text = std::string_view(reinterpret_cast<const char*>(bytes) + pos, textEnd - pos);
+    if (quote < textEnd)
+        text.remove_suffix(1);
     pos = end + 2;
     return true;
 }

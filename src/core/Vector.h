@@ -112,8 +112,11 @@ public:
     stringArray nonEmptyItems() const;
 };
 
+// The most bytes of a line that its text keeps.
+inline constexpr size_t kMaxLineTextBytes = 65536;
+
 // The text of a line's bytes as addBytes stores it, seen in place: up to its first zero byte, at
-// most 65,536 bytes, without its last character when it holds a double quote.
+// most kMaxLineTextBytes bytes, without its last character when it holds a double quote.
 std::string_view lineTextOf(const uint8_t* bytes, size_t length);
 
 // The lines of bytes one after the other, as TStrVector::addLines splits them: a line ends before
@@ -129,10 +132,13 @@ private:
     const uint8_t* bytes;
     size_t length;
     size_t pos = 0;
-    // The next CR at or after pos and the next LF after pos; each is searched again only once
-    // the reader has passed it, so that the bytes are scanned once for each.
+    // The next CR at or after pos and the next LF after pos, and the next zero byte and double
+    // quote at or after pos, which cut a line's text; each is searched again only once the
+    // reader has passed it, so that the bytes are scanned once for each, not once per line.
     size_t cr = 0;
     size_t lf = 0;
+    size_t zero = 0;
+    size_t quote = 0;
     bool searched = false;
 };
 

@@ -93,6 +93,33 @@ TEST(StrVector, AddLinesSplitsAtCrLfAndKeepsEmptyLines) {
     }
 }
 
+// The reader finds the zero bytes and quotes of many lines in one search: each must still cut
+// only the line that holds it, as addBytes cuts a line on its own.
+TEST(StrVector, AddLinesCutsEachLineAtItsOwnZeroByteAndQuote) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const std::string longest(kMaxLineTextBytes, 'a');
+    const Case cases[] = {
+        {"a\"bc\r\nde\r\nf\"g\r\nhi"s, {"a\"b", "de", "f\"", "hi"}},
+        // A zero byte ends the text before a quote, which then costs nothing.
+        {"x\0y\"z\r\nuv\r\n\"\r\nw\0\r\nrs"s, {"x", "uv", "", "w", "rs"}},
+        // A quote beyond the longest text is not in it.
+        {longest + "aa\"\r\nq\"\r\n"s, {longest, "q"}},
+        // The quote before an LF is not in its line, which ends before it.
+        {"ab\"\ncd\0e\r\nf"s, {"ab", "cd", "f"}},
+    };
+    for (const Case& c : cases) {
+        TStrVector v;
+        EXPECT_TRUE(v.addLines(bytes(c.input)));
+        ASSERT_EQ(v.count(), c.lines.size()) << c.input.substr(0, 20);
+        for (uint32_t i = 0; i < v.count(); ++i)
+            EXPECT_EQ(v.getAt(i), c.lines[i]) << "line " << i;
+    }
+}
+
 TEST(StrVector, AddBytesStopsAtZeroAndDropsTheLastCharacterAfterAQuote) {
     TStrVector v;
     v.addBytes(byteArray{'x', 0, 'y'});
