@@ -358,9 +358,14 @@ public:
         lastPairCameBack = false;
         if (unreadable || splitElsewhere)
             return;
+        // One pass for what would split the lines elsewhere and for what cuts a line's text (a
+        // zero byte, a double quote): a line without either, as nearly all are, is its own text.
         unsigned breaks = 0;
-        for (const char c : bytes)
+        unsigned cuts = 0;
+        for (const char c : bytes) {
             breaks |= unsigned(c == '\r') | unsigned(c == '\n');
+            cuts |= unsigned(c == '\0') | unsigned(c == '"');
+        }
         if (breaks != 0) {
             splitElsewhere = true;
             return;
@@ -371,7 +376,9 @@ public:
             unreadable = true;
             return;
         }
-        line(lineTextOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        line(cuts == 0 && bytes.size() <= kMaxLineTextBytes
+                 ? bytes
+                 : lineTextOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
 
     // Whether the last line followed was a pair's and read back as the pair it was written from.
