@@ -65,17 +65,20 @@ TGraphemes graphemesOf(const std::string& prepared, const TAnswerOptions& option
     return result;
 }
 
-// Above this many cells the full comparison would take too much memory and time; such texts are
-// no answers anyone types, and they get a plain diff around their common start and end.
+// Beyond this many cells, for all alternatives of a word together, the full comparison would take
+// too much memory and time; such texts are no answers anyone types, and they get a plain diff
+// around their common start and end.
 constexpr size_t kMostCells = size_t(1) << 22;
 
-// The fewest wrong, missing and extra graphemes that turn typed into expected, as a diff.
-std::vector<TDiffPiece> diffOf(const TGraphemes& expected, const TGraphemes& typed) {
+// The fewest wrong, missing and extra graphemes that turn typed into expected, as a diff; the
+// cells the comparison takes are counted off the budget.
+std::vector<TDiffPiece> diffOf(const TGraphemes& expected, const TGraphemes& typed, size_t& budget) {
     const size_t n = expected.text.size();
     const size_t m = typed.text.size();
     std::vector<TDiffPiece> diff;
     auto same = [&](size_t i, size_t j) { return expected.keys[i] == typed.keys[j]; };
-    if ((n + 1) * (m + 1) > kMostCells) {
+    const size_t cells = (n + 1) * (m + 1);
+    if (cells > budget) {
         size_t start = 0;
         while (start < n && start < m && same(start, start))
             ++start;
@@ -98,6 +101,7 @@ std::vector<TDiffPiece> diffOf(const TGraphemes& expected, const TGraphemes& typ
             diff.push_back({TDiffPiece::Same, expected.text[n - end + k], typed.text[m - end + k]});
         return diff;
     }
+    budget -= cells;
     // cost[i][j]: the edits from the first j typed graphemes to the first i expected ones.
     std::vector<uint32_t> cost((n + 1) * (m + 1));
     auto at = [&](size_t i, size_t j) -> uint32_t& { return cost[i * (m + 1) + j]; };
@@ -207,9 +211,10 @@ TAnswerResult Check(std::string_view stored, std::string_view typed, const TAnsw
     const TGraphemes typedGraphemes = graphemesOf(best.typed, options);
     size_t bestEdits = 0;
     size_t bestLength = 0;
+    size_t budget = kMostCells;
     for (size_t k = 0; k < alternatives.size(); ++k) {
         const TGraphemes expected = graphemesOf(alternatives[k], options);
-        std::vector<TDiffPiece> diff = diffOf(expected, typedGraphemes);
+        std::vector<TDiffPiece> diff = diffOf(expected, typedGraphemes, budget);
         const size_t edits = editsOf(diff);
         if (k == 0 || edits < bestEdits) {
             bestEdits = edits;

@@ -189,3 +189,17 @@ TEST(AnswerCheck, InvalidBytesAndLongTextsAreJudgedWithoutHarm) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnswerCheck, AWordOfManyAlternativesIsJudgedInBoundedWork) {
+    std::string stored;
+    for (int k = 0; k < 3000; ++k)
+        stored += "b;";
+    const std::string typed(3000, 'a');
+    const TAnswerResult result = AnswerCheck::Check(stored, typed, {});
+    EXPECT_EQ(result.verdict, TVerdict::Wrong);
+    EXPECT_EQ(joined(result.diff, false), typed);
+}
+
+} // namespace
