@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include <ctime>
@@ -65,13 +66,7 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
     edtAnswer.setAccessibleName(Text(PracticeText::kYourAnswer));
     layout->addWidget(&lblAnswer);
     layout->addWidget(&edtAnswer);
-    connect(&edtAnswer, &QLineEdit::returnPressed, this, [this] {
-        if (practiceRun->step() == TPracticeRun::Step::Present)
-            checkTyped();
-        else
-            goOn();
-    });
-
+    edtAnswer.installEventFilter(this);
     auto* charRow = new QHBoxLayout;
     const std::vector<std::string> special = SpecialCharacters(langFile, answerSide, kMostCharacters);
     for (size_t k = 0; k < special.size(); ++k) {
@@ -90,6 +85,7 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
     layout->addLayout(charRow);
 
     for (size_t k = 0; k < btnChoice.size(); ++k) {
+        btnChoice[k].setAutoDefault(false);
         const QChar letter = QChar('A' + int(k));
         btnChoice[k].setObjectName(QStringLiteral("btnChoice") + letter);
         layout->addWidget(&btnChoice[k]);
@@ -117,6 +113,7 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
         QPushButton& button = btnGrade[size_t(g)];
         button.setObjectName(QStringLiteral("btnGrade%1").arg(g + 1));
         button.setCheckable(true);
+        button.setAutoDefault(false);
         button.setAutoExclusive(true);
         gradeRow->addWidget(&button);
         connect(&button, &QPushButton::clicked, this, [this, g] { grade(g + 1); });
@@ -128,9 +125,10 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
     auto* buttonRow = new QHBoxLayout;
     btnCheck.setObjectName(QStringLiteral("btnCheck"));
     btnCheck.setText(Text(PracticeText::kCheck));
+    btnCheck.setAutoDefault(false);
     btnNext.setObjectName(QStringLiteral("btnNext"));
+    btnNext.setAutoDefault(false);
     btnNext.setText(Text(PracticeText::kNext));
-    btnNext.setDefault(true);
     buttonRow->addStretch();
     buttonRow->addWidget(&btnCheck);
     buttonRow->addWidget(&btnNext);
@@ -146,6 +144,30 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
 }
 
 TPracticeWnd::~TPracticeWnd() = default;
+
+bool TPracticeWnd::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the field checks the answer and, once judged, goes on; the key is used up, or the
+    // dialog would go on at once with its default button.
+    if (watched == &edtAnswer && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (practiceRun->step() == TPracticeRun::Step::Present)
+                checkTyped();
+            else
+                goOn();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPracticeWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        goOn();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 QString TPracticeWnd::Text(int number) const {
     return toQ(texts.GetText(number));

@@ -42,6 +42,10 @@ public:
     // The feedback as plain text, for the eye and for screen readers.
     QString feedbackText() const { return lblFeedback.text(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QString Text(int number) const;
     void showStep();
