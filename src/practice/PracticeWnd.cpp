@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShortcut>
 
@@ -274,6 +275,26 @@ void TPracticeWnd::grade(int value) {
     showStep();
 }
 
+void TPracticeWnd::recordGrade() {
+    if (practiceRun->step() != TPracticeRun::Step::Feedback)
+        return;
+    if (!practiceRun->next(ReviewLog::TimeText(std::time(nullptr))))
+        ShowMessageBox(windowTitle().toStdString(),
+                       texts.GetText(PracticeText::kLogNotWritten) + "\r\n" + setup.logPath, MB_ICONWARNING, MB_OK,
+                       this, true);
+}
+
+void TPracticeWnd::done(int result) {
+    // A judged answer keeps its grade when the window closes before Next.
+    recordGrade();
+    QDialog::done(result);
+}
+
+void TPracticeWnd::closeEvent(QCloseEvent* event) {
+    recordGrade();
+    QDialog::closeEvent(event);
+}
+
 void TPracticeWnd::goOn() {
     if (practiceRun->step() == TPracticeRun::Step::Done) {
         close();
@@ -281,11 +302,7 @@ void TPracticeWnd::goOn() {
     }
     if (practiceRun->step() != TPracticeRun::Step::Feedback)
         return;
-    const std::time_t now = std::time(nullptr);
-    if (!practiceRun->next(ReviewLog::TimeText(now)))
-        ShowMessageBox(windowTitle().toStdString(),
-                       texts.GetText(PracticeText::kLogNotWritten) + "\r\n" + setup.logPath, MB_ICONWARNING, MB_OK,
-                       this, true);
+    recordGrade();
     notes.clear();
     showStep();
     if (practiceRun->mode() == TReviewMode::Heard)

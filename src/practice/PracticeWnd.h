@@ -45,6 +45,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public slots:
+    void done(int result) override;
 
 private:
     QString Text(int number) const;
@@ -53,6 +57,8 @@ private:
     void choose(size_t index);
     void judged();
     void goOn();
+    // Writes the grade of a judged answer to the log and moves on.
+    void recordGrade();
     void grade(int value);
     void replay();
     // Skips the pairs of the heard mode that no voice can say, naming each; plays the next.

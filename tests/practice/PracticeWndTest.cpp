@@ -178,4 +178,16 @@ TEST_F(PracticeWnd, APairNoVoiceCanSayIsSkippedWithANote) {
     EXPECT_TRUE(window.feedbackText().contains("año"));
 }
 
+TEST_F(PracticeWnd, AJudgedAnswerKeepsItsGradeWhenTheWindowClosesBeforeNext) {
+    auto window = Open(TReviewMode::Typed, 2);
+    QTest::keyClicks(Focused(), "perro");
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QTest::keyClick(Focused(), Qt::Key_2);
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    const std::vector<TLogLine> lines = ReviewLog::Read(log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].grade, MemoryModel::Hard);
+}
+
 } // namespace
