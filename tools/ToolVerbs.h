@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TLangFHandler;
@@ -37,6 +38,8 @@ int runImport(const ToolArgs& args);
 int runExport(const ToolArgs& args);
 // The progress figures of a language file (ToolStats.cpp).
 int runStats(const ToolArgs& args);
+// Judging a typed answer (ToolPractice.cpp).
+int runCheckAnswer(const ToolArgs& args);
 
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);
@@ -51,6 +54,8 @@ bool splitArgs(const ToolArgs& args, const std::vector<std::string>& valued, con
 // A lesson number (1 and more), or a comma-separated list of them.
 std::optional<int32_t> lessonNumber(const std::string& text);
 std::optional<std::vector<int32_t>> lessonList(const std::string& text);
+// Appends the UTF-8 text as a JSON string, quoted and escaped.
+void appendJsonString(std::string& out, std::string_view utf8);
 // The folder of the running tool.
 std::string toolFolder();
 // Loads the language file; a message when it does not load.

@@ -7,6 +7,8 @@
 #include "ExerciseWnd.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "PracticeTexts.h"
+#include "PracticeWnd.h"
 #include "Pictures.h"
 #include "PropertyDlg.h"
 
@@ -236,6 +238,10 @@ void tMainWindow::buildForm() {
     rbtnSecondLang.setObjectName(QStringLiteral("rbtnSecondLang"));
     selectLangLayout.addWidget(&rbtnFirstLang);
     selectLangLayout.addWidget(&rbtnSecondLang);
+    cbxPracticeMode.setObjectName(QStringLiteral("cbxPracticeMode"));
+    for (int mode = 0; mode < kReviewModes; ++mode)
+        cbxPracticeMode.addItem(QString());
+    selectLangLayout.addWidget(&cbxPracticeMode);
     selectLangBox.setMinimumWidth(unit * 20);
 
     wordChoosBox.setObjectName(QStringLiteral("wordChoosBox"));
@@ -457,6 +463,10 @@ bool tMainWindow::ApplyAppLanguage() {
     setWindowTitle(toQ(appIniFile->appTitle));
 
     selectLangBox.setTitle(QStringLiteral(" %1 ").arg(text(1)));
+    for (int mode = 0; mode < kReviewModes; ++mode)
+        cbxPracticeMode.setItemText(mode, text(PracticeText::kModeClassic + mode));
+    cbxPracticeMode.setToolTip(text(PracticeText::kModeLabel));
+    cbxPracticeMode.setAccessibleName(text(PracticeText::kModeLabel));
     wordChoosBox.setTitle(QStringLiteral(" %1 ").arg(text(2)));
     cbNewLoad.setText(text(3));
     cbNewLoad.setToolTip(text(4));
@@ -924,6 +934,23 @@ void tMainWindow::refreshExerciseWindowTexts() {
         exerciseDlg->ApplyTexts();
 }
 
+void tMainWindow::startPractice(const ArrayWordData& words) {
+    TPracticeWnd::TSetup setup;
+    setup.mode = TReviewMode(cbxPracticeMode.currentIndex());
+    setup.direction = FirstLangPresented() ? 1 : 2;
+    setup.items = PracticeItems(*langFileHandler, words, setup.direction, setup.mode);
+    // Punctuation is rarely what a word is about; case and accents are.
+    setup.options.ignorePunctuation = true;
+    setup.logPath = ReviewLog::PathFor(appIniFile->LangFilePath());
+    setup.appDir = appIniFile->shippedDir;
+    setup.speechCacheDir = appIniFile->speechCacheDir;
+    practiceWnd = std::make_unique<TPracticeWnd>(nullptr, *appLangHandler, *langFileHandler, std::move(setup));
+    practiceWnd->setAttribute(Qt::WA_DeleteOnClose, false);
+    practiceWnd->show();
+    practiceWnd->raise();
+    practiceWnd->activateWindow();
+}
+
 bool tMainWindow::exerciseWindowVisible() const {
     return exerciseDlg && exerciseDlg->isVisible();
 }
@@ -940,6 +967,10 @@ void tMainWindow::createExerciseWindow() {
 }
 
 void tMainWindow::startExercise(std::optional<DaySchedule::TDayPractice> practice) {
+    if (cbxPracticeMode.currentIndex() > 0) {
+        startPractice(practice ? practice->words : appIniFile->exerciseWords);
+        return;
+    }
     createExerciseWindow();
     exerciseDlg->SetDayPractice(std::move(practice));
     showExerciseWindow();

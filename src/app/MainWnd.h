@@ -17,6 +17,7 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -50,6 +51,7 @@ private:
 };
 
 class TExerciseDlg;
+class TPracticeWnd;
 
 // The interface texts of the main window beyond the classic ones.
 namespace MainWindowTexts {
@@ -177,6 +179,8 @@ private:
     void showDayCounts();
     void closeExerciseWindow();
     bool exerciseWindowVisible() const;
+    // Opens the practice window over the list in the mode chosen beside the presented language.
+    void startPractice(const ArrayWordData& words);
     void refreshExerciseWindowTexts();
     // What the progress window counts: the language file, the ticked lessons, the settings.
     TProgressSource progressSource() const;
@@ -199,6 +203,8 @@ private:
     std::unique_ptr<TExerciseDlg> exerciseDlg;
     // Created at the first opening and kept, as the exercise window is.
     std::unique_ptr<TProgressWnd> progressWnd;
+    // The window of typed, chosen and heard answers, made anew for every run.
+    std::unique_ptr<TPracticeWnd> practiceWnd;
     QImage langFileBitmap;
     std::optional<QImage> defaultBitmap;
     std::string appLanguage;
@@ -255,6 +261,8 @@ private:
     QVBoxLayout selectLangLayout;
     QRadioButton rbtnFirstLang;
     QRadioButton rbtnSecondLang;
+    // How the pairs are practised: on the classic card, or by typing, choosing or hearing.
+    QComboBox cbxPracticeMode;
     QGroupBox wordChoosBox;
     QVBoxLayout wordChoosLayout;
     QCheckBox cbNewLoad;

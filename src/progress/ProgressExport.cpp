@@ -70,6 +70,36 @@ std::string LessonsCsv(const TFigures& figures) {
     return out.str();
 }
 
+namespace {
+
+// The reviews per mode, only once some were made otherwise than on the classic card: the figures of
+// a learner who never left it read as they always did.
+bool OnlyClassic(const TTotals& totals) {
+    return totals.reviews == totals.reviewsByMode[size_t(TReviewMode::Classic)];
+}
+
+std::string ModesText(const TTotals& totals) {
+    if (OnlyClassic(totals))
+        return {};
+    std::string text = "\nReviews by mode:";
+    for (size_t mode = 0; mode < totals.reviewsByMode.size(); ++mode)
+        text += std::string(mode == 0 ? " " : ", ") + std::string(ReviewLog::ModeName(TReviewMode(mode))) + ' ' +
+                std::to_string(totals.reviewsByMode[mode]);
+    return text;
+}
+
+std::string ModesJson(const TTotals& totals) {
+    if (OnlyClassic(totals))
+        return {};
+    std::string json = ", \"reviewsByMode\": {";
+    for (size_t mode = 0; mode < totals.reviewsByMode.size(); ++mode)
+        json += std::string(mode == 0 ? "\"" : ", \"") + std::string(ReviewLog::ModeName(TReviewMode(mode))) +
+                "\": " + std::to_string(totals.reviewsByMode[mode]);
+    return json + '}';
+}
+
+} // namespace
+
 std::string TotalsCsv(const TFigures& figures) {
     const TTotals& totals = figures.totals;
     std::ostringstream out;
@@ -84,7 +114,7 @@ std::string Text(const TFigures& figures, double today) {
     std::ostringstream out;
     out << "Pairs: " << totals.pairs << "\nReviews: " << totals.reviews
         << "\nTime answering: " << HoursMinutes(totals.secondsAnswering) << "\nDays in a row: " << totals.daysInARow
-        << "\n\nLesson   pairs    new  learning  known  retired | in use  held back  retired\n";
+        << ModesText(totals) << "\n\nLesson   pairs    new  learning  known  retired | in use  held back  retired\n";
     for (const TLessonPairs& l : figures.lessons) {
         char line[160];
         std::snprintf(line, sizeof line, "%6d %7d %6d %9d %6d %8d | %6d %10d %8d\n", l.number, l.pairs, l.newPairs,
@@ -113,7 +143,7 @@ std::string Json(const TFigures& figures, double today) {
     std::ostringstream out;
     out << "{\"today\": \"" << DayLabel(today) << "\", \"pairs\": " << totals.pairs << ", \"reviews\": " << totals.reviews
         << ", \"secondsAnswering\": " << Seconds(totals.secondsAnswering) << ", \"daysInARow\": " << totals.daysInARow
-        << ",\n \"lessons\": [";
+        << ModesJson(totals) << ",\n \"lessons\": [";
     const char* separator = "";
     for (const TLessonPairs& l : figures.lessons) {
         out << separator << "\n  {\"number\": " << l.number << ", \"pairs\": " << l.pairs << ", \"new\": " << l.newPairs

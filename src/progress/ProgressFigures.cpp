@@ -133,6 +133,7 @@ void CountReviews(const TPairHistories& histories, const TLessonChoice& lessons,
             if (!lessons.holds(review.lesson) || review.grade < MemoryModel::Again || review.grade > MemoryModel::Easy)
                 continue;
             ++figures.totals.reviews;
+            ++figures.totals.reviewsByMode[size_t(review.mode)];
             figures.totals.secondsAnswering += review.seconds;
             daysPractised.add(day);
             if (day < start || day > today)

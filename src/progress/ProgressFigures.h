@@ -62,6 +62,8 @@ struct TTotals {
     int pairs = 0;
     int reviews = 0;
     double secondsAnswering = 0;
+    // The reviews by how they were practised, TReviewMode's order.
+    std::array<int, kReviewModes> reviewsByMode{};
     // Days with reviews in a row, up to today, or up to yesterday while today has none yet.
     int daysInARow = 0;
 };

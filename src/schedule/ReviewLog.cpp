@@ -263,6 +263,7 @@ bool ParseBody(std::string_view body, TLogLine& line) {
         line.word2.clear();
         line.grade = 0;
         line.seconds = 0;
+        line.mode = TReviewMode::Classic;
         size_t count = 0;
         while (!f.atEnd()) {
             if (line.renames.size() <= count)
@@ -277,19 +278,24 @@ bool ParseBody(std::string_view body, TLogLine& line) {
         line.renames.resize(count);
         return count > 0;
     }
-    // A review has exactly six fields, cut from the body in place: a log has a million of them.
-    std::string_view fields[6];
+    // A review has six fields and the mode as an optional seventh, cut from the body in place: a
+    // log has a million of them.
+    std::string_view fields[7];
     size_t count = 0;
     for (size_t from = 0;;) {
         const size_t tab = body.find('\t', from);
-        if (count == 6)
+        if (count == 7)
             return false;
         fields[count++] = body.substr(from, tab - from);
         if (tab == std::string_view::npos)
             break;
         from = tab + 1;
     }
-    if (count != 6)
+    if (count < 6)
+        return false;
+    // A classic review never writes its mode; a line that names it is no line this program wrote.
+    const std::optional<TReviewMode> mode = count == 7 ? ModeNamed(fields[6]) : TReviewMode::Classic;
+    if (!mode || (count == 7 && *mode == TReviewMode::Classic))
         return false;
     const auto lesson = Number<int>(fields[0]);
     const auto direction = Number<int>(fields[1]);
@@ -306,6 +312,7 @@ bool ParseBody(std::string_view body, TLogLine& line) {
     line.direction = *direction;
     line.grade = *grade;
     line.seconds = *seconds;
+    line.mode = *mode;
     line.renames.clear();
     return true;
 }
@@ -461,7 +468,7 @@ public:
         if (line.kind == TLogLine::Review) {
             const std::optional<double> day = utc ? LocalDayOf(*utc, offsetSlot, offset) : std::nullopt;
             if (day)
-                Await(line, {*day, line.grade, line.seconds, line.lesson});
+                Await(line, {*day, line.grade, line.seconds, line.lesson, line.mode});
             return;
         }
         TakePending();
@@ -657,6 +664,23 @@ std::string PathFor(const std::string& langFilePath) {
     return (hasExtension ? langFilePath.substr(0, dot) : langFilePath) + ".lexlog";
 }
 
+namespace {
+
+constexpr std::string_view kModeNames[kReviewModes] = {"classic", "typed", "chosen", "heard"};
+
+} // namespace
+
+std::string_view ModeName(TReviewMode mode) {
+    return kModeNames[size_t(mode)];
+}
+
+std::optional<TReviewMode> ModeNamed(std::string_view name) {
+    for (size_t k = 0; k < std::size(kModeNames); ++k)
+        if (kModeNames[k] == name)
+            return TReviewMode(k);
+    return std::nullopt;
+}
+
 std::string Format(const TLogLine& line) {
     std::string body;
     if (line.kind == TLogLine::Rename) {
@@ -670,6 +694,8 @@ std::string Format(const TLogLine& line) {
         body = std::to_string(line.lesson) + '\t' + std::to_string(line.direction) + '\t' +
                Escaped(line.word1) + '\t' + Escaped(line.word2) + '\t' + std::to_string(line.grade) + '\t' +
                seconds;
+        if (line.mode != TReviewMode::Classic)
+            body += '\t' + std::string(ModeName(line.mode));
     }
     const std::string time = line.time + '\t';
     return time + CheckField(Crc32(Crc32(0, time), body)) + '\t' + body;

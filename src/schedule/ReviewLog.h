@@ -4,14 +4,16 @@
 // ("<name>.lexlog"), one line per graded review, appended and flushed at every grade. It is the
 // only thing the scheduling stores: every pair's memory state follows from replaying its lines.
 //
-//   time <TAB> #check <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds
+//   time <TAB> #check <TAB> lesson <TAB> direction <TAB> word 1 <TAB> word 2 <TAB> grade <TAB> seconds [<TAB> mode]
 //   time <TAB> #check <TAB> rename <TAB> old word 1 <TAB> old word 2 <TAB> new word 1 <TAB> new word 2 ...
 //
 // The time ("2026-12-15T14:03:22Z") is UTC, so the lines of a log sort by it as text. The check,
 // "#" and eight hex digits, is the CRC-32 of the line without it: a line cut short by a crash or a
 // full disk, later closed by another line's end, never reads as a different line. Lines without the
 // check, as earlier versions wrote them, still read. Direction 1 means the first language was
-// presented, 2 the second. Words are kept with "\" written "\\", a tab "\t", a line break "\n" and
+// presented, 2 the second. The mode says how the pair was practised: "typed", "chosen" or "heard";
+// the classic card writes none, so its lines read as they always did and older programs still read
+// them, and a line without it counts as classic. Words are kept with "\" written "\\", a tab "\t", a line break "\n" and
 // a carriage return "\r". A rename line carries the histories of pairs whose words were changed in
 // one save over to their new words, all at once; a pair named as its own new words keeps its
 // history as well (its words are still in use elsewhere). Lines starting with "#" are remarks. A
@@ -38,6 +40,11 @@ struct TRename {
 };
 using TRenames = std::vector<TRename>;
 
+// How a review was practised: on the classic card (graded by the learner), by typing the answer,
+// by choosing it among four, or by typing what was heard.
+enum class TReviewMode { Classic, Typed, Chosen, Heard };
+inline constexpr int kReviewModes = 4;
+
 struct TLogLine {
     enum Kind { Review, Rename };
     Kind kind = Review;
@@ -50,6 +57,7 @@ struct TLogLine {
     double seconds = 0;
     // A rename line's changes, all of one save.
     TRenames renames;
+    TReviewMode mode = TReviewMode::Classic;
     bool operator==(const TLogLine&) const = default;
 };
 
@@ -85,6 +93,7 @@ struct TPairReview {
     int grade = 0;
     double seconds = 0;
     int lesson = 0;
+    TReviewMode mode = TReviewMode::Classic;
 };
 // A pair's reviews in time order and the memory state they leave, worked out as the reviews come
 // in, so that a day's list of many pairs needs no replay of each.
@@ -123,6 +132,11 @@ namespace ReviewLog {
 
 // The log that belongs to a language file: its name with the extension ".lexlog".
 std::string PathFor(const std::string& langFilePath);
+
+// The mode's name in a log line ("classic", "typed", "chosen", "heard"), and back; nullopt for a
+// name that is none of them.
+std::string_view ModeName(TReviewMode mode);
+std::optional<TReviewMode> ModeNamed(std::string_view name);
 
 // One line without its line end, with its check.
 std::string Format(const TLogLine& line);

@@ -12,6 +12,8 @@
 #include "GeneralUtil.h"
 #include "IniFileHandler.h"
 #include "LangFHandler.h"
+#include "PracticeTexts.h"
+#include "PracticeWnd.h"
 #include "PropertyDlg.h"
 #include "QtText.h"
 #include "ReviewLog.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -1330,6 +1333,29 @@ TEST_F(MainWndTest, ReadOnlySettingsAreNamedOnceAndTheProgramGoesOnWithoutWritin
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(program.readIni(), before);
+}
+
+TEST_F(MainWndTest, TheWayOfAnsweringBesideThePresentedLanguageOpensItsWindow) {
+    completeFolder();
+    open();
+    QComboBox* modes = child<QComboBox>("cbxPracticeMode");
+    ASSERT_EQ(modes->count(), 4);
+    EXPECT_EQ(modes->currentIndex(), 0) << "the classic card stays the default";
+    for (int mode = 0; mode < 4; ++mode)
+        EXPECT_EQ(modes->itemText(mode), toQ(texts("EN").GetText(PracticeText::kModeClassic + mode)));
+    modes->setFocus();
+    QTest::keyClick(modes, Qt::Key_Down);
+    EXPECT_EQ(modes->currentIndex(), 1);
+    window->btnExerciseRunClick();
+    EXPECT_EQ(window->ExerciseWindow(), nullptr);
+    TPracticeWnd* practice = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TPracticeWnd*>(widget); found && found->isVisible())
+            practice = found;
+    ASSERT_NE(practice, nullptr);
+    EXPECT_EQ(practice->run().mode(), TReviewMode::Typed);
+    EXPECT_GT(practice->run().count(), 0u);
+    practice->close();
 }
 
 } // namespace

@@ -262,6 +262,35 @@ TEST_F(ProgressFigures, ExportsNameTheirColumnsAndGiveOneLinePerBar) {
     EXPECT_NE(Progress::Text(figures, kToday).find("Reviews: 2"), std::string::npos);
 }
 
+TEST_F(ProgressFigures, ReviewsCountPerModeAndOnlyClassicOnesLeaveTheOutputAsItWas) {
+    const TLangFHandler file = MakeFile();
+    const std::string classicLog = LogContent({{7, 8, 1, 1, "a", 3}, {0, 8, 1, 1, "b", 2}});
+    const Progress::TFigures classic = Progress::Compute(file, Histories(classicLog), Request());
+    EXPECT_EQ(classic.totals.reviewsByMode, (std::array<int, kReviewModes>{2, 0, 0, 0}));
+    EXPECT_EQ(Progress::Json(classic, kToday).find("reviewsByMode"), std::string::npos);
+    EXPECT_EQ(Progress::Text(classic, kToday).find("by mode"), std::string::npos);
+
+    std::string log = classicLog;
+    int minute = 0;
+    for (TReviewMode mode : {TReviewMode::Typed, TReviewMode::Typed, TReviewMode::Heard}) {
+        TLogLine line;
+        line.time = ReviewLog::TimeText((long long)(std::floor(kToday) - 1) * 86400 + 9 * 3600 + 60 * minute++);
+        line.lesson = 2;
+        line.word1 = "e";
+        line.word2 = "E";
+        line.grade = 3;
+        line.seconds = 4;
+        line.mode = mode;
+        log += ReviewLog::Format(line) + '\n';
+    }
+    const Progress::TFigures mixed = Progress::Compute(file, Histories(log), Request());
+    EXPECT_EQ(mixed.totals.reviewsByMode, (std::array<int, kReviewModes>{2, 2, 0, 1}));
+    EXPECT_NE(Progress::Json(mixed, kToday).find("\"reviewsByMode\": {\"classic\": 2, \"typed\": 2, \"chosen\": 0, \"heard\": 1}"),
+              std::string::npos);
+    EXPECT_NE(Progress::Text(mixed, kToday).find("Reviews by mode: classic 2, typed 2, chosen 0, heard 1"),
+              std::string::npos);
+}
+
 TEST(ProgressDayLabel, CountsCalendarDaysFrom1970) {
     EXPECT_EQ(Progress::DayLabel(0), "1970-01-01");
     EXPECT_EQ(Progress::DayLabel(kToday), "2026-12-15");

@@ -6,6 +6,7 @@
 
 #include "FileUtil.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -440,3 +441,43 @@ TEST_F(ReviewLogTest, LinesDatedLaterThanTomorrowAreLeftOut) {
             EXPECT_LT(review.day, *ReviewLog::LocalDay("2026-12-17T00:00:00Z"));
     }
 }
+
+namespace {
+
+TEST(ReviewLogModes, TheModeIsAnOptionalLastFieldAndClassicWritesNone) {
+    TLogLine classic = ReviewLine("2026-12-15T14:03:22Z", "house", "casa", 3);
+    const std::string classicText = ReviewLog::Format(classic);
+    EXPECT_EQ(std::count(classicText.begin(), classicText.end(), '\t'), 7);
+    EXPECT_EQ(ReviewLog::Parse(classicText)->mode, TReviewMode::Classic);
+    for (TReviewMode mode : {TReviewMode::Typed, TReviewMode::Chosen, TReviewMode::Heard}) {
+        TLogLine line = classic;
+        line.mode = mode;
+        const std::string text = ReviewLog::Format(line);
+        EXPECT_EQ(text.substr(text.rfind('\t') + 1), ReviewLog::ModeName(mode));
+        EXPECT_EQ(ReviewLog::Parse(text), line);
+    }
+}
+
+TEST(ReviewLogModes, LinesWithoutCheckOrModeReadAsClassicAndUnknownModesDoNot) {
+    const std::string old = "2026-12-15T14:03:22Z\t1\t1\thouse\tcasa\t3\t2.5";
+    ASSERT_TRUE(ReviewLog::Parse(old));
+    EXPECT_EQ(ReviewLog::Parse(old)->mode, TReviewMode::Classic);
+    EXPECT_EQ(ReviewLog::Parse(old + "\ttyped")->mode, TReviewMode::Typed);
+    for (const char* field : {"\tclassic", "\tsung", "\t", "\ttyped\tmore"})
+        EXPECT_FALSE(ReviewLog::Parse(old + field)) << field;
+}
+
+TEST(ReviewLogModes, TheReplayKeepsEachReviewsMode) {
+    TLogLine typed = ReviewLine("2026-12-15T14:03:22Z", "house", "casa", 3);
+    typed.mode = TReviewMode::Typed;
+    const TLogLine classic = ReviewLine("2026-12-16T14:03:22Z", "house", "casa", 3);
+    const TPairHistories histories = ReviewLog::Replay({typed, classic});
+    const auto& reviews = histories.at({"house", "casa", 1}).reviews;
+    ASSERT_EQ(reviews.size(), 2u);
+    EXPECT_EQ(reviews[0].mode, TReviewMode::Typed);
+    EXPECT_EQ(reviews[1].mode, TReviewMode::Classic);
+    const ReviewLog::TReplayed replayed = ReviewLog::ReplayContent(Lines({typed, classic}), kNow, 64);
+    EXPECT_EQ(replayed.histories.at({"house", "casa", 1}).reviews[0].mode, TReviewMode::Typed);
+}
+
+} // namespace

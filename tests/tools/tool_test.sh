@@ -708,10 +708,35 @@ case_stats() {
     run 2 stats $bad
     grep -q "Usage: lexarium-tool stats" err.txt || fail "stats $bad: no usage text"
   done
+
+  # Reviews made otherwise than on the classic card are counted per mode.
+  printf '2026-12-10T08:00:00Z\t1\t1\thouse\tHaus\t3\t4\n2026-12-13T08:00:00Z\t1\t1\thouse\tHaus\t3\t6\ttyped\n2026-12-14T08:00:00Z\t3\t1\tto go\tgehen\t1\t2.5\theard\n' >example.lexlog
+  run 0 stats example.lang --json --today 2026-12-15
+  grep -q '"reviewsByMode": {"classic": 1, "typed": 1, "chosen": 0, "heard": 1}' out.txt || fail "modes: $(head -1 out.txt)"
+}
+
+case_checkanswer() {
+  run 0 check-answer "canción" "cancion"
+  [ "$(cat out.txt)" = '{"verdict": "almost", "grade": 2, "diff": [{"op": "same", "expected": "c", "typed": "c"}, {"op": "same", "expected": "a", "typed": "a"}, {"op": "same", "expected": "n", "typed": "n"}, {"op": "same", "expected": "c", "typed": "c"}, {"op": "same", "expected": "i", "typed": "i"}, {"op": "wrong", "expected": "ó", "typed": "o"}, {"op": "same", "expected": "n", "typed": "n"}]}' ] ||
+    fail "almost: $(cat out.txt)"
+  run 0 check-answer --ignore-accents --ignore-case "Ёлка; ель" "елка"
+  grep -q '^{"verdict": "correct", "grade": 3,' out.txt || fail "options: $(cat out.txt)"
+  # A combining sequence stays one piece, and quotes are escaped.
+  run 0 check-answer "$(printf 'e\xcc\x81\"')" 'x"'
+  grep -q '{"op": "wrong", "expected": "é", "typed": "x"}, {"op": "same", "expected": "\\"", "typed": "\\""}' out.txt ||
+    fail "grapheme pieces: $(cat out.txt)"
+  run 0 check-answer --ignore-punctuation "¿Qué?" "Que"
+  grep -q '"verdict": "wrong"' out.txt || fail "accents counted: $(cat out.txt)"
+  local bad
+  for bad in "" "one" "a b c" "--ignore-all a b"; do
+    # shellcheck disable=SC2086
+    run 2 check-answer $bad
+    grep -q "Usage: lexarium-tool check-answer" err.txt || fail "check-answer $bad: no usage text"
+  done
 }
 
 case "$CASE" in
-roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule | import | export | stats) "case_$CASE" ;;
+roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule | import | export | stats | checkanswer) "case_$CASE" ;;
 *)
   echo "unknown case $CASE" >&2
   exit 2
