@@ -100,8 +100,11 @@ inline QStringList UnreachedByTab(QWidget* window) {
 
 // The relative luminance and contrast ratio of the web's accessibility guidelines.
 inline double Luminance(const QColor& colour) {
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
 }
 
 inline double ContrastRatio(const QColor& a, const QColor& b) {
@@ -110,8 +113,8 @@ inline double ContrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-inline QPalette MakePalette(const QColor& window, const QColor& text, const QColor& base, const QColor& highlight,
-                            const QColor& highlightedText) {
+inline QPalette MakePalette(const QColor& window, const QColor& text, const QColor& base,
+                            const QColor& highlight, const QColor& highlightedText) {
     QPalette palette(text, window, window.lighter(130), window.darker(160), window.darker(120), text, base);
     palette.setColor(QPalette::Button, window);
     palette.setColor(QPalette::ButtonText, text);
@@ -145,8 +148,10 @@ inline std::vector<NamedPalette> DesktopPalettes() {
 // the window: "cbNewLoad WindowText/Window 3.1".
 inline QStringList PoorContrasts(QWidget* window) {
     static const std::pair<QPalette::ColorRole, QPalette::ColorRole> kPairs[] = {
-        {QPalette::WindowText, QPalette::Window},     {QPalette::Text, QPalette::Base},
-        {QPalette::ButtonText, QPalette::Button},     {QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::HighlightedText, QPalette::Highlight},
         {QPalette::ToolTipText, QPalette::ToolTipBase}};
     QStringList poor;
     const QList<QWidget*> children = window->findChildren<QWidget*>();
@@ -155,8 +160,8 @@ inline QStringList PoorContrasts(QWidget* window) {
     for (QWidget* widget : widgets) {
         const QPalette palette = widget->palette();
         for (const auto& [text, ground] : kPairs) {
-            const double ratio = ContrastRatio(palette.color(QPalette::Active, text),
-                                               palette.color(QPalette::Active, ground));
+            const double ratio =
+                ContrastRatio(palette.color(QPalette::Active, text), palette.color(QPalette::Active, ground));
             if (ratio < 4.5)
                 poor << QStringLiteral("%1 %2/%3 %4")
                             .arg(Describe(widget))
@@ -172,8 +177,9 @@ inline QStringList PoorContrasts(QWidget* window) {
 class AnnouncementRecorder {
 public:
     AnnouncementRecorder() {
-        AnnounceTesting::SetListener(
-            [this](QObject* source, const QString& text) { heard.push_back({source, text}); });
+        AnnounceTesting::SetListener([this](QObject* source, const QString& text) {
+            heard.push_back({source, text});
+        });
     }
     ~AnnouncementRecorder() { AnnounceTesting::SetListener({}); }
     AnnouncementRecorder(const AnnouncementRecorder&) = delete;

@@ -97,10 +97,10 @@ TFileCount countFile(const TFileCountRequest& request, const std::stop_token& st
     return result;
 }
 
-
 // A button that shows only a picture is named by the menu entry that does the same, and its hint
 // (which screen readers give as its description) names the key.
-void NamePictureButton(QToolButton& button, const QString& caption, const QString& hint, const QKeySequence& key) {
+void NamePictureButton(QToolButton& button, const QString& caption, const QString& hint,
+                       const QKeySequence& key) {
     button.setAccessibleName(NameFromCaption(caption));
     button.setToolTip(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
 }
@@ -478,11 +478,6 @@ bool tMainWindow::ApplyAppLanguage() {
     cbResetPrio.setToolTip(text(6));
     panelLangFile.setToolTip(text(7));
     labelSelUnits.setToolTip(text(8));
-    NamePictureButton(btnExerciseRun, text(14), text(9), mExerciseRun.shortcut());
-    NamePictureButton(btnGeneralProperty, text(15), text(10), mExerciseGenSettings.shortcut());
-    NamePictureButton(btnEditExercise, text(16), text(11), mExerciseEditLessons.shortcut());
-    NamePictureButton(btnProgress, text(177), text(178), mExerciseProgress.shortcut());
-    NamePictureButton(btnHelp, text(21), text(12), QKeySequence(Qt::Key_F1));
     mExercise.setTitle(text(13));
     mExerciseRun.setText(text(14));
     mExerciseGenSettings.setText(text(15));
@@ -503,6 +498,12 @@ bool tMainWindow::ApplyAppLanguage() {
 
     SetHelpLanguage(appLanguage);
     applyQtTranslation();
+    // After Qt's translation, which words the keys the hints name ("Strg+Eingabe").
+    NamePictureButton(btnExerciseRun, text(14), text(9), mExerciseRun.shortcut());
+    NamePictureButton(btnGeneralProperty, text(15), text(10), mExerciseGenSettings.shortcut());
+    NamePictureButton(btnEditExercise, text(16), text(11), mExerciseEditLessons.shortcut());
+    NamePictureButton(btnProgress, text(177), text(178), mExerciseProgress.shortcut());
+    NamePictureButton(btnHelp, text(21), text(12), QKeySequence(Qt::Key_F1));
     refreshExerciseWindowTexts();
     if (progressWnd)
         progressWnd->ApplyTexts(appLanguage);

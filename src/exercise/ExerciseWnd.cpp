@@ -631,7 +631,8 @@ void TExerciseDlg::btnGradeClick(int grade) {
     if (const std::optional<std::array<int, 4>> days = GradeDays())
         Announce(graphic.groundImage(),
                  Text(AccessTexts::kGradeTaken)
-                     .arg(Text(165 + grade - 1), toQ(appLangHandler->GetCountText(kTextDays, (*days)[size_t(grade - 1)]))));
+                     .arg(Text(165 + grade - 1),
+                          toQ(appLangHandler->GetCountText(kTextDays, (*days)[size_t(grade - 1)]))));
     if (const rWordData* entry = CurrentEntry()) {
         const rWordData graded = *entry;
         if (grade == MemoryModel::Again) {
@@ -680,10 +681,10 @@ void TExerciseDlg::GoOnAfterGrade() {
 void TExerciseDlg::ShowGradeCaptions() {
     const std::optional<std::array<int, 4>> days = GradeDays();
     for (int g = 0; g < int(btnGrade.size()); ++g)
-        btnGrade[size_t(g)].setText(
-            days ? Text(165 + g) + QStringLiteral(" · ") +
-                       toQ(appLangHandler->GetCountText(kTextDays, (*days)[size_t(g)]))
-                 : Text(165 + g));
+        btnGrade[size_t(g)].setText(days
+                                        ? Text(165 + g) + QStringLiteral(" · ") +
+                                              toQ(appLangHandler->GetCountText(kTextDays, (*days)[size_t(g)]))
+                                        : Text(165 + g));
 }
 
 std::optional<std::array<int, 4>> TExerciseDlg::GradeDays() {

@@ -11,8 +11,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QStyleOptionFocusRect>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "ProgressWnd.h"
 
 #include "AccessTexts.h"
+#include "Announce.h"
 #include "DaySchedule.h"
 #include "Errors.h"
 #include "FileUtil.h"
@@ -12,10 +13,10 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QDate>
-#include <QHeaderView>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -338,6 +339,8 @@ void TProgressWnd::ApplyTexts(const std::string& languageCode) {
     locale = QLocale(languageCode == "DE" ? QLocale::German : QLocale::English);
     showCaption();
     labelLessons->setText(Text(tLessons));
+    // A list takes no name from its label; a screen reader says it.
+    lbLessons->setAccessibleName(NameFromCaption(Text(tLessons)));
     filling = true;
     cbSpan->setItemText(0, Text(tLast30Days));
     cbSpan->setItemText(1, Text(tLast12Months));

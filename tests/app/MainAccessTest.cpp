@@ -3,9 +3,9 @@
 // keyboard: the picture buttons named like their menu entries with their keys, every control
 // named and reached by Tab in both interface languages, the keys of the commands, and texts that
 // stand out in light, dark and high-contrast palettes.
-#include "MainWnd.h"
 #include "AccessChecks.h"
 #include "ChildNamed.h"
+#include "MainWnd.h"
 #include "ModalAnswer.h"
 
 #include "Announce.h"
@@ -37,7 +37,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(LEX_RUNTIME_DIR "/Text.Db"), dir.filePath("Text.Db")));
         QDir(dir.path()).mkpath("LangFiles");
         TStrVector lines;
-        for (const char* line : {"[General]", "English@German", "[1]", "0=house@Haus# @ *", "1=door@Tür# @ *"})
+        for (const char* line :
+             {"[General]", "English@German", "[1]", "0=house@Haus# @ *", "1=door@Tür# @ *"})
             lines.add(line);
         ASSERT_TRUE(WriteFileBytes(path() + "/LangFiles/words.lang", encodeLines(lines), true));
     }
@@ -51,11 +52,12 @@ protected:
 
     std::string path() const { return QFile::encodeName(dir.path()).toStdString(); }
     void writeIni(const std::string& language) const {
-        const std::string ini = "[Exercise]\nLangFileName=\\LangFiles\\words.lang\nLang1=English\nLang2=German\n"
-                                "FirstLang=True\nMaxWords=300\n\n[AvailableUnits]\n0=1\nNbrUnits=1\n\n"
-                                "[ExerciseWords]\nNbrWords=0\n\n[GeneralProperty]\nAutoPresent=False\n\n"
-                                "[Application]\nLanguage=" +
-                                language + "\n";
+        const std::string ini =
+            "[Exercise]\nLangFileName=\\LangFiles\\words.lang\nLang1=English\nLang2=German\n"
+            "FirstLang=True\nMaxWords=300\n\n[AvailableUnits]\n0=1\nNbrUnits=1\n\n"
+            "[ExerciseWords]\nNbrWords=0\n\n[GeneralProperty]\nAutoPresent=False\n\n"
+            "[Application]\nLanguage=" +
+            language + "\n";
         QFile file(dir.filePath("Lexarium.Ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(ini.data(), qint64(ini.size()));
@@ -89,16 +91,17 @@ TEST_F(MainAccessTest, ThePictureButtonsAreNamedLikeTheirMenuEntriesAndTellTheir
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         open(c.language);
-        const char* const buttons[] = {"btnExerciseRun", "btnGeneralProperty", "btnEditExercise", "btnProgress",
-                                       "btnHelp"};
+        const char* const buttons[] = {"btnExerciseRun", "btnGeneralProperty", "btnEditExercise",
+                                       "btnProgress", "btnHelp"};
         const char* const actions[] = {"mExerciseRun", "mExerciseGenSettings", "mExerciseEditLessons",
                                        "mExerciseProgress", nullptr};
         for (size_t i = 0; i < std::size(buttons); ++i) {
             auto* button = ChildNamed<QToolButton>(window.get(), buttons[i]);
             const QString buttonName = name(button);
             EXPECT_FALSE(buttonName.isEmpty()) << buttons[i];
-            if (!c.names.empty())
+            if (!c.names.empty()) {
                 EXPECT_EQ(buttonName, c.names[i]);
+            }
             // The menu entry doing the same carries the key the button's description names.
             const QKeySequence key = actions[i] != nullptr
                                          ? ChildNamed<QAction>(window.get(), actions[i])->shortcut()
@@ -106,8 +109,9 @@ TEST_F(MainAccessTest, ThePictureButtonsAreNamedLikeTheirMenuEntriesAndTellTheir
             EXPECT_FALSE(key.isEmpty()) << buttons[i];
             EXPECT_TRUE(description(button).endsWith("(" + key.toString(QKeySequence::NativeText) + ")"))
                 << description(button).toStdString();
-            if (actions[i] != nullptr)
+            if (actions[i] != nullptr) {
                 EXPECT_EQ(buttonName, NameFromCaption(ChildNamed<QAction>(window.get(), actions[i])->text()));
+            }
         }
         window.reset();
     }

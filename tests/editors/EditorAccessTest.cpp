@@ -47,18 +47,18 @@ protected:
         std::function<std::unique_ptr<QWidget>()> make;
     };
     std::vector<Dialog> dialogs() {
-        return {{"settings", [this] { return std::make_unique<TDlgProperty>(nullptr, &texts, ini.get()); }},
-                {"exercise editor",
-                 [this] { return std::make_unique<TEditExerciseDlg>(nullptr, &texts, ini.get(), &mainFile); }},
-                {"lesson editor",
-                 [this] {
-                     auto editor = std::make_unique<TeditLessonDlg>(nullptr, &texts, ini.get(), &mainFile);
-                     editor->setup("English", "German", &used, 100, &lesson, false);
-                     return std::unique_ptr<QWidget>(std::move(editor));
-                 }},
-                {"import", [this] {
-                     return std::make_unique<TImportDlg>(nullptr, &texts, ini.get(), &target, &source);
-                 }}};
+        return {
+            {"settings", [this] { return std::make_unique<TDlgProperty>(nullptr, &texts, ini.get()); }},
+            {"exercise editor",
+             [this] { return std::make_unique<TEditExerciseDlg>(nullptr, &texts, ini.get(), &mainFile); }},
+            {"lesson editor",
+             [this] {
+                 auto editor = std::make_unique<TeditLessonDlg>(nullptr, &texts, ini.get(), &mainFile);
+                 editor->setup("English", "German", &used, 100, &lesson, false);
+                 return std::unique_ptr<QWidget>(std::move(editor));
+             }},
+            {"import",
+             [this] { return std::make_unique<TImportDlg>(nullptr, &texts, ini.get(), &target, &source); }}};
     }
 
     TLesson lesson;

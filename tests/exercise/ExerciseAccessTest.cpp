@@ -2,9 +2,9 @@
 // The exercise window for a learner who listens instead of looking: the card read through Qt's
 // accessibility interface before and after the answer, the changes announced as they happen,
 // every control named and reached by Tab, the palette's contrast, and the run without motion.
-#include "ExerciseWnd.h"
 #include "AccessChecks.h"
 #include "ChildNamed.h"
+#include "ExerciseWnd.h"
 #include "editors/EditorTestSupport.h"
 
 #include "AccessTexts.h"
@@ -30,9 +30,8 @@ protected:
         EditorEnv::SetUp();
         auto lesson = std::make_shared<TLesson>();
         lesson->number = 1;
-        for (const auto& [number, words] :
-             std::vector<std::pair<int, std::pair<const char*, const char*>>>{{0, {"house", "Haus"}},
-                                                                               {1, {"tree", "Baum"}}}) {
+        for (const auto& [number, words] : std::vector<std::pair<int, std::pair<const char*, const char*>>>{
+                 {0, {"house", "Haus"}}, {1, {"tree", "Baum"}}}) {
             TWordPear* pair = lesson->newPair(number);
             pair->word1 = words.first;
             pair->word2 = words.second;
@@ -57,13 +56,15 @@ protected:
     }
 
     TExerciseDlg& Show() {
-        dlg = std::make_unique<TExerciseDlg>(nullptr, &texts, &langFile, ini.get(), [] { return true; }, [] {});
+        dlg = std::make_unique<TExerciseDlg>(
+            nullptr, &texts, &langFile, ini.get(), [] { return true; }, [] {});
         dlg->show();
         dlg->formActivate();
         return *dlg;
     }
     void DriveGraphics() {
-        for (int steps = 0; (dlg->cardFlying || dlg->cardWiping || dlg->letterWriting) && steps < 1000; ++steps)
+        for (int steps = 0; (dlg->cardFlying || dlg->cardWiping || dlg->letterWriting) && steps < 1000;
+             ++steps)
             dlg->timerGraphicTimer();
     }
     QWidget* Card() { return dlg->graphicOutput().groundImage(); }

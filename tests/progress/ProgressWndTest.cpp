@@ -648,8 +648,10 @@ TEST_F(ProgressWndTest, AWindowClosedWhileCountingReportsNothingAndCountsWhenSho
 TEST_F(ProgressWndTest, TheChartsFiguresStandInATableReachedByKeyboard) {
     open(source());
     const Progress::TFigures& figures = window->Figures();
-    const std::string csvs[] = {Progress::ReviewsCsv(figures), Progress::DueAheadCsv(figures, DaySchedule::DayOf(DayClock::Now())),
+    const std::string csvs[] = {Progress::ReviewsCsv(figures),
+                                Progress::DueAheadCsv(figures, DaySchedule::DayOf(DayClock::Now())),
                                 Progress::RetentionCsv(figures), Progress::LessonsCsv(figures)};
+    QApplication::setActiveWindow(window.get());
     QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(window->btnFiguresTable->isChecked());
     for (int chart = 0; chart < TProgressWnd::ChartCount; ++chart) {
