@@ -10,9 +10,8 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -127,11 +126,11 @@ void TCardSurface::paintEvent(QPaintEvent* event) {
         return;
     }
     p.drawPixmap(QPoint(0, 0), backingStore);
+    // The style's dotted focus frame vanishes on the ground picture: a frame in the palette's
+    // highlight shows where the focus is.
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
     }
 }
 

@@ -306,7 +306,6 @@ void TProgressWnd::buildForm() {
     btnFiguresTable = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
     btnFiguresTable->setObjectName(QStringLiteral("btnFiguresTable"));
     btnFiguresTable->setCheckable(true);
-    btnFiguresTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
     buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
     // No button takes Enter: the window has nothing to accept. Plain words on every button: the
@@ -355,6 +354,8 @@ void TProgressWnd::ApplyTexts(const std::string& languageCode) {
     btnExportPicture->setText(Text(tExportPicture));
     btnExportNumbers->setText(Text(tExportNumbers));
     btnFiguresTable->setText(Text(AccessTexts::kFiguresAsTable));
+    // After the caption, whose setting takes the button's key away.
+    btnFiguresTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     btnFiguresTable->setToolTip(Text(AccessTexts::kFiguresAsTableHint));
     for (int chart = 0; chart < ChartCount; ++chart) {
         pages[chart].view->setAccessibleName(tabCharts->tabText(chart));

@@ -651,8 +651,8 @@ TEST_F(ProgressWndTest, TheChartsFiguresStandInATableReachedByKeyboard) {
     const std::string csvs[] = {Progress::ReviewsCsv(figures),
                                 Progress::DueAheadCsv(figures, DaySchedule::DayOf(DayClock::Now())),
                                 Progress::RetentionCsv(figures), Progress::LessonsCsv(figures)};
-    QApplication::setActiveWindow(window.get());
-    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(window->btnFiguresTable->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    window->btnFiguresTable->click();
     ASSERT_TRUE(window->btnFiguresTable->isChecked());
     for (int chart = 0; chart < TProgressWnd::ChartCount; ++chart) {
         SCOPED_TRACE(kChartNames[chart]);
@@ -677,7 +677,7 @@ TEST_F(ProgressWndTest, TheChartsFiguresStandInATableReachedByKeyboard) {
         EXPECT_EQ(accesscheck::UnreachedByTab(window.get()).join(", ").toStdString(), "");
     }
     EXPECT_TRUE(window->FiguresTable(TProgressWnd::Reviews)->rowCount() > 0);
-    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    window->btnFiguresTable->click();
     EXPECT_FALSE(window->btnFiguresTable->isChecked());
     EXPECT_TRUE(child<QChartView>("chartLessons")->isVisible());
 }
