@@ -97,12 +97,14 @@ TFileCount countFile(const TFileCountRequest& request, const std::stop_token& st
     return result;
 }
 
-// A button that shows only a picture is named by the menu entry that does the same, and its hint
-// (which screen readers give as its description) names the key.
+// A button that shows only a picture is named by the menu entry that does the same; a screen
+// reader describes it by its hint and the key, which the menu shows to the eye.
 void NamePictureButton(QToolButton& button, const QString& caption, const QString& hint,
                        const QKeySequence& key) {
+    button.setToolTip(hint);
     button.setAccessibleName(NameFromCaption(caption));
-    button.setToolTip(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
+    button.setAccessibleDescription(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                                    u')');
 }
 } // namespace
 
