@@ -2,6 +2,7 @@
 #include "MainWnd.h"
 
 #include "QtText.h"
+#include "Announce.h"
 #include "EditExercise.h"
 #include "Errors.h"
 #include "ExerciseWnd.h"
@@ -98,6 +99,15 @@ TFileCount countFile(const TFileCountRequest& request, const std::stop_token& st
     return result;
 }
 
+// A button that shows only a picture is named by the menu entry that does the same; a screen
+// reader describes it by its hint and the key, which the menu shows to the eye.
+void NamePictureButton(QToolButton& button, const QString& caption, const QString& hint,
+                       const QKeySequence& key) {
+    button.setToolTip(hint);
+    button.setAccessibleName(NameFromCaption(caption));
+    button.setAccessibleDescription(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                                    u')');
+}
 } // namespace
 
 // ---------------------------------------------------------------- TElidingLabel
@@ -279,6 +289,12 @@ void tMainWindow::buildForm() {
     mExerciseProgress.setText(QStringLiteral("&Progress..."));
     mExerciseExit.setObjectName(QStringLiteral("mExerciseExit"));
     mExerciseExit.setText(QStringLiteral("E&xit"));
+    // Every command has a key of its own; the picture buttons name the key of their entry.
+    mExerciseRun.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    mExerciseGenSettings.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    mExerciseEditLessons.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mExerciseProgress.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mExerciseExit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mExercise.addActions(
         {&mExerciseRun, &mExerciseGenSettings, &mExerciseEditLessons, &mExerciseProgress, &mExerciseExit});
 
@@ -474,11 +490,6 @@ bool tMainWindow::ApplyAppLanguage() {
     cbResetPrio.setToolTip(text(6));
     panelLangFile.setToolTip(text(7));
     labelSelUnits.setToolTip(text(8));
-    btnExerciseRun.setToolTip(text(9));
-    btnGeneralProperty.setToolTip(text(10));
-    btnEditExercise.setToolTip(text(11));
-    btnProgress.setToolTip(text(178));
-    btnHelp.setToolTip(text(12));
     mExercise.setTitle(text(13));
     mExerciseRun.setText(text(14));
     mExerciseGenSettings.setText(text(15));
@@ -499,6 +510,12 @@ bool tMainWindow::ApplyAppLanguage() {
 
     SetHelpLanguage(appLanguage);
     applyQtTranslation();
+    // After Qt's translation, which words the keys the hints name ("Strg+Eingabe").
+    NamePictureButton(btnExerciseRun, text(14), text(9), mExerciseRun.shortcut());
+    NamePictureButton(btnGeneralProperty, text(15), text(10), mExerciseGenSettings.shortcut());
+    NamePictureButton(btnEditExercise, text(16), text(11), mExerciseEditLessons.shortcut());
+    NamePictureButton(btnProgress, text(177), text(178), mExerciseProgress.shortcut());
+    NamePictureButton(btnHelp, text(21), text(12), QKeySequence(Qt::Key_F1));
     refreshExerciseWindowTexts();
     if (progressWnd)
         progressWnd->ApplyTexts(appLanguage);

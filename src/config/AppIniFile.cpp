@@ -76,6 +76,7 @@ void TAppIniFile::LoadGeneralProperties() {
     delayAnswer = iniFile->ReadInteger("GeneralProperty", "DelayAnswer", 10);
     voicePresent = iniFile->ReadInteger("GeneralProperty", "VoicePresent", 0);
     showTable = iniFile->ReadBoolText("GeneralProperty", "ShowTable", true);
+    reduceMotion = iniFile->ReadBoolText("GeneralProperty", "ReduceMotion", false);
     speakWithoutRecording = iniFile->ReadBoolText("GeneralProperty", "SpeakWithoutRecording", true);
     scheduleByDays = iniFile->ReadBoolText("GeneralProperty", "ScheduleByDays", false);
     desiredRetention = std::clamp(iniFile->ReadInteger("GeneralProperty", "DesiredRetention", 90),
@@ -102,6 +103,8 @@ void TAppIniFile::SaveGeneralProperties() {
     // their defaults, so that the file of a classic learner stays as it was.
     if (msPerLetter != kDefaultMsPerLetter || HasKey("GeneralProperty", "MsPerLetter"))
         iniFile->WriteInteger("GeneralProperty", "MsPerLetter", msPerLetter);
+    if (reduceMotion || HasKey("GeneralProperty", "ReduceMotion"))
+        iniFile->WriteBoolText("GeneralProperty", "ReduceMotion", reduceMotion);
     if (scheduleByDays || HasKey("GeneralProperty", "ScheduleByDays"))
         iniFile->WriteBoolText("GeneralProperty", "ScheduleByDays", scheduleByDays);
     if (desiredRetention != 90 || HasKey("GeneralProperty", "DesiredRetention"))

@@ -63,6 +63,8 @@ public:
     int32_t delayAnswer = 10;
     int32_t voicePresent = 0;
     bool showTable = true;
+    // The card appears without flight and wipe, and the answer without letter-by-letter writing.
+    bool reduceMotion = false;
     // A side without a recording is spoken by speech synthesis.
     bool speakWithoutRecording = true;
     // Learning by days instead of by priorities: the desired retention in percent (80 to 97)

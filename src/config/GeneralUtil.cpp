@@ -392,6 +392,9 @@ bool putContentsIntoScrollArea(QWidget* window) {
         return window->minimumSize() == window->maximumSize();
     auto* scrollArea = new QScrollArea;
     scrollArea->setObjectName(kFittingAreaName);
+    // Tab goes to the controls inside; the area itself is no stop of its own, and it scrolls to
+    // the control that takes the focus.
+    scrollArea->setFocusPolicy(Qt::NoFocus);
     scrollArea->setWidgetResizable(true);
     scrollArea->setFrameShape(QFrame::NoFrame);
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {

@@ -375,6 +375,7 @@ void TEditExerciseDlg::applyTexts() {
     setWindowTitle(text(11));
     exerciseBox->setTitle(framed(51));
     availableLessonBox->setTitle(framed(73));
+    lessonList->setAccessibleName(text(73));
     fileNameBox->setTitle(framed(74));
     labelFile->setText(text(75));
     labelLang1->setText(text(76) + " 1");

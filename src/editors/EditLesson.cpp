@@ -251,6 +251,12 @@ void TeditLessonDlg::buildForm() {
     editWord2 = makeEdit("editWord2");
     editWav1 = makeEdit("editWav1");
     editWav2 = makeEdit("editWav2");
+    // A screen reader names each field by the label before it.
+    labelWord1->setBuddy(editWord1);
+    labelWord2->setBuddy(editWord2);
+    labelWave1->setBuddy(editWav1);
+    labelWave2->setBuddy(editWav2);
+    labelLessonNbr->setBuddy(editLessonNbr);
     setCharacterLimit(editWord1, kWordMaxLength);
     setCharacterLimit(editWord2, kWordMaxLength);
     btnSelectWav1 = makeBrowse("btnSelectWav1");
@@ -504,6 +510,7 @@ void TeditLessonDlg::showTitle() {
     if (!editLessonName->text().isEmpty())
         title += QStringLiteral(" \u2013 ") + editLessonName->text();
     setWindowTitle(title);
+    wordPearList->setAccessibleName(title);
 }
 
 void TeditLessonDlg::showEvent(QShowEvent* event) {

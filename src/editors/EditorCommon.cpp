@@ -62,6 +62,10 @@ void SetButtonHint(QAbstractButton* button, const std::string& hint) {
     if (!key.isEmpty())
         text += " (" + key.toString(QKeySequence::NativeText) + ")";
     button->setToolTip(text);
+    // A button that shows only its picture is named by its hint, so that a screen reader can
+    // say what it does.
+    if (button->text().isEmpty())
+        button->setAccessibleName(toQ(hint));
 }
 
 // Characters are counted by the same rules that step the card's writing.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportDlg.h"
 
+#include "Announce.h"
 #include "GeneralUtil.h"
 #include "QtText.h"
 #include "VoiceChoice.h"
@@ -191,6 +192,7 @@ void TImportDlg::buildForm() {
 
     preview = new QTreeWidget(this);
     preview->setObjectName("preview");
+    preview->setAccessibleName(NameFromCaption(Text(131)));
     preview->setRootIsDecorated(false);
     preview->setUniformRowHeights(true);
     preview->setTextElideMode(Qt::ElideRight);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PropertyDlg.h"
 
+#include "AccessTexts.h"
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
 #include "QtText.h"
@@ -139,9 +140,12 @@ void TDlgProperty::buildForm() {
     cbSpeakWithoutRecording = new QCheckBox("Speak words without a recording", generalBox);
     cbSpeakWithoutRecording->setObjectName("cbSpeakWithoutRecording");
     cbSpeakWithoutRecording->setChecked(true);
+    cbReduceMotion = new QCheckBox("Reduce motion", generalBox);
+    cbReduceMotion->setObjectName("cbReduceMotion");
     auto* generalLayout = new QVBoxLayout(generalBox);
     generalLayout->addWidget(cbShowTable);
     generalLayout->addWidget(cbSpeakWithoutRecording);
+    generalLayout->addWidget(cbReduceMotion);
 
     daysBox = new QGroupBox(" Learning by days ", this);
     daysBox->setObjectName("daysBox");
@@ -221,6 +225,8 @@ void TDlgProperty::applyTexts() {
     cbShowTable->setToolTip(text(43));
     cbSpeakWithoutRecording->setText(text(118));
     cbSpeakWithoutRecording->setToolTip(text(119));
+    cbReduceMotion->setText(text(AccessTexts::kReduceMotion));
+    cbReduceMotion->setToolTip(text(AccessTexts::kReduceMotionHint));
     daysBox->setTitle(Framed(appLangHandler->GetText(162)));
     cbScheduleByDays->setText(text(160));
     cbScheduleByDays->setToolTip(text(161));
@@ -259,6 +265,7 @@ void TDlgProperty::loadSettings() {
     setVoicePresentIndex(appIniFile->voicePresent);
     cbShowTable->setChecked(appIniFile->showTable);
     cbSpeakWithoutRecording->setChecked(appIniFile->speakWithoutRecording);
+    cbReduceMotion->setChecked(appIniFile->reduceMotion);
     cbScheduleByDays->setChecked(appIniFile->scheduleByDays);
     // The spin boxes keep themselves within their ranges.
     spinRetention->setValue(appIniFile->desiredRetention);
@@ -330,6 +337,7 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->voicePresent = voicePresentIndex();
     appIniFile->showTable = cbShowTable->isChecked();
     appIniFile->speakWithoutRecording = cbSpeakWithoutRecording->isChecked();
+    appIniFile->reduceMotion = cbReduceMotion->isChecked();
     appIniFile->scheduleByDays = cbScheduleByDays->isChecked();
     appIniFile->desiredRetention = spinRetention->value();
     appIniFile->newPairsADay = spinNewPairs->value();

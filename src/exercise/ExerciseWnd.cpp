@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExerciseWnd.h"
 
+#include "AccessTexts.h"
+#include "Announce.h"
 #include "CardMetrics.h"
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
@@ -271,6 +273,7 @@ void TExerciseDlg::ApplyTexts() {
     btnStop.setToolTip(Text(66));
     btnNext.setToolTip(Text(67));
     gradeBox.setToolTip(Text(170));
+    graphic.groundImage()->setAccessibleName(Text(AccessTexts::kCard));
     ShowGradeCaptions();
     // The values the run shows speak the new language at once too.
     ShowModeLabel();
@@ -328,6 +331,11 @@ void TExerciseDlg::formShow() {
     mediaManager->setSpeechCacheLimit(uint64_t(appIniFile->speechCacheMB) * 1'000'000);
     for (int side = 1; side <= 2; ++side)
         fileVoices[side - 1] = appIniFile->speakWithoutRecording ? SideVoice(*langFileHandler, side) : std::string();
+    // The voice's name is the language's tag ("de", "en-gb"), which a screen reader speaks in.
+    for (int side = 1; side <= 2; ++side) {
+        const std::string voice = SideVoice(*langFileHandler, side);
+        fileLanguages[side - 1] = voice == kNoVoice ? QString() : toQ(voice);
+    }
     exerciseList.hide();
     ApplyTexts();
     graphic.InitCardGraphics(groundPicture, cardPicture, cardPpi);
@@ -569,6 +577,10 @@ void TExerciseDlg::rbPrioClick(int priority) {
     if (entry == nullptr)
         return;
     const bool wasWithdrawn = entry->prio == kWithdrawn;
+    // Showing the pair's own priority chooses nothing new and is not announced.
+    if (entry->prio != priority)
+        Announce(graphic.groundImage(),
+                 Text(AccessTexts::kPriorityChosen).arg(NameFromCaption(rbPrio[size_t(priority)].text())));
     entry->prio = priority;
     if (priority == kWithdrawn)
         WithdrawPair(*entry);
@@ -616,6 +628,11 @@ void TExerciseDlg::btnGradeClick(int grade) {
     if (!dayPractice || exerciseStep != AwaitGrade)
         return;
     const uint64_t generation = runGeneration;
+    if (const std::optional<std::array<int, 4>> days = GradeDays())
+        Announce(graphic.groundImage(),
+                 Text(AccessTexts::kGradeTaken)
+                     .arg(Text(165 + grade - 1),
+                          toQ(appLangHandler->GetCountText(kTextDays, (*days)[size_t(grade - 1)]))));
     if (const rWordData* entry = CurrentEntry()) {
         const rWordData graded = *entry;
         if (grade == MemoryModel::Again) {
@@ -662,11 +679,17 @@ void TExerciseDlg::GoOnAfterGrade() {
 }
 
 void TExerciseDlg::ShowGradeCaptions() {
-    if (exerciseStep != AwaitGrade || !dayPractice) {
-        for (int g = 0; g < int(btnGrade.size()); ++g)
-            btnGrade[size_t(g)].setText(Text(165 + g));
-        return;
-    }
+    const std::optional<std::array<int, 4>> days = GradeDays();
+    for (int g = 0; g < int(btnGrade.size()); ++g)
+        btnGrade[size_t(g)].setText(days
+                                        ? Text(165 + g) + QStringLiteral(" · ") +
+                                              toQ(appLangHandler->GetCountText(kTextDays, (*days)[size_t(g)]))
+                                        : Text(165 + g));
+}
+
+std::optional<std::array<int, 4>> TExerciseDlg::GradeDays() {
+    if (exerciseStep != AwaitGrade || !dayPractice)
+        return std::nullopt;
     const TWordPear* pair = nullptr;
     if (const rWordData* entry = CurrentEntry())
         pair = FindEntryPair(*langFileHandler, *entry);
@@ -676,11 +699,7 @@ void TExerciseDlg::ShowGradeCaptions() {
         if (found != dayPractice->histories.end())
             state = found->second.state;
     }
-    const std::array<int, 4> days =
-        DaySchedule::GradeIntervals(state, DaySchedule::DayOf(DayClock::Now()), dayPractice->retention);
-    for (int g = 0; g < int(btnGrade.size()); ++g)
-        btnGrade[size_t(g)].setText(Text(165 + g) + QStringLiteral(" · ") +
-                                    toQ(appLangHandler->GetCountText(kTextDays, days[size_t(g)])));
+    return DaySchedule::GradeIntervals(state, DaySchedule::DayOf(DayClock::Now()), dayPractice->retention);
 }
 
 void TExerciseDlg::SetDayPractice(std::optional<DaySchedule::TDayPractice> practice) {
@@ -998,6 +1017,12 @@ void TExerciseDlg::FlyCard() {
         timerGraphic.start();
         return;
     }
+    if (appIniFile->reduceMotion) {
+        // Without motion the card lies in its place at the first step, without frames between.
+        graphic.LandCard();
+        CardLanded();
+        return;
+    }
     const uint64_t generation = runGeneration;
     const int phase = graphic.StepCardFlight();
     // The step let window events run; the window may have closed meanwhile.
@@ -1020,10 +1045,14 @@ const std::string& TExerciseDlg::LineText(int line) const {
 }
 
 void TExerciseDlg::WriteLine(int line, bool atOnce) {
+    if (!letterWriting || writeLine != line)
+        SpeakCardLine(line);
     // One word at a time is written letter by letter: the other line's word is completed
     // before this one starts at its own first letter.
     if (letterWriting && writeLine != line)
         FinishLetterWriting();
+    // Without motion every word stands whole at once.
+    atOnce = atOnce || appIniFile->reduceMotion;
     writeLine = uint8_t(line);
     writeAtOnce = atOnce;
     if (!atOnce && !letterWriting) {
@@ -1041,6 +1070,15 @@ void TExerciseDlg::WriteLine(int line, bool atOnce) {
         Advance();
 }
 
+void TExerciseDlg::SpeakCardLine(int line) {
+    const bool firstSide = FirstLanguagePresented() == (line == 1);
+    const QString text = toQ(LineText(line));
+    graphic.groundImage()->setSpokenLine(line, {text, fileLanguages[firstSide ? 0 : 1]});
+    if (text.isEmpty())
+        return;
+    Announce(graphic.groundImage(), line == 1 ? text : Text(AccessTexts::kAnswerRevealed).arg(text));
+}
+
 void TExerciseDlg::FinishLetterWriting() {
     letterWriting = false;
     timerGraphic.stop();
@@ -1054,7 +1092,8 @@ void TExerciseDlg::WipeCard() {
         timerGraphic.setInterval(kWipeStepMs);
         timerGraphic.start();
     }
-    if (graphic.StepWipe(false))
+    // Without motion the old card goes at once.
+    if (graphic.StepWipe(appIniFile->reduceMotion))
         CardWiped();
 }
 

@@ -167,6 +167,11 @@ private:
     // The grade buttons' captions; while they wait for the grade, with the interval each would
     // give the pair on the card.
     void ShowGradeCaptions();
+    // The days until the pair on the card comes again after each grade; none while no pair waits
+    // for its grade.
+    std::optional<std::array<int, 4>> GradeDays();
+    // Lets screen readers read the word of the line, whose writing starts, and announces it.
+    void SpeakCardLine(int line);
     // After the grade (or a retirement): the next pair, or the end.
     void GoOnAfterGrade();
     // Writes the grade to the log and to the pair's reviews.
@@ -182,6 +187,8 @@ private:
     TAppLangHandler* appLangHandler;
     // The voices of the language file's first and second language, found when the window shows.
     std::string fileVoices[2];
+    // The languages of the file's first and second language as screen readers name them ("de").
+    QString fileLanguages[2];
     std::function<bool()> firstLangPresented;
     std::function<void()> splitExerciseWords;
     std::optional<DaySchedule::TDayPractice> dayPractice;

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GraphicOutput.h"
 
+#include "CardAccessible.h"
+
 #include "QtText.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 
 namespace {
@@ -77,6 +81,28 @@ TCardSurface::TCardSurface(QWidget* parent) : QWidget(parent) {
     cardImage->setGeometry(0, 0, 10, 10);
     cardImage->hide();
     setFixedSize(TGraphicOutput::GroundLogicalSize(96, 1.0));
+    // The card takes the focus by Tab, so that a screen reader can be sent to read it again.
+    setFocusPolicy(Qt::TabFocus);
+    InstallCardAccessibility();
+}
+
+void TCardSurface::setSpokenLine(int line, const TSpokenLine& spokenLine) {
+    TSpokenLine& held = spoken[size_t(line - 1)];
+    if (held.text == spokenLine.text && held.language == spokenLine.language)
+        return;
+    const QString before = spokenText();
+    held = spokenLine;
+    QAccessibleTextUpdateEvent textEvent(this, 0, before, spokenText());
+    QAccessible::updateAccessibility(&textEvent);
+    if (line == 1) {
+        QAccessibleEvent nameEvent(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameEvent);
+    }
+}
+
+QString TCardSurface::spokenText() const {
+    const QString& answer = spoken[1].text;
+    return answer.isEmpty() ? spoken[0].text : spoken[0].text + u'\n' + answer;
 }
 
 void TCardSurface::resetBacking(const QSize& logicalSize, const QSize& deviceSize, qreal dpr) {
@@ -100,6 +126,12 @@ void TCardSurface::paintEvent(QPaintEvent* event) {
         return;
     }
     p.drawPixmap(QPoint(0, 0), backingStore);
+    // The style's dotted focus frame vanishes on the ground picture: a frame in the palette's
+    // highlight shows where the focus is.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
 }
 
 // ---- TGraphicOutput -------------------------------------------------------------------------
@@ -170,7 +202,10 @@ QRect TGraphicOutput::bandRect(int line) const {
 }
 
 void TGraphicOutput::ClearCardLine(int line) {
-    if (!graphicsReady || (line != 1 && line != 2))
+    if (line != 1 && line != 2)
+        return;
+    surface->setSpokenLine(line, {});
+    if (!graphicsReady)
         return;
     const QRect band = bandRect(line);
     QPainter(&card).fillRect(band, Qt::white);

@@ -27,6 +27,18 @@ public:
     explicit TCardSurface(QWidget* parent);
 
     QWidget* cardControl() const { return cardImage; }
+
+    // What screen readers read on the card: each line's word, whole from the moment its writing
+    // starts, with its language ("de", "en-gb"; empty when unknown). The card's accessible name
+    // is the presented word, or the surface's own name while the card holds none.
+    struct TSpokenLine {
+        QString text;
+        QString language;
+    };
+    void setSpokenLine(int line, const TSpokenLine& spokenLine);
+    const TSpokenLine& spokenLine(int line) const { return spoken[size_t(line - 1)]; }
+    // The lines as one text: the presented word, then the answer on a line of its own.
+    QString spokenText() const;
     // What the surface shows, in device pixels (its devicePixelRatio is the window's).
     const QPixmap& backing() const { return backingStore; }
 
@@ -41,6 +53,7 @@ private:
 
     QPixmap backingStore;
     QWidget* cardImage = nullptr;
+    std::array<TSpokenLine, 2> spoken;
 };
 
 // The card drawing of one exercise window. The window owns it, creates it once and drives it

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgressWnd.h"
 
+#include "AccessTexts.h"
+#include "Announce.h"
 #include "DaySchedule.h"
 #include "Errors.h"
 #include "FileUtil.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -228,8 +231,15 @@ TProgressWnd::ChartPage TProgressWnd::makePage(QWidget* parent, const char* name
     page.empty->setObjectName(QString::fromLatin1(name) + QStringLiteral("Empty"));
     page.empty->setAlignment(Qt::AlignCenter);
     page.empty->setWordWrap(true);
+    page.table = new QTableWidget(page.stack);
+    page.table->setObjectName(QString::fromLatin1(name) + QStringLiteral("Table"));
+    page.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    page.table->verticalHeader()->hide();
+    // The arrows walk the cells; Tab goes on to the next control.
+    page.table->setTabKeyNavigation(false);
     page.stack->addWidget(page.view);
     page.stack->addWidget(page.empty);
+    page.stack->addWidget(page.table);
     return page;
 }
 
@@ -293,6 +303,9 @@ void TProgressWnd::buildForm() {
     btnExportPicture->setObjectName(QStringLiteral("btnExportPicture"));
     btnExportNumbers = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
     btnExportNumbers->setObjectName(QStringLiteral("btnExportNumbers"));
+    btnFiguresTable = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    btnFiguresTable->setObjectName(QStringLiteral("btnFiguresTable"));
+    btnFiguresTable->setCheckable(true);
     buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
     buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
     // No button takes Enter: the window has nothing to accept. Plain words on every button: the
@@ -316,6 +329,7 @@ void TProgressWnd::buildForm() {
     connect(tabCharts, &QTabWidget::currentChanged, this, &TProgressWnd::enableExport);
     connect(btnExportPicture, &QPushButton::clicked, this, &TProgressWnd::btnExportPictureClick);
     connect(btnExportNumbers, &QPushButton::clicked, this, &TProgressWnd::btnExportNumbersClick);
+    connect(btnFiguresTable, &QPushButton::toggled, this, [this] { drawCharts(); });
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { OpenHelpTopic(kHelpTopic); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
 }
@@ -324,6 +338,8 @@ void TProgressWnd::ApplyTexts(const std::string& languageCode) {
     locale = QLocale(languageCode == "DE" ? QLocale::German : QLocale::English);
     showCaption();
     labelLessons->setText(Text(tLessons));
+    // A list takes no name from its label; a screen reader says it.
+    lbLessons->setAccessibleName(NameFromCaption(Text(tLessons)));
     filling = true;
     cbSpan->setItemText(0, Text(tLast30Days));
     cbSpan->setItemText(1, Text(tLast12Months));
@@ -337,6 +353,14 @@ void TProgressWnd::ApplyTexts(const std::string& languageCode) {
     cbClassic->setText(Text(tClassic));
     btnExportPicture->setText(Text(tExportPicture));
     btnExportNumbers->setText(Text(tExportNumbers));
+    btnFiguresTable->setText(Text(AccessTexts::kFiguresAsTable));
+    // After the caption, whose setting takes the button's key away.
+    btnFiguresTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    btnFiguresTable->setToolTip(Text(AccessTexts::kFiguresAsTableHint));
+    for (int chart = 0; chart < ChartCount; ++chart) {
+        pages[chart].view->setAccessibleName(tabCharts->tabText(chart));
+        pages[chart].table->setAccessibleName(tabCharts->tabText(chart));
+    }
     drawCharts();
 }
 
@@ -490,13 +514,17 @@ QString TProgressWnd::emptyMessage(int chartReason) const {
 void TProgressWnd::showPage(Chart chart, bool hasData, const QString& message) {
     ChartPage& page = pages[chart];
     page.empty->setText(message);
-    page.stack->setCurrentWidget(hasData && !reading ? static_cast<QWidget*>(page.view) : page.empty);
+    const bool shown = hasData && !reading;
+    if (shown)
+        fillTable(chart);
+    QWidget* figures = btnFiguresTable->isChecked() ? static_cast<QWidget*>(page.table) : page.view;
+    page.stack->setCurrentWidget(shown ? figures : page.empty);
     enableExport();
 }
 
 void TProgressWnd::enableExport() {
     const ChartPage& page = pages[size_t(tabCharts->currentIndex())];
-    const bool shown = page.stack->currentWidget() == page.view && !counting.busy();
+    const bool shown = page.stack->currentWidget() != page.empty && !counting.busy();
     btnExportPicture->setEnabled(shown);
     btnExportNumbers->setEnabled(shown);
 }
@@ -879,25 +907,42 @@ void TProgressWnd::btnExportPictureClick() {
                 QStringLiteral("PNG (*.png)"), png.toStdString());
 }
 
-void TProgressWnd::btnExportNumbersClick() {
-    std::string csv;
-    switch (Chart(tabCharts->currentIndex())) {
+std::string TProgressWnd::chartCsv(Chart chart) const {
+    switch (chart) {
     case Reviews:
-        csv = Progress::ReviewsCsv(figures);
-        break;
+        return Progress::ReviewsCsv(figures);
     case DueAhead:
-        csv = Progress::DueAheadCsv(figures, today);
-        break;
+        return Progress::DueAheadCsv(figures, today);
     case Retention:
-        csv = Progress::RetentionCsv(figures);
-        break;
+        return Progress::RetentionCsv(figures);
     case Lessons:
     case ChartCount:
-        csv = Progress::LessonsCsv(figures);
         break;
     }
+    return Progress::LessonsCsv(figures);
+}
+
+// The export's fields hold no commas of their own (dates, weeks, numbers), so its lines split
+// at every comma.
+void TProgressWnd::fillTable(Chart chart) {
+    QTableWidget* table = pages[chart].table;
+    QStringList lines = toQ(chartCsv(chart)).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList header = lines.isEmpty() ? QStringList() : lines.takeFirst().split(u',');
+    table->clear();
+    table->setColumnCount(int(header.size()));
+    table->setHorizontalHeaderLabels(header);
+    table->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        const QStringList cells = lines[row].split(u',');
+        for (int column = 0; column < cells.size() && column < header.size(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    table->resizeColumnsToContents();
+}
+
+void TProgressWnd::btnExportNumbersClick() {
     exportChart(btnExportNumbers->text().remove(QChar(0x2026)), QStringLiteral("csv"),
-                QStringLiteral("CSV (*.csv)"), csv);
+                QStringLiteral("CSV (*.csv)"), chartCsv(Chart(tabCharts->currentIndex())));
 }
 
 // ---------------------------------------------------------------- keys and size

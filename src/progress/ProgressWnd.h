@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtCharts/QChartView>
 #include <array>
 #include <memory>
@@ -108,7 +109,12 @@ public:
     QLabel* labelTotals;
     QPushButton* btnExportPicture;
     QPushButton* btnExportNumbers;
+    // Shows every chart's figures as a table instead of the chart (Ctrl+T): what a screen reader
+    // can read, cell by cell, of a picture.
+    QPushButton* btnFiguresTable;
     QDialogButtonBox* buttons;
+    // The figures of the chart as its table holds them: the export's header, then its lines.
+    QTableWidget* FiguresTable(Chart chart) const { return pages[chart].table; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -122,6 +128,7 @@ private:
         QStackedWidget* stack = nullptr;
         QChartView* view = nullptr;
         QLabel* empty = nullptr;
+        QTableWidget* table = nullptr;
     };
 
     void buildForm();
@@ -150,8 +157,11 @@ private:
     void showTotals();
     // The hint of the bar the mouse entered, or none when it left.
     void showHover(Chart chart, bool entered, int index);
-    // Shows the chart, or in its place the message when there is nothing to draw.
+    // Shows the chart or its table, or in its place the message when there is nothing to draw.
     void showPage(Chart chart, bool hasData, const QString& message);
+    // The chart's numbers as the export writes them.
+    std::string chartCsv(Chart chart) const;
+    void fillTable(Chart chart);
     // Why a chart has nothing to draw: the log unreadable, no lesson ticked, no review of the
     // ticked lessons at all, or else the chart's own reason (a text number).
     QString emptyMessage(int chartReason) const;

@@ -3,12 +3,14 @@
 // follow the lessons and the span chosen, counted beside the window, the export of pictures and
 // numbers through the file dialog seam, refused writes, an unreadable log, and the keys.
 #include "ProgressWnd.h"
+#include "AccessChecks.h"
 #include "ChildNamed.h"
 
 #include "AppLangHandl.h"
 #include "DaySchedule.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "ProgressExport.h"
 #include "QtText.h"
 #include "ReviewLog.h"
 #include "ScopedTimeZone.h"
@@ -639,6 +641,58 @@ TEST_F(ProgressWndTest, AWindowClosedWhileCountingReportsNothingAndCountsWhenSho
     window.reset();
     BackgroundJobTesting::Release();
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// A screen reader cannot read a chart's bars: the same figures stand in a table, reached by Tab,
+// holding exactly the numbers the export writes.
+TEST_F(ProgressWndTest, TheChartsFiguresStandInATableReachedByKeyboard) {
+    open(source());
+    const Progress::TFigures& figures = window->Figures();
+    const std::string csvs[] = {Progress::ReviewsCsv(figures),
+                                Progress::DueAheadCsv(figures, DaySchedule::DayOf(DayClock::Now())),
+                                Progress::RetentionCsv(figures), Progress::LessonsCsv(figures)};
+    EXPECT_EQ(window->btnFiguresTable->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    window->btnFiguresTable->click();
+    ASSERT_TRUE(window->btnFiguresTable->isChecked());
+    for (int chart = 0; chart < TProgressWnd::ChartCount; ++chart) {
+        SCOPED_TRACE(kChartNames[chart]);
+        window->tabCharts->setCurrentIndex(chart);
+        QTableWidget* table = window->FiguresTable(TProgressWnd::Chart(chart));
+        if (!table->isVisible())
+            continue;
+        QStringList lines;
+        QStringList header;
+        for (int column = 0; column < table->columnCount(); ++column)
+            header << table->horizontalHeaderItem(column)->text();
+        lines << header.join(',');
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column)
+                cells << (table->item(row, column) != nullptr ? table->item(row, column)->text() : QString());
+            lines << cells.join(',');
+        }
+        EXPECT_EQ((lines.join('\n') + '\n').toStdString(), csvs[chart]);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name).isEmpty());
+        EXPECT_NE(QAccessible::queryAccessibleInterface(table)->tableInterface(), nullptr);
+        EXPECT_EQ(accesscheck::UnreachedByTab(window.get()).join(", ").toStdString(), "");
+    }
+    EXPECT_TRUE(window->FiguresTable(TProgressWnd::Reviews)->rowCount() > 0);
+    window->btnFiguresTable->click();
+    EXPECT_FALSE(window->btnFiguresTable->isChecked());
+    EXPECT_TRUE(child<QChartView>("chartLessons")->isVisible());
+}
+
+TEST_F(ProgressWndTest, EveryControlHasANameAndItsTextsStandOutInEveryPalette) {
+    for (const accesscheck::NamedPalette& desktop : accesscheck::DesktopPalettes()) {
+        SCOPED_TRACE(desktop.name);
+        QApplication::setPalette(desktop.palette);
+        open(source());
+        EXPECT_EQ(accesscheck::UnnamedControls(window.get()).join(", ").toStdString(), "");
+        EXPECT_EQ(accesscheck::UnreachedByTab(window.get()).join(", ").toStdString(), "");
+        EXPECT_EQ(accesscheck::PoorContrasts(window.get()).join(", ").toStdString(), "");
+        window.reset();
+    }
+    QApplication::setPalette(QPalette());
 }
 
 } // namespace
