@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -637,22 +639,36 @@ std::vector<TLogLine> AnkiPackage::reviews(const AnkiImport& imported, const Imp
     return lines;
 }
 
-bool addToReviewLog(const std::string& logPath, const std::vector<TLogLine>& lines, std::string& why) {
-    if (lines.empty())
-        return true;
-    std::string added;
-    for (const TLogLine& line : lines) {
-        added += ReviewLog::Format(line);
-        added += '\n';
-    }
+bool addToReviewLog(const std::string& logPath, const std::vector<TLogLine>& lines, size_t& added,
+                    std::string& why) {
+    added = 0;
     byteArray present;
     std::error_code error;
     if (fs::exists(logPath, error) && !ReadWholeFile(logPath, present, why))
         return false;
-    const std::string merged =
-        present.empty() ? added : ReviewLog::Merge(std::string(present.begin(), present.end()), added);
+    const std::string held(present.begin(), present.end());
+    using Review = std::tuple<std::string_view, int, std::string_view, std::string_view, int>;
+    const auto keyOf = [](const TLogLine& line) {
+        return Review{line.time, line.direction, line.word1, line.word2, line.grade};
+    };
+    const std::vector<TLogLine> heldLines = ReviewLog::ReadContent(held);
+    std::set<Review> known;
+    for (const TLogLine& line : heldLines)
+        if (line.kind == TLogLine::Review)
+            known.insert(keyOf(line));
+    std::string fresh;
+    for (const TLogLine& line : lines)
+        if (known.insert(keyOf(line)).second) {
+            fresh += ReviewLog::Format(line);
+            fresh += '\n';
+            ++added;
+        }
+    if (added == 0)
+        return true;
+    const std::string merged = held.empty() ? fresh : ReviewLog::Merge(held, fresh);
     if (!WriteFileBytes(logPath, byteArray(merged.begin(), merged.end()), true)) {
         why = logPath + ": cannot write the review log";
+        added = 0;
         return false;
     }
     return true;

@@ -125,10 +125,12 @@ private:
 // leading dot, at most 100 bytes, its extension kept.
 std::string safeMediaFileName(const std::string& name);
 
-// Adds the lines to the review log at `logPath` (made when missing), each line once: a package
-// imported twice brings its reviews once. False with `problem` set when the log cannot be read
-// or written; it is then as it was.
-bool addToReviewLog(const std::string& logPath, const std::vector<TLogLine>& lines, std::string& problem);
+// Adds the lines to the review log at `logPath` (made when missing), leaving out every review the
+// log holds already (the same time, pair, direction and grade, in whichever lesson): a package
+// imported twice brings its reviews once. `added` tells how many were added. False with
+// `problem` set when the log cannot be read or written; it is then as it was.
+bool addToReviewLog(const std::string& logPath, const std::vector<TLogLine>& lines, size_t& added,
+                    std::string& problem);
 
 // Whether the bytes begin as a zip archive does.
 bool looksLikeZip(const byteArray& bytes);

@@ -171,8 +171,15 @@ TEST(AnkiPackage, AnImportBringsItsHistoryToTheLogOnce) {
     const std::vector<TLogLine> lines = package.reviews(imported, summary, {});
     const std::string log = scratch.file("words.lexlog");
     std::string problem;
-    ASSERT_TRUE(addToReviewLog(log, lines, problem)) << problem;
-    ASSERT_TRUE(addToReviewLog(log, lines, problem)) << problem;
+    size_t added = 0;
+    ASSERT_TRUE(addToReviewLog(log, lines, added, problem)) << problem;
+    EXPECT_EQ(added, 6u);
+    // Imported again, into other lessons: the reviews are the same reviews.
+    std::vector<TLogLine> again = lines;
+    for (TLogLine& line : again)
+        line.lesson += 10;
+    ASSERT_TRUE(addToReviewLog(log, again, added, problem)) << problem;
+    EXPECT_EQ(added, 0u);
     EXPECT_EQ(ReviewLog::Read(log).size(), 6u);
     const TPairHistories histories = ReviewLog::Replay(ReviewLog::Read(log));
     const auto dog = histories.find(TPairKey{"el perro", "the dog", 1});
