@@ -177,6 +177,7 @@ public:
             sqlite3_step(s);
             sqlite3_finalize(s);
         };
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         if (current) {
             run("INSERT INTO col VALUES (1, 0, 0, 0, 18, 0, 0, 0, '', '', '', '', '')", {});
             for (const NoteType& type : types) {
@@ -229,6 +230,7 @@ public:
                     ", 0, " + std::to_string(r.ease) + ", 0, 0, " + std::to_string(r.factor) + ", " +
                     std::to_string(r.millis) + ", " + std::to_string(r.type) + ")",
                 {});
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         return readFile(file);
     }
