@@ -386,12 +386,13 @@ void TImportDlg::showList() {
                               .arg(count(kTextPairsToAdd, ahead.summary.added),
                                    count(kTextPairsPresent, ahead.summary.duplicates),
                                    count(kTextPairsToRefuse, ahead.summary.refused.size())) +
-                          packageCounts());
+                          packageCounts(ahead.summary));
     btnImport->setEnabled(ahead.summary.added > 0);
 }
 
-// For a deck package, the notes of the cloze kind it skips and the reviews it holds.
-QString TImportDlg::packageCounts() const {
+// For a deck package, the notes of the cloze kind it skips and the reviews that come with the
+// pairs of the import `ahead`.
+QString TImportDlg::packageCounts(const ImportSummary& ahead) const {
     const AnkiPackage* package = source->ankiPackage();
     if (package == nullptr)
         return {};
@@ -400,7 +401,7 @@ QString TImportDlg::packageCounts() const {
     };
     return QStringLiteral("\n%1, %2.")
         .arg(count(PackageTexts::kClozeToSkip, size_t(anki.skippedCloze)),
-             count(PackageTexts::kReviewsHeld, package->reviewRows()));
+             count(PackageTexts::kReviewsComing, package->reviews(anki, ahead, chosenOptions()).size()));
 }
 
 // Copies the package's sounds and pictures beside the language file and points the pairs at

@@ -131,7 +131,7 @@ private:
     void fieldsChosen();
     // The package's note types whose fields the learner chooses.
     std::vector<const AnkiNoteType*> choosableTypes() const;
-    QString packageCounts() const;
+    QString packageCounts(const ImportSummary& ahead) const;
     bool placePackageMedia();
     void showList();
     LanguageSides fileLanguages() const;

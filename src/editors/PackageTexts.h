@@ -9,9 +9,9 @@ inline constexpr int kFormatName = 500;
 // The labels of the note type and of its two fields that make a pair.
 inline constexpr int kNoteTypeLabel = 501;
 inline constexpr int kFieldsLabel = 502;
-// Counts in the preview: the cloze notes that will be skipped, the reviews the package holds.
+// Counts in the preview: the cloze notes that will be skipped, the reviews that come with the pairs.
 inline constexpr int kClozeToSkip = 503;
-inline constexpr int kReviewsHeld = 504;
+inline constexpr int kReviewsComing = 504;
 // After the import: the reviews brought, which go into the log at the next save.
 inline constexpr int kReviewsBrought = 505;
 // The review log did not take them, followed by the log's path.

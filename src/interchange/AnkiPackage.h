@@ -22,9 +22,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct sqlite3;
 
 struct AnkiNoteType {
     int64_t id = 0;
@@ -70,8 +73,6 @@ public:
     const std::vector<AnkiNoteType>& noteTypes() const { return types; }
     // The pairs the notes make with these fields; reads nothing from the package.
     AnkiImport read(const AnkiFieldChoice& choice) const;
-    // How many review rows the package holds (before any is found to be no review).
-    size_t reviewRows() const { return revlog.size(); }
 
     // Copies the media the import's pairs name into `folder`, under names safe there (a file of
     // another content there already is left alone, the copy named beside it), and points the
@@ -106,7 +107,7 @@ private:
         int type = 0;
     };
     bool readDatabase(const std::string& file);
-    bool readNoteTypesAndDecks(struct sqlite3* db, bool current);
+    bool readNoteTypesAndDecks(sqlite3* db, bool current);
 
     AnkiContainer container;
     std::string filePath;

@@ -127,7 +127,7 @@ TEST_F(ImportDlgTest, ADeckPackageOffersTheFieldsOfItsNoteTypesAndBringsItsRevie
     ASSERT_EQ(d.preview->topLevelItemCount(), 3);
     EXPECT_EQ(row(0).mid(0, 3), QStringList({"Spanish / Animals", "el gato", "the cat"}));
     EXPECT_EQ(d.labelSummary->text(), "3 pairs will be added, 0 are already in their lesson, 0 are refused.\n"
-                                      "1 cloze note is skipped, the package holds 6 reviews.");
+                                      "1 cloze note is skipped, 4 reviews come with the pairs.");
 
     // The example sentence instead of the Spanish word, chosen with the keyboard.
     d.cbField1->setFocus();
