@@ -27,22 +27,28 @@ const char kImportHelp[] =
     "\n"
     "Reads a word list and adds its pairs to the language file X.lang, which is\n"
     "made when it does not exist (its languages then taken from the list where it\n"
-    "names them). F is delimited (csv, tsv), flashcard or kvtml; without --format\n"
-    "the format, separator and header row are guessed from the content and the\n"
-    "extension. Each lesson of the list becomes a new lesson numbered after the\n"
-    "highest one and named as the list names it (a KVTML lesson, a deck, a CSV\n"
-    "lesson column that is no number or a \"Lesson name\" column, else the file's\n"
-    "name), or with --lesson N every pair is appended to lesson N. --swap\n"
-    "makes the list's first language the file's second. Pairs the lesson already\n"
-    "holds are skipped; rows whose text a language file cannot hold exactly (a\n"
-    "line break, a line too long) are refused and listed on standard error, and\n"
-    "the other pairs are saved. So are rows of bytes that are no text in the\n"
-    "file's encoding (a UTF-8 file with a stray byte, UTF-16 with half a surrogate\n"
-    "pair) and KVTML entries holding an entity the file does not declare. KVTML\n"
-    "lessons nested more than 100 deep refuse the file. A new file whose language\n"
-    "name the list gives cannot be stored (an \"@\", a double quote, a leading\n"
-    "\"[\") is not made.\n"
-    "Prints the lesson that received each lesson of the list, then the counts.\n"
+    "names them). F is delimited (csv, tsv), flashcard, kvtml or anki (a deck\n"
+    "package, .apkg or .colpkg); without --format the format, separator and header\n"
+    "row are guessed from the content and the extension. Each lesson of the list\n"
+    "becomes a new lesson numbered after the highest one and named as the list\n"
+    "names it (a KVTML lesson, a deck, a CSV lesson column that is no number or a\n"
+    "\"Lesson name\" column, else the file's name), or with --lesson N every pair is\n"
+    "appended to lesson N. --swap makes the list's first language the file's\n"
+    "second. Pairs the lesson already holds are skipped; rows whose text a language\n"
+    "file cannot hold exactly (a line break, a line too long) are refused and\n"
+    "listed on standard error, and the other pairs are saved. So are rows of bytes\n"
+    "that are no text in the file's encoding (a UTF-8 file with a stray byte,\n"
+    "UTF-16 with half a surrogate pair) and KVTML entries holding an entity the\n"
+    "file does not declare. KVTML lessons nested more than 100 deep refuse the\n"
+    "file. A new file whose language name the list gives cannot be stored (an \"@\",\n"
+    "a double quote, a leading \"[\") is not made. A deck package gives one pair per\n"
+    "note, of its first two fields; notes of the cloze kind are skipped and\n"
+    "counted. Its sounds and pictures are copied beside X.lang under safe names,\n"
+    "and its reviews are added to X.lang's review log (X.lexlog), each once however\n"
+    "often the package is imported. A package that unpacks to more than 2 GB, or of\n"
+    "a newer form, is refused. Prints the lesson that received each lesson of the\n"
+    "list, then the counts (for a package also the cloze notes skipped and the\n"
+    "reviews brought).\n"
     "\n"
     "Exit status: 0 imported, 1 the list or the language file is refused, a row\n"
     "was refused, or the file cannot be saved, 2 wrong usage.\n";
@@ -100,7 +106,14 @@ int importWordList(const ToolArgs& args) {
     ImportSettings settings = source.guessed();
     if (format && *format != settings.format)
         settings = source.guessFor(*format);
-    ImportedList list = source.read(settings);
+    // A deck package's pairs come with the media and the reviews of their notes.
+    AnkiPackage* package = settings.format == ImportFormat::AnkiPackage ? source.ankiPackage() : nullptr;
+    AnkiImport anki;
+    if (package != nullptr)
+        anki = package->read(settings.ankiFields);
+    else
+        anki.list = source.read(settings);
+    ImportedList& list = anki.list;
     if (!list.ok())
         return toolError("import", list.error);
 
@@ -122,6 +135,9 @@ int importWordList(const ToolArgs& args) {
             return toolError("import", target + ": not made");
         handler.setLanguages(lang1, lang2);
     }
+    std::string problem;
+    if (package != nullptr && !package->placeMedia(anki, folderOf(target), problem))
+        return toolError("import", problem + "; nothing was imported");
     const ImportSummary summary = applyImport(handler, list, apply);
     for (const std::string& refused : summary.refused)
         toolError("import", refused);
@@ -137,6 +153,14 @@ int importWordList(const ToolArgs& args) {
         } catch (const std::exception& e) {
             return toolError("import", e.what());
         }
+    }
+    if (package != nullptr) {
+        size_t brought = 0;
+        const bool logged = addToReviewLog(ReviewLog::PathFor(target), package->reviews(anki, summary, apply),
+                                           brought, problem);
+        std::cout << "cloze skipped " << anki.skippedCloze << ", reviews brought " << brought << '\n';
+        if (!logged)
+            return toolError("import", problem + "; the pairs are saved without their reviews");
     }
     return summary.refused.empty() ? 0 : 1;
 }

@@ -14,6 +14,7 @@ LEX_PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libicu-dev
+  libsqlite3-dev libzstd-dev libzip-dev
   libespeak-ng-dev espeak-ng-data
   fonts-liberation fonts-noto-core fonts-noto-cjk
   xvfb xauth

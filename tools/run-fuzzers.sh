@@ -12,7 +12,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DLEX_FUZZ=ON -DLEX_BUILD_TESTS=OFF -DLEX_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
 targets=(fuzz_langfile fuzz_pairline fuzz_textdb fuzz_inifile fuzz_exerciseentry fuzz_utf8text)
-targets+=(fuzz_delimited fuzz_kvtml fuzz_reviewlog fuzz_answercheck)
+targets+=(fuzz_delimited fuzz_kvtml fuzz_ankipackage fuzz_reviewlog fuzz_answercheck)
 cmake --build "$build" -j 2 --target "${targets[@]}"
 
 mkdir -p "$build/findings"

@@ -11,6 +11,7 @@
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "LangFileTexts.h"
+#include "PackageTexts.h"
 #include "QtText.h"
 #include "StrUtil.h"
 #include "VoiceChoice.h"
@@ -498,6 +499,7 @@ void TEditExerciseDlg::clearList() {
     lessonList->clear();
     // Renames not saved belong to the lessons that leave, and so do the deletions.
     pendingRenames.clear();
+    pendingReviews.clear();
     deletedLessons.clear();
 }
 
@@ -737,6 +739,7 @@ bool TEditExerciseDlg::writeLangFile(const std::string& target) {
     if (loadedFile && target != curLangFileName)
         copyReviewLog(curLangFileName, target);
     writeRenames(target);
+    writeImportedReviews(target);
     noteWritten();
     return true;
 }
@@ -845,6 +848,37 @@ void TEditExerciseDlg::writeRenames(const std::string& target) {
                            MB_OK, this, true);
     }
     pendingRenames.clear();
+}
+
+// The reviews a deck package brought go into the log of the file its pairs were saved in; a
+// review the log holds already is not added again.
+void TEditExerciseDlg::writeImportedReviews(const std::string& target) {
+    if (pendingReviews.empty())
+        return;
+    const std::string log = ReviewLog::PathFor(target);
+    size_t added = 0;
+    std::string problem;
+    if (!addToReviewLog(log, pendingReviews, added, problem)) {
+        ShowMessageBox(appIniFile->appTitle,
+                       appLangHandler->GetText(PackageTexts::kReviewsNotLogged) + "\r\n" +
+                           fromQ(nativeQ(log)),
+                       MB_ICONWARNING, MB_OK, this, true);
+        return;
+    }
+    pendingReviews.clear();
+}
+
+// A package's sounds and pictures go beside the file being edited; for a new file, into the
+// folder a new file of its languages is saved in (or one named after the package while it has
+// none), where its recordings are kept.
+std::string TEditExerciseDlg::packageMediaFolder(const std::string& packagePath) const {
+    if (const QString folder = newLangFile ? QString() : existingFolderOf(curLangFileName); !folder.isEmpty())
+        return nativeBytes(folder);
+    const std::string name =
+        editLang1->text().isEmpty() && editLang2->text().isEmpty()
+            ? safeMediaFileName(fromQ(QFileInfo(nativeQ(packagePath)).completeBaseName()))
+            : fromQ(langPairFolderName());
+    return appIniFile->appDir + "/LangFiles/" + name;
 }
 
 // A lesson edit's renames join those pending. Pairs are known by their words alone, so a pair of
@@ -1085,7 +1119,8 @@ void TEditExerciseDlg::btnImportClick() {
     request.kind = FileDialogRequest::Open;
     request.title = toQ(appLangHandler->GetText(131));
     request.directory = DialogFolder(appIniFile->exchangeFolder);
-    request.filter = toQ(appLangHandler->GetText(156)) + " (*.csv *.tsv *.txt *.kvtml *.xml);;* (*)";
+    request.filter =
+        toQ(appLangHandler->GetText(156)) + " (*.csv *.tsv *.txt *.kvtml *.xml *.apkg *.colpkg);;* (*)";
     request.mustExist = true;
     request.parent = this;
     const QString chosen = ShowFileDialog(request).path;
@@ -1102,9 +1137,12 @@ void TEditExerciseDlg::btnImportClick() {
         // list's own, and a cancelled import changes none of them.
         std::unique_ptr<TLangFHandler> lessons = listedLessons();
         TImportDlg dialog(this, appLangHandler, appIniFile, lessons.get(), &source);
+        dialog.setMediaFolder(packageMediaFolder(source.path()));
         if (runImportDialog(dialog) != QDialog::Accepted || dialog.importSummary().added == 0)
             return;
         takeImportedLessons(*lessons, dialog);
+        pendingReviews.insert(pendingReviews.end(), dialog.importedReviews().begin(),
+                              dialog.importedReviews().end());
     } catch (const std::exception& failure) {
         ShowImportFailure(this, appLangHandler, failure);
     }

@@ -177,6 +177,8 @@ private:
     void editLesson(bool isNew);
     bool writeLangFile(const std::string& target);
     void writeRenames(const std::string& target);
+    void writeImportedReviews(const std::string& target);
+    std::string packageMediaFolder(const std::string& packagePath) const;
     void copyReviewLog(const std::string& from, const std::string& to);
     bool keepUnreadFile(const std::string& target);
     std::string unreadFileCopyName(const std::string& target) const;
@@ -214,6 +216,8 @@ private:
     // Pairs whose words the lesson editor changed, for the review log once the file is saved:
     // the changes of all lesson edits since the last save as one mapping.
     TRenames pendingRenames;
+    // The reviews a deck package brought with its pairs, for the review log once the file is saved.
+    std::vector<TLogLine> pendingReviews;
     std::string curLangFileName;
     // The file the settings named when the dialog opened, when it exists but did not load.
     std::string unreadFileName;

@@ -3,6 +3,7 @@
 
 #include "Announce.h"
 #include "GeneralUtil.h"
+#include "PackageTexts.h"
 #include "QtText.h"
 #include "VoiceChoice.h"
 
@@ -96,7 +97,8 @@ void ShowImportFailure(QWidget* owner, TAppLangHandler* texts, const std::except
 
 TImportDlg::TImportDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini, TLangFHandler* target,
                        const ImportSource* source)
-    : QDialog(owner), appLangHandler(texts), appIniFile(ini), target(target), source(source) {
+    : QDialog(owner), appLangHandler(texts), appIniFile(ini), target(target), source(source),
+      mediaFolder(ini->appDir + "/LangFiles") {
     setObjectName("ImportDlg");
     buildForm();
     showGuess(source->guessed());
@@ -121,9 +123,15 @@ void TImportDlg::buildForm() {
     fileForm->addRow(Text(133), labelFile);
     cbFormat = new QComboBox(fileBox);
     cbFormat->setObjectName("cbFormat");
-    cbFormat->addItem(Text(135), int(ImportFormat::Delimited));
-    cbFormat->addItem(Text(136), int(ImportFormat::Flashcard));
-    cbFormat->addItem(Text(137), int(ImportFormat::Kvtml));
+    // A deck package is read as nothing else, and nothing else as one.
+    if (source->ankiPackage() != nullptr) {
+        cbFormat->addItem(Text(PackageTexts::kFormatName), int(ImportFormat::AnkiPackage));
+        cbFormat->setEnabled(false);
+    } else {
+        cbFormat->addItem(Text(135), int(ImportFormat::Delimited));
+        cbFormat->addItem(Text(136), int(ImportFormat::Flashcard));
+        cbFormat->addItem(Text(137), int(ImportFormat::Kvtml));
+    }
     fileForm->addRow(Text(134), cbFormat);
 
     cbSeparator = new QComboBox(fileBox);
@@ -157,6 +165,7 @@ void TImportDlg::buildForm() {
     languageLayout->addWidget(cbLanguage2, 1);
     labelLanguages = new QLabel(Text(143), fileBox);
     fileForm->addRow(labelLanguages, languageRow);
+    buildPackageRows(fileForm, fileBox);
     cbSwap = new QCheckBox(Text(144), fileBox);
     cbSwap->setObjectName("cbSwap");
     fileForm->addRow(QString(), cbSwap);
@@ -224,6 +233,70 @@ void TImportDlg::buildForm() {
     connect(spinLesson, &QSpinBox::valueChanged, this, &TImportDlg::refresh);
 }
 
+// The note type and its two fields, for a package whose notes have more than two.
+void TImportDlg::buildPackageRows(QFormLayout* form, QWidget* box) {
+    cbNoteType = new QComboBox(box);
+    cbNoteType->setObjectName("cbNoteType");
+    for (const AnkiNoteType* type : choosableTypes())
+        cbNoteType->addItem(toQ(type->name), QVariant::fromValue(qint64(type->id)));
+    labelNoteType = new QLabel(Text(PackageTexts::kNoteTypeLabel), box);
+    labelNoteType->setBuddy(cbNoteType);
+    form->addRow(labelNoteType, cbNoteType);
+    cbField1 = new QComboBox(box);
+    cbField1->setObjectName("cbField1");
+    cbField2 = new QComboBox(box);
+    cbField2->setObjectName("cbField2");
+    fieldRow = new QWidget(box);
+    auto* fieldLayout = new QHBoxLayout(fieldRow);
+    fieldLayout->setContentsMargins(0, 0, 0, 0);
+    fieldLayout->addWidget(cbField1, 1);
+    fieldLayout->addWidget(new QLabel(QStringLiteral("–"), fieldRow));
+    fieldLayout->addWidget(cbField2, 1);
+    labelFields = new QLabel(Text(PackageTexts::kFieldsLabel), box);
+    labelFields->setBuddy(cbField1);
+    form->addRow(labelFields, fieldRow);
+    connect(cbNoteType, &QComboBox::currentIndexChanged, this, &TImportDlg::noteTypeChosen);
+    for (QComboBox* field : {cbField1, cbField2})
+        connect(field, &QComboBox::activated, this, &TImportDlg::fieldsChosen);
+    noteTypeChosen();
+}
+
+std::vector<const AnkiNoteType*> TImportDlg::choosableTypes() const {
+    std::vector<const AnkiNoteType*> types;
+    if (const AnkiPackage* package = source->ankiPackage())
+        for (const AnkiNoteType& type : package->noteTypes())
+            if (!type.cloze && type.notes > 0 && type.fields.size() > 2)
+                types.push_back(&type);
+    return types;
+}
+
+// The fields of the note type shown, with the two chosen for it (at first its first two).
+void TImportDlg::noteTypeChosen() {
+    const std::vector<const AnkiNoteType*> types = choosableTypes();
+    const int index = cbNoteType->currentIndex();
+    const QSignalBlocker quiet1(cbField1);
+    const QSignalBlocker quiet2(cbField2);
+    cbField1->clear();
+    cbField2->clear();
+    if (index < 0 || size_t(index) >= types.size())
+        return;
+    const AnkiNoteType& type = *types[size_t(index)];
+    for (const std::string& field : type.fields) {
+        cbField1->addItem(toQ(field));
+        cbField2->addItem(toQ(field));
+    }
+    const auto chosen = fieldChoice.find(type.id);
+    const auto [first, second] = chosen == fieldChoice.end() ? std::pair{0, 1} : chosen->second;
+    cbField1->setCurrentIndex(first);
+    cbField2->setCurrentIndex(second);
+}
+
+void TImportDlg::fieldsChosen() {
+    const qint64 type = cbNoteType->currentData().toLongLong();
+    fieldChoice[type] = {cbField1->currentIndex(), cbField2->currentIndex()};
+    refresh();
+}
+
 // The choices shown for the settings guessed for the file (or for another format).
 void TImportDlg::showGuess(const ImportSettings& settings) {
     filling = true;
@@ -238,6 +311,9 @@ void TImportDlg::showGuess(const ImportSettings& settings) {
         w->setVisible(delimited);
     for (QWidget* w : std::initializer_list<QWidget*>{labelLanguages, languageRow})
         w->setVisible(kvtml && source->languages().size() > 2);
+    const bool fieldsToChoose = settings.format == ImportFormat::AnkiPackage && cbNoteType->count() > 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{labelNoteType, cbNoteType, labelFields, fieldRow})
+        w->setVisible(fieldsToChoose);
     filling = false;
 }
 
@@ -253,6 +329,7 @@ ImportSettings TImportDlg::chosenSettings() const {
     settings.delimited.headerRow = cbHeaderRow->isChecked();
     settings.language1 = std::max(0, cbLanguage1->currentIndex());
     settings.language2 = std::max(0, cbLanguage2->currentIndex());
+    settings.ankiFields = fieldChoice;
     return settings;
 }
 
@@ -287,7 +364,12 @@ void TImportDlg::refresh() {
 }
 
 void TImportDlg::showList() {
-    list = source->read(chosenSettings());
+    if (const AnkiPackage* package = source->ankiPackage()) {
+        anki = package->read(fieldChoice);
+        list = anki.list;
+    } else {
+        list = source->read(chosenSettings());
+    }
     matchListLanguages();
     const ApplyOptions options = chosenOptions();
     showLanguageMatch();
@@ -305,8 +387,39 @@ void TImportDlg::showList() {
     labelSummary->setText(Text(kTextPreviewCounts)
                               .arg(count(kTextPairsToAdd, ahead.summary.added),
                                    count(kTextPairsPresent, ahead.summary.duplicates),
-                                   count(kTextPairsToRefuse, ahead.summary.refused.size())));
+                                   count(kTextPairsToRefuse, ahead.summary.refused.size())) +
+                          packageCounts(ahead.summary));
     btnImport->setEnabled(ahead.summary.added > 0);
+}
+
+// For a deck package, the notes of the cloze kind it skips and the reviews that come with the
+// pairs of the import `ahead`.
+QString TImportDlg::packageCounts(const ImportSummary& ahead) const {
+    const AnkiPackage* package = source->ankiPackage();
+    if (package == nullptr)
+        return {};
+    const auto count = [this](int number, size_t n) {
+        return toQ(appLangHandler->GetCountText(number, int64_t(n)));
+    };
+    return QStringLiteral("\n%1, %2.")
+        .arg(count(PackageTexts::kClozeToSkip, size_t(anki.skippedCloze)),
+             count(PackageTexts::kReviewsComing, package->reviews(anki, ahead, chosenOptions()).size()));
+}
+
+// Copies the package's sounds and pictures beside the language file and points the pairs at
+// them; false, said so, when they could not be copied.
+bool TImportDlg::placePackageMedia() {
+    AnkiPackage* package = source->ankiPackage();
+    if (package == nullptr)
+        return true;
+    std::string problem;
+    if (!package->placeMedia(anki, mediaFolder, problem)) {
+        ShowMessageBox(fromQ(windowTitle()), fromQ(Text(PackageTexts::kMediaNotCopied)) + "\r\n" + problem,
+                       MB_ICONWARNING, MB_OK, this, true);
+        return false;
+    }
+    list = anki.list;
+    return true;
 }
 
 // The file's languages: their names, and the voices chosen for them, whose codes are locales.
@@ -407,6 +520,9 @@ bool TImportDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TImportDlg::btnImportClick() {
+    reviews.clear();
+    if (!placePackageMedia())
+        return;
     const size_t total = list.pairCount();
     QProgressDialog progress(Text(151), Text(126), 0, int(total), this);
     progress.setWindowModality(Qt::WindowModal);
@@ -432,6 +548,8 @@ void TImportDlg::btnImportClick() {
         return;
     }
     progress.reset();
+    if (const AnkiPackage* package = source->ankiPackage(); package != nullptr && !summary.cancelled)
+        reviews = package->reviews(anki, summary, chosenOptions());
     showResult();
     if (summary.cancelled)
         return;
@@ -447,6 +565,12 @@ void TImportDlg::showResult() {
         message = appLangHandler->GetCountText(kTextPairsAdded, int64_t(summary.added));
         if (summary.duplicates > 0)
             message += "\r\n" + appLangHandler->GetCountText(kTextPairsSkipped, int64_t(summary.duplicates));
+        if (anki.skippedCloze > 0)
+            message += "\r\n" +
+                       appLangHandler->GetCountText(PackageTexts::kClozeSkipped, int64_t(anki.skippedCloze));
+        if (!reviews.empty())
+            message +=
+                "\r\n" + appLangHandler->GetCountText(PackageTexts::kReviewsBrought, int64_t(reviews.size()));
         if (!summary.refused.empty()) {
             message +=
                 "\r\n\r\n" + appLangHandler->GetCountText(kTextPairsRefused, int64_t(summary.refused.size()));

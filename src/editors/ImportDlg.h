@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+class QFormLayout;
+
 // The interface texts of importing and exporting that the dialog and the language-file editor
 // show.
 namespace InterchangeTexts {
@@ -72,6 +74,11 @@ public:
     std::pair<std::string, std::string> usableListLanguages(std::vector<std::string>& refused) const;
     // What the import did; meaningful after the dialog was accepted.
     const ImportSummary& importSummary() const { return summary; }
+    // The folder a deck package's sounds and pictures are copied into: the language file's.
+    void setMediaFolder(std::string folder) { mediaFolder = std::move(folder); }
+    // The review-log lines of a deck package's reviews of the pairs imported; empty for the
+    // other formats. Meaningful after the dialog was accepted.
+    const std::vector<TLogLine>& importedReviews() const { return reviews; }
 
     QLabel* labelFile;
     QComboBox* cbFormat;
@@ -84,6 +91,14 @@ public:
     QComboBox* cbLanguage1;
     QComboBox* cbLanguage2;
     QCheckBox* cbSwap;
+    // A deck package's note type with more than two fields and the two that make a pair; hidden
+    // when no type has more.
+    QLabel* labelNoteType;
+    QComboBox* cbNoteType;
+    QLabel* labelFields;
+    QWidget* fieldRow;
+    QComboBox* cbField1;
+    QComboBox* cbField2;
     // What the list's languages are to the file's, with an icon; hidden when there is nothing
     // to say.
     QWidget* languageMatchRow;
@@ -111,6 +126,13 @@ private:
     ImportSettings chosenSettings() const;
     ApplyOptions chosenOptions() const;
     void formatChosen();
+    void buildPackageRows(QFormLayout* form, QWidget* box);
+    void noteTypeChosen();
+    void fieldsChosen();
+    // The package's note types whose fields the learner chooses.
+    std::vector<const AnkiNoteType*> choosableTypes() const;
+    QString packageCounts(const ImportSummary& ahead) const;
+    bool placePackageMedia();
     void showList();
     LanguageSides fileLanguages() const;
     void matchListLanguages();
@@ -126,6 +148,12 @@ private:
     const ImportSource* source;
     ImportedList list;
     ImportSummary summary;
+    // A deck package's pairs with their origins, the fields chosen, where its media go, and the
+    // reviews it brought.
+    AnkiImport anki;
+    AnkiFieldChoice fieldChoice;
+    std::string mediaFolder;
+    std::vector<TLogLine> reviews;
     bool filling = false;
     // The list's languages last compared with the file's, what they were found to be, and
     // whether the swap shown is the one that comparison made.

@@ -28,6 +28,8 @@ std::string_view importFormatName(ImportFormat format) {
         return "flashcard";
     case ImportFormat::Kvtml:
         return "kvtml";
+    case ImportFormat::AnkiPackage:
+        return "anki";
     case ImportFormat::Delimited:
         break;
     }
@@ -35,13 +37,16 @@ std::string_view importFormatName(ImportFormat format) {
 }
 
 std::optional<ImportFormat> importFormatNamed(std::string_view name) {
-    static const std::array<std::pair<std::string_view, ImportFormat>, 6> names = {
+    static const std::array<std::pair<std::string_view, ImportFormat>, 9> names = {
         {{"delimited", ImportFormat::Delimited},
          {"csv", ImportFormat::Delimited},
          {"tsv", ImportFormat::Delimited},
          {"text", ImportFormat::Delimited},
          {"flashcard", ImportFormat::Flashcard},
-         {"kvtml", ImportFormat::Kvtml}}};
+         {"kvtml", ImportFormat::Kvtml},
+         {"anki", ImportFormat::AnkiPackage},
+         {"apkg", ImportFormat::AnkiPackage},
+         {"colpkg", ImportFormat::AnkiPackage}}};
     for (const auto& [n, format] : names)
         if (sameAsciiName(n, name))
             return format;
@@ -52,7 +57,21 @@ bool ImportSource::open(const std::string& path) {
     filePath = path;
     problem.clear();
     kvtmlNames.clear();
-    if (!ReadWholeFile(path, bytes, problem) || !decodeImportText(path, bytes, text, problem))
+    package.reset();
+    if (!ReadWholeFile(path, bytes, problem))
+        return false;
+    if (looksLikeZip(bytes) || hasExtension(path, ".apkg") || hasExtension(path, ".colpkg")) {
+        guess = guessFor(ImportFormat::AnkiPackage);
+        package = std::make_shared<AnkiPackage>();
+        const bool opened = package->open(std::move(bytes), path);
+        bytes.clear();
+        if (!opened) {
+            problem = package->error();
+            package.reset();
+        }
+        return opened;
+    }
+    if (!decodeImportText(path, bytes, text, problem))
         return false;
     if (hasExtension(path, ".kvtml") || looksLikeXml(text)) {
         guess = guessFor(ImportFormat::Kvtml);
@@ -80,6 +99,11 @@ ImportedList ImportSource::read(const ImportSettings& settings) const {
         list.error = problem;
         return list;
     }
+    // A package is no text: read as any other format it has no rows.
+    if (package && settings.format != ImportFormat::AnkiPackage) {
+        list.error = fileNameOf(filePath) + ": a deck package is read as one only";
+        return list;
+    }
     switch (settings.format) {
     case ImportFormat::Delimited:
         list = readDelimited(filePath, text, settings.delimited);
@@ -89,6 +113,13 @@ ImportedList ImportSource::read(const ImportSettings& settings) const {
         break;
     case ImportFormat::Kvtml:
         list = readKvtml(filePath, bytes, settings.language1, settings.language2);
+        break;
+    case ImportFormat::AnkiPackage:
+        if (!package) {
+            list.error = fileNameOf(filePath) + ": this is no deck package (no zip archive)";
+            break;
+        }
+        list = package->read(settings.ankiFields).list;
         break;
     }
     list.fileName = fileNameOf(filePath);

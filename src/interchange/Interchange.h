@@ -9,10 +9,12 @@
 // changes and previewImport() (ApplyImport.h) of the result, then applyImport() with a progress
 // callback.
 
+#include "AnkiPackage.h"
 #include "DelimitedText.h"
 #include "ImportedList.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +22,10 @@
 
 class TLangFHandler;
 
-enum class ImportFormat { Delimited, Flashcard, Kvtml };
+enum class ImportFormat { Delimited, Flashcard, Kvtml, AnkiPackage };
 
-// "delimited", "flashcard" or "kvtml"; also accepted by importFormatNamed: "csv", "tsv", "text".
+// "delimited", "flashcard", "kvtml" or "anki"; also accepted by importFormatNamed: "csv", "tsv",
+// "text", "apkg", "colpkg".
 std::string_view importFormatName(ImportFormat format);
 std::optional<ImportFormat> importFormatNamed(std::string_view name);
 
@@ -33,12 +36,15 @@ struct ImportSettings {
     // KVTML only: the positions of the two identifiers among languages().
     int language1 = 0;
     int language2 = 1;
+    // A deck package only: the two fields of each note type.
+    AnkiFieldChoice ankiFields;
 };
 
 class ImportSource {
 public:
     // Reads the file and guesses its format and settings; false, with error() naming the file,
-    // when it cannot be read, is empty or binary, or is XML but no KVTML 2.
+    // when it cannot be read, is empty or binary, is XML but no KVTML 2, or is a zip archive (a
+    // deck package) that is refused.
     bool open(const std::string& path);
     const std::string& error() const { return problem; }
     const std::string& path() const { return filePath; }
@@ -51,6 +57,8 @@ public:
     // The first records as split by this separator, before any reading of words.
     std::vector<std::vector<std::string>> rawRows(char separator, size_t maxRows) const;
     ImportedList read(const ImportSettings& settings) const;
+    // The deck package opened; null for the other formats.
+    AnkiPackage* ankiPackage() const { return package.get(); }
 
 private:
     std::string filePath;
@@ -59,6 +67,7 @@ private:
     std::string problem;
     ImportSettings guess;
     std::vector<std::string> kvtmlNames;
+    std::shared_ptr<AnkiPackage> package;
 };
 
 enum class ExportFormat { Delimited, Kvtml };

@@ -1727,6 +1727,31 @@ TEST_F(EditExerciseTest, ImportedListsComeInAsAnEditAndExportsReadBack) {
     EXPECT_EQ(list.lang1, "English");
 }
 
+// A deck package's pairs come in with their sounds beside the file; the reviews they bring go
+// into the file's review log when it is saved, and not before.
+TEST_F(EditExerciseTest, APackagesReviewsGoIntoTheLogWhenTheFileIsSaved) {
+    useSettingsFile({1}, {1});
+    auto& d = open();
+    chosenFiles.push_back(
+        QString::fromStdString(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg"));
+    d.importScript = [](TImportDlg& dialog) {
+        dialog.btnImportClick();
+        return dialog.result();
+    };
+    d.btnImportClick();
+    ASSERT_EQ(d.lessonList->topLevelItemCount(), 2);
+    EXPECT_EQ(d.lessonAt(1)->getPair(0)->wave1, "\\LangFiles\\Eng_Ger\\gato.wav");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(langDir + "/gato.wav")));
+    const std::string log = langDir + "/words.lexlog";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(log)));
+
+    d.btnSaveLangFileClick();
+    const std::vector<TLogLine> lines = ReviewLog::Read(log);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].word1, "el gato");
+    EXPECT_EQ(lines[0].lesson, 2);
+}
+
 // A file the learner has chosen no lessons in yet comes with every lesson that has pairs in use
 // ticked: one opened here that the settings do not name, and a new one with its lessons as they
 // are made or imported. The file the settings name keeps the learner's own selection.

@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 #include "ImportDlg.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -105,6 +106,45 @@ TEST_F(ImportDlgTest, RefusedRowsAreNamedBeforeAndAfter) {
     EXPECT_NE(messages[0].text.find("1 pair refused:"), std::string::npos) << messages[0].text;
     EXPECT_NE(messages[0].text.find("row 2"), std::string::npos) << messages[0].text;
     EXPECT_EQ(target.getLesson(2)->pairCount(), 1) << "the new lesson comes after the highest";
+}
+
+// A deck package: read as nothing else; the two fields of a note type with more are chosen; the
+// cloze notes and the reviews are counted; its sound is copied into the media folder and its
+// reviews are handed over with the pairs.
+TEST_F(ImportDlgTest, ADeckPackageOffersTheFieldsOfItsNoteTypesAndBringsItsReviews) {
+    ASSERT_TRUE(source.open(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg")) << source.error();
+    dlg = std::make_unique<TImportDlg>(nullptr, &texts, ini.get(), &target, &source);
+    const std::string media = path("LangFiles/Spa_Eng");
+    dlg->setMediaFolder(media);
+    dlg->show();
+    auto& d = *dlg;
+    EXPECT_EQ(d.cbFormat->currentData().toInt(), int(ImportFormat::AnkiPackage));
+    EXPECT_FALSE(d.cbFormat->isEnabled());
+    EXPECT_FALSE(d.cbSeparator->isVisibleTo(&d));
+    ASSERT_TRUE(d.cbNoteType->isVisibleTo(&d));
+    EXPECT_EQ(d.cbNoteType->currentText(), "Vocabulary");
+    EXPECT_EQ(d.cbField1->count(), 4);
+    ASSERT_EQ(d.preview->topLevelItemCount(), 3);
+    EXPECT_EQ(row(0).mid(0, 3), QStringList({"Spanish / Animals", "el gato", "the cat"}));
+    EXPECT_EQ(d.labelSummary->text(), "3 pairs will be added, 0 are already in their lesson, 0 are refused.\n"
+                                      "1 cloze note is skipped, 4 reviews come with the pairs.");
+
+    // The example sentence instead of the Spanish word, chosen with the keyboard.
+    d.cbField1->setFocus();
+    QTest::keyClick(d.cbField1, Qt::Key_Down);
+    QTest::keyClick(d.cbField1, Qt::Key_Down);
+    EXPECT_EQ(row(2).mid(1, 2), QStringList({"Como una manzana.", "the apple"}));
+
+    QTest::mouseClick(importButton(), Qt::LeftButton);
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    EXPECT_EQ(target.getLesson(2)->pairCount(), 3);
+    EXPECT_EQ(target.getLesson(2)->getPair(0)->wave1, "\\LangFiles\\Spa_Eng\\gato.wav");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(media + "/gato.wav")));
+    EXPECT_EQ(d.importedReviews().size(), 4u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "3 pairs added.\r\n1 cloze note skipped.\r\n4 reviews brought with the pairs; they go "
+              "into the review log when the file is saved.");
 }
 
 // A KVTML file with three languages offers the choice of two; the format can be changed.

@@ -548,6 +548,22 @@ case_import() {
   grep -q '"lang1": "English"' shown.json && grep -q '"lang2": "German"' shown.json || fail "KVTML languages: $(head -c 200 shown.json)"
   grep -q 'empty skipped 1' out.txt || fail "the empty translation is not counted: $(cat out.txt)"
 
+  # A deck package: its deck a lesson, its sound copied beside the file, its reviews in the log;
+  # imported again, the log holds each review once.
+  mkdir -p pkg
+  run 0 import "$SOURCE_DIR/tests/fixtures/interchange/spanish.apkg" --into pkg/anki.lang
+  grep -q 'lesson 1: Spanish / Animals' out.txt || fail "deck not named as a lesson: $(cat out.txt)"
+  grep -q "cloze skipped 1, reviews brought 4" out.txt || fail "package counts: $(cat out.txt)"
+  [ -s pkg/gato.wav ] || fail "the package's sound was not copied beside the language file"
+  "$TOOL" show pkg/anki.lang | grep -q '"word1": "el perro", "word2": "the dog"' || fail "package pairs: $("$TOOL" show pkg/anki.lang)"
+  [ "$(grep -c 'el gato' pkg/anki.lexlog)" -eq 3 ] || fail "package reviews: $(cat pkg/anki.lexlog)"
+  run 0 import "$SOURCE_DIR/tests/fixtures/interchange/spanish.apkg" --into pkg/anki.lang
+  grep -q "cloze skipped 1, reviews brought 0" out.txt || fail "reviews brought twice: $(cat out.txt)"
+  [ "$(wc -l <pkg/anki.lexlog)" -eq 4 ] || fail "reviews logged twice: $(cat pkg/anki.lexlog)"
+  printf 'no zip' >bad.apkg
+  run 1 import bad.apkg --into bad.lang
+  grep -q 'bad.apkg: this is no deck package (no zip archive)' err.txt || fail "a file that is no package: $(cat err.txt)"
+
   # A refused row (a line break in a word) is named on stderr; the other pairs are saved.
   printf '"a\nb",x\nc,d\n' >reserved.csv
   run 1 import reserved.csv --into r.lang --format csv
