@@ -37,6 +37,8 @@ int runImport(const ToolArgs& args);
 int runExport(const ToolArgs& args);
 // The progress figures of a language file (ToolStats.cpp).
 int runStats(const ToolArgs& args);
+// Two versions of a language file made into one (ToolSync.cpp).
+int runMerge(const ToolArgs& args);
 
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);

@@ -28,6 +28,7 @@ constexpr Verb kVerbs[] = {
     {"import", "import FILE --into X.lang [--format F] [--lesson N] [--swap]  add a word list's pairs", runImport},
     {"export", "export X.lang OUT [--format F] [--lessons 1,3]  write lessons as CSV or KVTML", runExport},
     {"stats", "stats X.lang [--json] [--lessons 1,3] [--months]  the progress figures of a language file", runStats},
+    {"merge", "merge A.lang B.lang OUT.lang [--prefer a|b]  the union of two versions of a language file", runMerge},
 };
 
 void printUsage(std::ostream& out) {
