@@ -3,6 +3,9 @@
 
 #include "QtText.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
+
 bool TLangFileLock::take(const std::string& langFilePath) {
     if (holds(langFilePath))
         return true;
@@ -12,8 +15,13 @@ bool TLangFileLock::take(const std::string& langFilePath) {
     next->setStaleLockTime(0);
     const bool locked = next->tryLock(0);
     if (!locked && next->error() == QLockFile::LockFailedError) {
-        lastHolder = {};
-        next->getLockInfo(&lastHolder.process, &lastHolder.machine, &lastHolder.program);
+        THolder holder;
+        next->getLockInfo(&holder.process, &holder.machine, &holder.program);
+        // Another window of this very program holds it: no other program can save over it.
+        if (holder.process == QCoreApplication::applicationPid() &&
+            holder.machine == QSysInfo::machineHostName())
+            return true;
+        lastHolder = holder;
         return false;
     }
     release();
@@ -29,6 +37,25 @@ bool TLangFileLock::take(const std::string& langFilePath) {
 void TLangFileLock::release() {
     lock.reset();
     heldPath.clear();
+}
+
+bool TLangFileLock::heldElsewhere(const std::string& langFilePath) {
+    if (holds(langFilePath))
+        return false;
+    QLockFile probe(toQ(langFilePath) + QStringLiteral(".lock"));
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    if (probe.error() != QLockFile::LockFailedError)
+        return false;
+    THolder holder;
+    probe.getLockInfo(&holder.process, &holder.machine, &holder.program);
+    if (holder.process == QCoreApplication::applicationPid() && holder.machine == QSysInfo::machineHostName())
+        return false;
+    lastHolder = holder;
+    return true;
 }
 
 bool TLangFileLock::holds(const std::string& langFilePath) const {

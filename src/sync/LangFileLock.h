@@ -21,9 +21,13 @@ public:
     };
 
     // Takes the lock of the file, giving up the one held before; true when it is held now (also
-    // when it was already, and when the folder takes no lock file at all). False when another
-    // program holds it: holder() names that program and the lock held before is kept.
+    // when it was already, when another window of this program holds it, and when the folder
+    // takes no lock file at all). False when another program holds it: holder() names that
+    // program and the lock held before is kept.
     bool take(const std::string& langFilePath);
+    // Whether another program holds the lock of the file, without taking it (for a file about to
+    // be written under a new name); holder() then names that program.
+    bool heldElsewhere(const std::string& langFilePath);
     // Gives the lock up.
     void release();
     // Whether the lock of this file is held here.

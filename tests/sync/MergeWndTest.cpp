@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -89,17 +88,34 @@ TEST(MergeWndTest, EscapePutsTheMergeOff) {
 
 class LockFolder : public SyncFolder {};
 
-TEST_F(LockFolder, ASecondHolderIsKeptOutAndToldWhoHoldsIt) {
+TEST_F(LockFolder, AnotherProgramsLockKeepsItOutAndNamesIt) {
+    const std::string file = write("Words.lang", "x");
+    // The lock of a program on the laptop, carried over by a sync tool.
+    write("Words.lang.lock", "4242\nLexarium\nlaptop\n");
+    TLangFileLock lock;
+    EXPECT_TRUE(lock.heldElsewhere(file));
+    EXPECT_FALSE(lock.take(file));
+    EXPECT_FALSE(lock.holds(file));
+    EXPECT_EQ(lock.holder().program, QStringLiteral("Lexarium"));
+    EXPECT_EQ(lock.holder().process, 4242);
+    EXPECT_EQ(lock.holder().machine, QStringLiteral("laptop"));
+    std::filesystem::remove(dir / "Words.lang.lock");
+    EXPECT_TRUE(lock.take(file));
+    EXPECT_TRUE(lock.holds(file));
+}
+
+TEST_F(LockFolder, TheLockIsThisProgramsWhileHeldAndGoneOnceReleased) {
     const std::string file = write("Words.lang", "x");
     TLangFileLock first;
-    TLangFileLock second;
     ASSERT_TRUE(first.take(file));
-    EXPECT_TRUE(first.holds(file));
-    EXPECT_FALSE(second.take(file));
-    EXPECT_EQ(second.holder().process, QCoreApplication::applicationPid());
-    EXPECT_EQ(second.holder().machine, QSysInfo::machineHostName());
-    first.release();
+    EXPECT_TRUE(contentOf(path("Words.lang.lock"))
+                    .starts_with(std::to_string(QCoreApplication::applicationPid()) + "\n"));
+    // Another window of this program is no other program.
+    TLangFileLock second;
+    EXPECT_FALSE(second.heldElsewhere(file));
     EXPECT_TRUE(second.take(file));
+    first.release();
+    EXPECT_FALSE(std::filesystem::exists(dir / "Words.lang.lock"));
 }
 
 TEST_F(LockFolder, ALockLeftByAnEndedProgramIsTakenOver) {
