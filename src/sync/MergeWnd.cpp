@@ -11,7 +11,8 @@
 
 namespace {
 
-enum Column { ColLesson, ColPair, ColHere, ColThere, ColKeep };
+// What is kept stands beside the pair, where it shows in a narrow window too.
+enum Column { ColLesson, ColPair, ColKeep, ColHere, ColThere };
 
 } // namespace
 
@@ -29,8 +30,8 @@ TMergeWnd::TMergeWnd(QWidget* owner, const TAppLangHandler* texts, const std::st
     tvDifferences.setRootIsDecorated(false);
     tvDifferences.setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvDifferences.setHeaderLabels({text(SyncTexts::kColumnLesson), text(SyncTexts::kColumnPair),
-                                   text(SyncTexts::kColumnHere), text(SyncTexts::kColumnThere),
-                                   text(SyncTexts::kColumnKeep)});
+                                   text(SyncTexts::kColumnKeep), text(SyncTexts::kColumnHere),
+                                   text(SyncTexts::kColumnThere)});
     for (const TPairDifference& d : differences) {
         const rWordPear& pair = d.kind == TPairDifference::OnlyThere ? d.there : d.here;
         auto* item = new QTreeWidgetItem(&tvDifferences);

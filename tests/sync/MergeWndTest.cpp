@@ -46,8 +46,8 @@ TEST(MergeWndTest, KeysChooseForTheSelectedRowsAndEnterMerges) {
                     .contains("Words.sync-conflict-20261216-053012-ABCDEF1.lang"));
     // Changed house, only here tree, only there dog; each keeps both until chosen.
     EXPECT_EQ(tree->topLevelItem(0)->text(1), QStringLiteral("house \u2013 Haus"));
-    EXPECT_EQ(tree->topLevelItem(1)->text(3), toQ(texts.GetText(SyncTexts::kPairMissing)));
-    EXPECT_TRUE(tree->topLevelItem(2)->text(3).contains("hund.wav"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(4), toQ(texts.GetText(SyncTexts::kPairMissing)));
+    EXPECT_TRUE(tree->topLevelItem(2)->text(4).contains("hund.wav"));
     EXPECT_EQ(window.takes(), std::vector<TMergeTake>(3, TMergeTake::Both));
 
     // The first row is current: the copy's version of house. A button's key clicks it the way a
@@ -59,7 +59,7 @@ TEST(MergeWndTest, KeysChooseForTheSelectedRowsAndEnterMerges) {
     QTest::keyClick(tree, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.takes()[1] == TMergeTake::Here; }));
     EXPECT_TRUE(tree->hasFocus());
-    EXPECT_EQ(tree->topLevelItem(0)->text(4), toQ(texts.GetText(SyncTexts::kTakeThere)).remove('&'));
+    EXPECT_EQ(tree->topLevelItem(0)->text(2), toQ(texts.GetText(SyncTexts::kTakeThere)).remove('&'));
     EXPECT_EQ(window.takes(),
               (std::vector<TMergeTake>{TMergeTake::There, TMergeTake::Here, TMergeTake::Both}));
 
