@@ -41,6 +41,9 @@ int runStats(const ToolArgs& args);
 // Judging a typed answer (ToolPractice.cpp).
 int runCheckAnswer(const ToolArgs& args);
 
+// Two versions of a language file made into one (ToolSync.cpp).
+int runMerge(const ToolArgs& args);
+
 // Helpers shared by the verbs.
 bool wantsHelp(const ToolArgs& args);
 // Prints "lexarium-tool <verb>: <message>" on stderr and returns the exit code given.

@@ -29,6 +29,7 @@ constexpr Verb kVerbs[] = {
     {"export", "export X.lang OUT [--format F] [--lessons 1,3]  write lessons as CSV or KVTML", runExport},
     {"stats", "stats X.lang [--json] [--lessons 1,3] [--months]  the progress figures of a language file", runStats},
     {"check-answer", "check-answer [--ignore-case] [--ignore-accents] [--ignore-punctuation] EXPECTED TYPED  judge a typed answer", runCheckAnswer},
+    {"merge", "merge A.lang B.lang OUT.lang [--prefer a|b]  the union of two versions of a language file", runMerge},
 };
 
 void printUsage(std::ostream& out) {

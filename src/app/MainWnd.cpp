@@ -12,7 +12,9 @@
 #include "PracticeWnd.h"
 #include "Pictures.h"
 #include "PropertyDlg.h"
+#include "SyncOnOpen.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -344,6 +346,7 @@ void tMainWindow::buildForm() {
     connect(&btnHelp, &QToolButton::clicked, this, &tMainWindow::btnHelpClick);
     connect(&mHelpGeneral, &QAction::triggered, this, &tMainWindow::mHelpGeneralClick);
     connect(&mHelpContents, &QAction::triggered, this, &tMainWindow::mHelpContentsClick);
+    connect(&fileWatch, &TLangFileWatch::changed, this, &tMainWindow::langFileChangedOnDisk);
 }
 
 void tMainWindow::loadPictures() {
@@ -589,6 +592,30 @@ void tMainWindow::ShowExerciseSettings() {
     showLessonCaption();
     UpdateControlStates();
     UpdateDayCounts();
+    fileWatch.watch(langFileFound ? langFilePath : std::string());
+    // Once the window stands: the merge window belongs in front of it.
+    if (langFileFound)
+        QTimer::singleShot(0, this, &tMainWindow::takeInConflictCopies);
+}
+
+void tMainWindow::takeInConflictCopies() {
+    if (closed || !langFileFound || QApplication::activeModalWidget() != nullptr)
+        return;
+    if (SyncOnOpen::TakeInConflictCopies(this, appLangHandler.get(), appIniFile->LangFilePath())) {
+        UpdateDayCounts();
+        refreshProgressWindow();
+    }
+}
+
+void tMainWindow::langFileChangedOnDisk() {
+    if (closed)
+        return;
+    if (QApplication::activeModalWidget() != nullptr) {
+        fileWatch.settleTimer.start();
+        return;
+    }
+    UpdateDayCounts();
+    refreshProgressWindow();
 }
 
 DaySchedule::TOptions tMainWindow::dayOptions() const {

@@ -12,6 +12,7 @@
 #include "ExerciseComposer.h"
 #include "ExerciseHelpFunc.h"
 #include "LangFHandler.h"
+#include "LangFileWatch.h"
 #include "ProgressWnd.h"
 
 #include <QActionGroup>
@@ -128,6 +129,12 @@ public:
     void UpdateDayCounts();
     // The names or the counts are still being made, or wait for the window's first picture.
     bool Counting() const { return countWhenPainted || fileCount.busy(); }
+    // Another program or a sync tool changed the language file or its log: the counts are made
+    // anew from the file as it is now. Waits while a dialog is open, which recounts as it ends.
+    void langFileChangedOnDisk();
+    // Takes in the conflict copies a sync tool left beside the language file (see SyncOnOpen).
+    void takeInConflictCopies();
+    TLangFileWatch fileWatch;
 
 protected:
     bool event(QEvent* event) override;

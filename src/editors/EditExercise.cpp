@@ -12,6 +12,7 @@
 #include "GeneralUtil.h"
 #include "LangFileTexts.h"
 #include "PackageTexts.h"
+#include "MergeWnd.h"
 #include "QtText.h"
 #include "StrUtil.h"
 #include "VoiceChoice.h"
@@ -138,6 +139,7 @@ TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppI
     } else {
         clearFileNameField();
     }
+    holdLangFile();
     showVoices();
     showCountsForFirst();
     kind = Unchanged;
@@ -373,7 +375,7 @@ void TEditExerciseDlg::saveByKey() {
 void TEditExerciseDlg::applyTexts() {
     const auto text = [this](int key) { return toQ(appLangHandler->GetText(key)); };
     const auto framed = [this](int key) { return Framed(appLangHandler->GetText(key)); };
-    setWindowTitle(text(11));
+    setWindowTitle(text(11) + (readOnly ? text(SyncTexts::kReadOnlyCaption) : QString()));
     exerciseBox->setTitle(framed(51));
     availableLessonBox->setTitle(framed(73));
     lessonList->setAccessibleName(text(73));
@@ -414,6 +416,7 @@ void TEditExerciseDlg::showEvent(QShowEvent* event) {
 
 void TEditExerciseDlg::formShow() {
     applyTexts();
+    tellReadOnly();
     lessonList->setFocus();
     updateButtons();
 }
@@ -690,6 +693,8 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
         return;
     langFileHandler = std::move(loaded);
     curLangFileName = nativeBytes(chosen);
+    holdLangFile();
+    tellReadOnly();
     setFileNameField(curLangFileName, true);
     clearList();
     resetUsedLessonNbrs();
@@ -710,6 +715,16 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
 // empty. False when nothing was written: the user kept the version another program wrote, or
 // the write failed (said so); the file on disk is then as it was.
 bool TEditExerciseDlg::writeLangFile(const std::string& target) {
+    // Another program's editor may save over it at any time: what is edited here stays here, and
+    // can still be saved under another name.
+    // The file being edited is taken again should the other program have let it go meanwhile.
+    if (!target.empty() && target == curLangFileName && readOnly)
+        holdLangFile();
+    if (!target.empty() && fileLock.heldElsewhere(target)) {
+        ShowMessageBox(fromQ(windowTitle()), fromQ(lockHolderText(SyncTexts::kReadOnlyNoSave)), MB_ICONWARNING,
+                       MB_OK, this, true);
+        return false;
+    }
     if (target == unreadFileName && keepUnreadFile(target))
         return false;
     if (keepOtherVersion(target))
@@ -955,12 +970,41 @@ bool TEditExerciseDlg::saveLangFileAs() {
         return false;
     }
     curLangFileName = nativeBytes(chosen);
+    holdLangFile();
     setFileNameField(curLangFileName, true);
     if (state == Modified)
         state = Saved;
     newLangFile = false;
     updateButtons();
     return true;
+}
+
+void TEditExerciseDlg::holdLangFile() {
+    // A file not written yet is locked once it is.
+    const bool present = !curLangFileName.empty() && QFileInfo::exists(nativeQ(curLangFileName));
+    if (!present)
+        fileLock.release();
+    const bool wasReadOnly = readOnly;
+    readOnly = present && !fileLock.take(curLangFileName);
+    if (readOnly != wasReadOnly)
+        readOnlyTold = false;
+    setWindowTitle(toQ(appLangHandler->GetText(11)) +
+                   (readOnly ? toQ(appLangHandler->GetText(SyncTexts::kReadOnlyCaption)) : QString()));
+}
+
+void TEditExerciseDlg::tellReadOnly() {
+    if (!readOnly || readOnlyTold)
+        return;
+    readOnlyTold = true;
+    ShowMessageBox(fromQ(windowTitle()), fromQ(lockHolderText(SyncTexts::kOpenedReadOnly)), MB_ICONINFORMATION, MB_OK,
+                   this, false);
+}
+
+QString TEditExerciseDlg::lockHolderText(int textNumber) const {
+    const TLangFileLock::THolder& holder = fileLock.holder();
+    return toQ(appLangHandler->GetText(textNumber))
+        .arg(holder.program.isEmpty() ? QStringLiteral("?") : holder.program, QString::number(holder.process),
+             holder.machine.isEmpty() ? QStringLiteral("?") : holder.machine);
 }
 
 void TEditExerciseDlg::btnSaveLangfileAsClick() {

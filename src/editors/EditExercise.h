@@ -10,6 +10,7 @@
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
 #include "LangFHandler.h"
+#include "LangFileLock.h"
 #include "Lesson.h"
 #include "ReviewLog.h"
 #include "Vector.h"
@@ -54,6 +55,8 @@ public:
 
     ModifiedState modifiedState() const { return state; }
     bool isNewLangFile() const { return newLangFile; }
+    // Another program's editor holds the file being edited: it cannot be saved under its name.
+    bool isReadOnly() const { return readOnly; }
     // The full path of the language file being edited; may be empty.
     const std::string& currentLangFileName() const { return curLangFileName; }
     // The smallest lesson number from 1 upwards that no lesson of the list holds.
@@ -156,6 +159,12 @@ private:
     void fileNameFromLanguages();
     QString langPairFolderName() const;
     std::unique_ptr<TLangFHandler> readLangFile(const std::string& fileName);
+    // Takes the lock of the file being edited; without it the file is edited read-only.
+    void holdLangFile();
+    // Says once which program holds the file being edited.
+    void tellReadOnly();
+    // The holder of a file's lock as the messages name it.
+    QString lockHolderText(int textNumber) const;
     // Lists the file's lessons, ticked as the learner selected them for the exercise; a file
     // without such a selection has every lesson with pairs in use ticked.
     void listLessons(bool learnersSelection);
@@ -233,6 +242,10 @@ private:
     // The lessons deleted since the file was last written that it held then, as the question to
     // save names them.
     std::vector<std::string> deletedLessons;
+    // The lock of the file being edited, while no other program holds it.
+    TLangFileLock fileLock;
+    bool readOnly = false;
+    bool readOnlyTold = false;
     // Set while the dialog itself gives a field the focus back, so that the field it takes the
     // focus from does not answer with a beep of its own.
     bool refocusing = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReviewLog.h"
 
+#include "ConflictCopies.h"
 #include "Errors.h"
 #include "FileUtil.h"
 
@@ -714,8 +715,21 @@ std::vector<TLogLine> ReadContent(const std::string& content) {
 }
 
 std::vector<TLogLine> Read(const std::string& path) {
+    if (!ConflictCopies::Of(path).empty())
+        return ReadLines(ReadWithCopies(path));
     const byteArray bytes = ReadFileBytes(path);
     return ReadLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string ReadWithCopies(const std::string& path) {
+    const auto textOf = [](const std::string& file) {
+        const byteArray bytes = ReadFileBytes(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    std::string merged = textOf(path);
+    for (const std::string& copy : ConflictCopies::Of(path))
+        merged = Merge(merged, textOf(copy));
+    return merged;
 }
 
 bool Append(const std::string& path, const TLogLine& line) {
@@ -795,6 +809,9 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
 }
 
 TReplayed ReplayFile(const std::string& path, double now) {
+    // Copies a sync tool left beside the log hold reviews of another machine: read with it.
+    if (!ConflictCopies::Of(path).empty())
+        return ReplayContent(ReadWithCopies(path), now, kReplayBlock);
     if (!FileExistsMsg(path))
         return {};
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);

@@ -146,9 +146,12 @@ std::optional<TLogLine> Parse(const std::string& text);
 // The complete lines of a log file's content, in file order, remarks and unreadable lines left
 // out; the torn last line too.
 std::vector<TLogLine> ReadContent(const std::string& content);
-// The same for a file; a missing file is an empty log. A file that exists but cannot be read
-// raises EInOutError.
+// The same for a file read with its conflict copies (see ConflictCopies.h) as one log; a missing
+// file is an empty log. A file that exists but cannot be read raises EInOutError.
 std::vector<TLogLine> Read(const std::string& path);
+// The content of a log file and of its conflict copies as one log, merged as Merge does; the
+// file's content alone, as it is, when it has no copies. Raises EInOutError as Read does.
+std::string ReadWithCopies(const std::string& path);
 // Appends one line and flushes it to the disk; false when it could not be written, and then the
 // file is as it was. A torn last line is first closed so that it cannot read.
 bool Append(const std::string& path, const TLogLine& line);
@@ -174,7 +177,8 @@ struct TReplayed {
     size_t firstLaterLine = 0; // the number of the first of them in the file, from 1
 };
 // Replay(Read(path)) with the later lines left out, without keeping the lines: a long log
-// replays in one pass. now is in seconds since 1970-01-01.
+// replays in one pass. Its conflict copies are read with it, as Read does. now is in seconds
+// since 1970-01-01.
 TReplayed ReplayFile(const std::string& path, double now);
 // The same for a log's content, read in blocks of the given size as a file is (a small block puts
 // line ends at block ends).

@@ -4,7 +4,7 @@
 # Usage: tool_test.sh TOOL CASE [SOURCE_DIR]
 #   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave, speech; resave needs SOURCE_DIR)
 #   (CASE: roundtrip, show, refusals, damaged, usage, anyscript, resave; resave needs SOURCE_DIR)
-#   (CASE: import, export, stats; import needs SOURCE_DIR)
+#   (CASE: import, export, stats, merge; import needs SOURCE_DIR)
 set -u
 
 TOOL="$(realpath "$1")"
@@ -751,8 +751,56 @@ case_checkanswer() {
   done
 }
 
+case_merge() {
+  write_example a.txt
+  # The other machine: tree without its use mark, cat gone, a new pair in lesson 1 and in lesson 2.
+  cat >b.txt <<'EOF'
+[General]
+English@German
+[1]
+0=house@Haus# @ *
+1=tree@Baum#\LangFiles\Eng_Ger\tree.wav@\LangFiles\Eng_Ger\baum.wav
+5=dog@Hund# @ *
+[2]
+0=red@rot# @ *
+[3]
+0=to go@gehen# @ *
+EOF
+  "$TOOL" encode a.txt a.lang && "$TOOL" encode b.txt b.lang || fail "encode of the versions failed"
+  printf '2026-12-10T08:00:00Z\t1\t1\thouse\tHaus\t3\t4\n' >a.lexlog
+  printf '2026-12-10T08:00:00Z\t1\t1\thouse\tHaus\t3\t4\n2026-12-11T08:00:00Z\t1\t1\tdog\tHund\t3\t4\n' >b.lexlog
+  # A Syncthing copy of a's log is read with it.
+  printf '2026-12-12T08:00:00Z\t3\t1\tto go\tgehen\t3\t2\n' >a.sync-conflict-20261212-080000-ABCDEF1.lexlog
+
+  # tree differs in its use mark: listed, nothing written without --prefer.
+  run 1 merge a.lang b.lang out.lang
+  grep -q 'lesson 1: tree = Baum' out.txt || fail "difference not listed: $(cat out.txt)"
+  grep -q '1 pair(s) differ' err.txt || fail "merge refusal: $(cat err.txt)"
+  [ ! -e out.lang ] && [ ! -e out.lexlog ] || fail "a merge with undecided pairs wrote a file"
+
+  run 0 merge a.lang b.lang out.lang --prefer b
+  run 0 decode out.lang
+  local pair
+  for pair in '=house@Haus# @ \*' '=cat@Katze#' '=dog@Hund# @ \*' '=red@rot# @ \*' '=to go@gehen# @ \*' \
+    '^1=tree@Baum#\\LangFiles\\Eng_Ger\\tree.wav@\\LangFiles\\Eng_Ger\\baum.wav$'; do
+    grep -q "$pair" out.txt || fail "merged file lacks $pair: $(cat out.txt)"
+  done
+  [ "$(wc -l <out.lexlog)" -eq 3 ] || fail "merged log: $(cat out.lexlog)"
+  grep -q 'dog' out.lexlog && grep -q 'to go' out.lexlog || fail "merged log lost a review: $(cat out.lexlog)"
+  run 0 stats a.lang --json --today 2026-12-15
+  grep -q '"reviews": 2,' out.txt || fail "stats did not read the log's conflict copy: $(head -1 out.txt)"
+
+  run 0 merge a.lang b.lang same.lang --prefer a
+  run 0 decode same.lang
+  grep -q '^1=tree@Baum#.*baum.wav§$' out.txt || fail "--prefer a did not keep a's marks: $(cat out.txt)"
+  run 1 merge a.lang missing.lang out2.lang
+  expect_one_error_line "merge with a missing file"
+  run 2 merge a.lang b.lang out3.lang --prefer c
+  grep -q "Usage: lexarium-tool merge" err.txt || fail "merge --prefer c: no usage text"
+}
+
 case "$CASE" in
-roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule | import | export | stats | checkanswer) "case_$CASE" ;;
+roundtrip | show | refusals | damaged | usage | anyscript | resave | speech | schedule | import | export | stats | checkanswer | merge) "case_$CASE" ;;
 *)
   echo "unknown case $CASE" >&2
   exit 2
