@@ -6,6 +6,7 @@
 #include "GeneralUtil.h"
 #include "LangFileTexts.h"
 #include "MMediaManager.h"
+#include "PairPictures.h"
 #include "QtText.h"
 #include "SpeechSynth.h"
 #include "StrUtil.h"
@@ -117,29 +118,7 @@ void EditLessonTesting::SetProgressHook(ProgressHook hook) {
 }
 
 std::string RecordingFileName(const std::string& word) {
-    static constexpr size_t kMaxLength = 40;
-    UErrorCode status = U_ZERO_ERROR;
-    static const std::unique_ptr<icu::Transliterator> toAscii(
-        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(word);
-    if (toAscii)
-        toAscii->transliterate(text);
-    std::string ascii;
-    text.toUTF8String(ascii);
-    std::string name;
-    for (const char c : ascii) {
-        const bool kept = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
-        // A run of other characters gives one '_', and none at either end.
-        if (kept)
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    if (name.size() > kMaxLength)
-        name.resize(kMaxLength);
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name.empty() ? "word" : name;
+    return PairPictures::SafeStem(word, "word");
 }
 
 TeditLessonDlg::TeditLessonDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini,
