@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The interface texts about the pictures of pairs, by number in the text database: the card's
+// note, the setting, and the lesson editor's picture controls.
+
+namespace PictureTexts {
+// Shown in the picture's place on the card when its file cannot be shown; %1 is the file's name.
+inline constexpr int kNotShown = 350;
+// The setting that shows the picture with the answer, and its hint.
+inline constexpr int kWithAnswer = 351;
+inline constexpr int kWithAnswerHint = 352;
+// The lesson editor: the group of a pair's pictures, the side labels, its buttons and their hints.
+inline constexpr int kGroup = 353;
+inline constexpr int kAdd = 354;
+inline constexpr int kAddHint = 355;
+inline constexpr int kPaste = 356;
+inline constexpr int kPasteHint = 357;
+inline constexpr int kRemove = 358;
+inline constexpr int kRemoveHint = 359;
+// The side a button works on: the first or the second language (%1 its name).
+inline constexpr int kSide = 360;
+// The file dialog's caption and its filter of picture files.
+inline constexpr int kChooseCaption = 361;
+inline constexpr int kFilter = 362;
+// Messages: no picture on the clipboard; the picture could not be stored (%1 the file); the
+// language file has not been saved yet, so the pictures have no folder.
+inline constexpr int kNoClipboardPicture = 363;
+inline constexpr int kNotStored = 364;
+inline constexpr int kNoFolderYet = 365;
+// The column of the pair list that marks a pair with a picture, and the preview's empty text.
+inline constexpr int kColumn = 366;
+inline constexpr int kNoPicture = 367;
+} // namespace PictureTexts
