@@ -110,6 +110,9 @@ public:
     // a file the handler has not read or written, and for one that is gone, as saving over
     // either loses nothing. A file that can no longer be read counts as changed.
     bool changedOnDisk(const std::string& fileName) const;
+    // The file last loaded or saved; empty before either. Its pairs' picture references are
+    // relative to its folder.
+    const std::string& fileName() const { return knownFileName; }
 
     TVector<std::shared_ptr<TLesson>> lessons;
     // The settings of the file's header block other than its encoding and escape, which every
