@@ -3,6 +3,7 @@
 
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
+#include "PictureTexts.h"
 #include "QtText.h"
 
 #include <QGridLayout>
@@ -139,9 +140,12 @@ void TDlgProperty::buildForm() {
     cbSpeakWithoutRecording = new QCheckBox("Speak words without a recording", generalBox);
     cbSpeakWithoutRecording->setObjectName("cbSpeakWithoutRecording");
     cbSpeakWithoutRecording->setChecked(true);
+    cbPictureWithAnswer = new QCheckBox("Show pictures with the answer", generalBox);
+    cbPictureWithAnswer->setObjectName("cbPictureWithAnswer");
     auto* generalLayout = new QVBoxLayout(generalBox);
     generalLayout->addWidget(cbShowTable);
     generalLayout->addWidget(cbSpeakWithoutRecording);
+    generalLayout->addWidget(cbPictureWithAnswer);
 
     daysBox = new QGroupBox(" Learning by days ", this);
     daysBox->setObjectName("daysBox");
@@ -221,6 +225,8 @@ void TDlgProperty::applyTexts() {
     cbShowTable->setToolTip(text(43));
     cbSpeakWithoutRecording->setText(text(118));
     cbSpeakWithoutRecording->setToolTip(text(119));
+    cbPictureWithAnswer->setText(text(PictureTexts::kWithAnswer));
+    cbPictureWithAnswer->setToolTip(text(PictureTexts::kWithAnswerHint));
     daysBox->setTitle(Framed(appLangHandler->GetText(162)));
     cbScheduleByDays->setText(text(160));
     cbScheduleByDays->setToolTip(text(161));
@@ -259,6 +265,7 @@ void TDlgProperty::loadSettings() {
     setVoicePresentIndex(appIniFile->voicePresent);
     cbShowTable->setChecked(appIniFile->showTable);
     cbSpeakWithoutRecording->setChecked(appIniFile->speakWithoutRecording);
+    cbPictureWithAnswer->setChecked(appIniFile->pictureWithAnswer);
     cbScheduleByDays->setChecked(appIniFile->scheduleByDays);
     // The spin boxes keep themselves within their ranges.
     spinRetention->setValue(appIniFile->desiredRetention);
@@ -330,6 +337,7 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->voicePresent = voicePresentIndex();
     appIniFile->showTable = cbShowTable->isChecked();
     appIniFile->speakWithoutRecording = cbSpeakWithoutRecording->isChecked();
+    appIniFile->pictureWithAnswer = cbPictureWithAnswer->isChecked();
     appIniFile->scheduleByDays = cbScheduleByDays->isChecked();
     appIniFile->desiredRetention = spinRetention->value();
     appIniFile->newPairsADay = spinNewPairs->value();

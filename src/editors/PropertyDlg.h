@@ -63,6 +63,7 @@ public:
     QGroupBox* generalBox;
     QCheckBox* cbShowTable;
     QCheckBox* cbSpeakWithoutRecording;
+    QCheckBox* cbPictureWithAnswer;
     QGroupBox* daysBox;
     QCheckBox* cbScheduleByDays;
     QLabel* labelRetention;

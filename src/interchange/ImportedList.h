@@ -17,12 +17,12 @@ struct ImportedPair {
     // The path of an existing sound file for the side, or empty.
     std::string sound1;
     std::string sound2;
-    // The path of an existing picture file for the side, or empty.
-    std::string picture1;
-    std::string picture2;
     // The row of a delimited file (its first line, counted from 1), or the entry's id in a KVTML
     // file; messages name it.
     int row = 0;
+    // The path of an existing picture file for the side, or empty.
+    std::string picture1;
+    std::string picture2;
 };
 
 struct ImportedLesson {

@@ -341,8 +341,8 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
             ++list.skippedEmpty;
             return;
         }
-        lesson.pairs.push_back({t1.text, t2.text, soundPath(folder, t1.sound), soundPath(folder, t2.sound),
-                                soundPath(folder, t1.image), soundPath(folder, t2.image), entryId});
+        lesson.pairs.push_back({t1.text, t2.text, soundPath(folder, t1.sound), soundPath(folder, t2.sound), entryId,
+                                soundPath(folder, t1.image), soundPath(folder, t2.image)});
     };
 
     std::unordered_set<int> inLesson;
