@@ -131,6 +131,8 @@ void TGraphicOutput::InitCardGraphics(const QImage& groundPicture, const QImage&
     card = cardPicture.isNull() ? plainCard(ppi) : cardPicture.convertToFormat(QImage::Format_RGB32);
     // A private picture: the words are written into it, never into the caller's image.
     card.detach();
+    // The card as it came, to give back what a picture column covered.
+    blankCard = card;
 
     font = cardFontFor(m.fontHeight, card);
     fontAscent = QFontMetrics(font, &card).ascent();
@@ -224,7 +226,7 @@ bool TGraphicOutput::WriteCardText(const std::string& text, int line, bool whole
 QRect TGraphicOutput::cardPictureRect() const {
     if (!pictureColumn || card.isNull())
         return {};
-    const int margin = 2 * m.bandPad;
+    const int margin = 3 * m.bandPad;
     const int width = card.width() * 3 / 8;
     return QRect(card.width() - width - margin, margin, width, card.height() - 2 * margin);
 }
@@ -241,13 +243,13 @@ void TGraphicOutput::ReserveCardPicture(bool reserve) {
         return;
     const QRect old = cardPictureRect();
     if (!old.isEmpty()) {
-        QPainter(&card).fillRect(old, Qt::white);
+        QPainter(&card).drawImage(old.topLeft(), blankCard, old);
         showCardArea(old);
     }
     pictureColumn = reserve;
     const QRect column = cardPictureRect();
     if (!column.isEmpty()) {
-        QPainter(&card).fillRect(column, Qt::white);
+        QPainter(&card).drawImage(column.topLeft(), blankCard, column);
         showCardArea(column);
     }
 }
@@ -262,7 +264,7 @@ void TGraphicOutput::ShowCardPicture(const QImage& picture, const QString& note)
         return;
     {
         QPainter p(&card);
-        p.fillRect(column, Qt::white);
+        p.drawImage(column.topLeft(), blankCard, column);
         p.setClipRect(column);
         if (!picture.isNull()) {
             const QSize size = picture.size().boundedTo(column.size());

@@ -137,6 +137,7 @@ private:
     CardMetrics m;
     QImage ground; // scaled to the backing's device size
     QImage card;
+    QImage blankCard;
     QFont font;
     int fontAscent = 0;
 
