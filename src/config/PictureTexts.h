@@ -17,17 +17,15 @@ inline constexpr int kPaste = 356;
 inline constexpr int kPasteHint = 357;
 inline constexpr int kRemove = 358;
 inline constexpr int kRemoveHint = 359;
-// The side a button works on: the first or the second language (%1 its name).
-inline constexpr int kSide = 360;
 // The file dialog's caption and its filter of picture files.
-inline constexpr int kChooseCaption = 361;
-inline constexpr int kFilter = 362;
+inline constexpr int kChooseCaption = 360;
+inline constexpr int kFilter = 361;
 // Messages: no picture on the clipboard; the picture could not be stored (%1 the file); the
 // language file has not been saved yet, so the pictures have no folder.
-inline constexpr int kNoClipboardPicture = 363;
-inline constexpr int kNotStored = 364;
-inline constexpr int kNoFolderYet = 365;
+inline constexpr int kNoClipboardPicture = 362;
+inline constexpr int kNotStored = 363;
+inline constexpr int kNoFolderYet = 364;
 // The column of the pair list that marks a pair with a picture, and the preview's empty text.
-inline constexpr int kColumn = 366;
-inline constexpr int kNoPicture = 367;
+inline constexpr int kColumn = 365;
+inline constexpr int kNoPicture = 366;
 } // namespace PictureTexts

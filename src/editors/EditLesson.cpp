@@ -28,8 +28,6 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <QValidator>
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>

@@ -23,7 +23,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const int kOwner = 0;
-constexpr int kLastText = 367;
+constexpr int kLastText = 366;
 
 TStrVector vectorOf(const Lines& lines) {
     TStrVector v;

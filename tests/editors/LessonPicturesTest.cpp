@@ -3,6 +3,7 @@
 // beside the language file, shown in the pair list and saved into the lesson.
 #include "EditLesson.h"
 #include "EditorTestSupport.h"
+#include "PictureTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,6 +129,6 @@ TEST_F(LessonPictures, WithoutASavedLanguageFileNoPictureIsStored) {
     QApplication::clipboard()->setImage(image);
     dlg->btnPastePictureClick();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, text(365));
+    EXPECT_EQ(messages[0].text, text(PictureTexts::kNoFolderYet));
     EXPECT_EQ(dlg->rowPictures(0), (std::array<std::string, 2>{}));
 }
