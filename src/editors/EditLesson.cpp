@@ -697,7 +697,10 @@ void TeditLessonDlg::formShow() {
 }
 
 bool TeditLessonDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == wordPearList->viewport() && dropOnList(event))
+    // The fields' filters run while the form is still being built, before the list exists: the
+    // list's viewport is known by its parent.
+    if (watched->parent() != nullptr && watched->parent()->objectName() == QLatin1String("wordPearList") &&
+        dropOnList(event))
         return true;
     // A field is left when the focus moves inside the editor; the window losing the focus to
     // another window or a message leaves the edit where it is.
