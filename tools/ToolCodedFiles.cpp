@@ -61,7 +61,9 @@ const char kShowHelp[] =
     "    {\"number\": ..., \"word1\": ..., \"word2\": ..., \"wave1\": ..., \"wave2\": ...,\n"
     "     \"use\": ..., \"inExercise\": ...}]}]}\n"
     "with lessons and pairs in ascending order and all texts in UTF-8. A lesson\n"
-    "without a name has no \"name\".\n"
+    "without a name has no \"name\". A pair with a picture on either side has\n"
+    "\"picture1\" and \"picture2\" behind \"wave2\", each as stored (relative to the\n"
+    "language file's folder where the picture lies below it, \"\" for none).\n"
     "\n"
     "Exit status: 0 done, 1 the file does not load, 2 wrong usage.\n";
 
@@ -154,6 +156,14 @@ public:
         appendJsonString(out, pair.wave1);
         out += ", \"wave2\": ";
         appendJsonString(out, pair.wave2);
+        // A pair without pictures has neither member, so the output of files without pictures
+        // is what it always was.
+        if (!pair.picture1.empty() || !pair.picture2.empty()) {
+            out += ", \"picture1\": ";
+            appendJsonString(out, pair.picture1);
+            out += ", \"picture2\": ";
+            appendJsonString(out, pair.picture2);
+        }
         out += std::string(", \"use\": ") + jsonBool(pair.use) + ", \"inExercise\": " + jsonBool(pair.inExercise) + "}";
         if (out.size() >= kFlushAt)
             flush();

@@ -89,6 +89,7 @@ int importWordList(const ToolArgs& args) {
     std::optional<ImportFormat> format;
     if (options.contains("--format") && !(format = importFormatNamed(options["--format"])))
         return toolError("import", "unknown format '" + options["--format"] + "'", 2);
+    std::error_code error;
     ApplyOptions apply;
     apply.swap = options.contains("--swap");
     apply.appDir = PlacesForProgram(toolFolder()).userFolder;
@@ -118,8 +119,9 @@ int importWordList(const ToolArgs& args) {
         return toolError("import", list.error);
 
     const std::string& target = options["--into"];
+    // The list's pictures are copied beside the language file they go into.
+    apply.langFile = fs::absolute(fs::path(target), error).string();
     TLangFHandler handler;
-    std::error_code error;
     const bool exists = fs::exists(target, error);
     if (exists) {
         if (const std::optional<std::string> problem = loadLangFile(handler, target))

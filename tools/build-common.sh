@@ -9,7 +9,7 @@ LEX_BUILD_DIR="${LEX_BUILD_DIR:-$LEX_ROOT/build}"
 LEX_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-charts-dev libqt6opengl6-dev
-  qt6-translations-l10n
+  qt6-translations-l10n qt6-image-formats-plugins libqt6svg6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -78,6 +78,7 @@ void TAppIniFile::LoadGeneralProperties() {
     showTable = iniFile->ReadBoolText("GeneralProperty", "ShowTable", true);
     reduceMotion = iniFile->ReadBoolText("GeneralProperty", "ReduceMotion", false);
     speakWithoutRecording = iniFile->ReadBoolText("GeneralProperty", "SpeakWithoutRecording", true);
+    pictureWithAnswer = iniFile->ReadBoolText("GeneralProperty", "PictureWithAnswer", false);
     scheduleByDays = iniFile->ReadBoolText("GeneralProperty", "ScheduleByDays", false);
     desiredRetention = std::clamp(iniFile->ReadInteger("GeneralProperty", "DesiredRetention", 90),
                                   kLeastRetention, kMostRetention);
@@ -101,6 +102,8 @@ void TAppIniFile::SaveGeneralProperties() {
     iniFile->WriteBoolText("GeneralProperty", "SpeakWithoutRecording", speakWithoutRecording);
     // The pace of the letters and the settings of learning by days enter the file once they leave
     // their defaults, so that the file of a classic learner stays as it was.
+    if (pictureWithAnswer || HasKey("GeneralProperty", "PictureWithAnswer"))
+        iniFile->WriteBoolText("GeneralProperty", "PictureWithAnswer", pictureWithAnswer);
     if (msPerLetter != kDefaultMsPerLetter || HasKey("GeneralProperty", "MsPerLetter"))
         iniFile->WriteInteger("GeneralProperty", "MsPerLetter", msPerLetter);
     if (reduceMotion || HasKey("GeneralProperty", "ReduceMotion"))

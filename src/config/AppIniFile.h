@@ -67,6 +67,8 @@ public:
     bool reduceMotion = false;
     // A side without a recording is spoken by speech synthesis.
     bool speakWithoutRecording = true;
+    // A pair's picture appears on the card with the answer instead of with the presented word.
+    bool pictureWithAnswer = false;
     // Learning by days instead of by priorities: the desired retention in percent (80 to 97)
     // and how many pairs never practised come in a day.
     bool scheduleByDays = false;

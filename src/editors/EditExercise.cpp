@@ -1301,6 +1301,8 @@ void TEditExerciseDlg::editLesson(bool isNew) {
     // A file never saved has no folder for recordings yet.
     editor.setSpeech(shownVoice(1), shownVoice(2),
                      newLangFile || curLangFileName.empty() ? std::string() : ExtractFolder(curLangFileName));
+    // Nor for pictures.
+    editor.setPictureFile(newLangFile ? std::string() : curLangFileName);
     if (runLessonEditor(editor) == TeditLessonDlg::ResultSaved) {
         if (isNew) {
             entry = addEntry(lesson, selectAllLessons && lesson->useCount() > 0);

@@ -6,11 +6,19 @@
 #include "GeneralUtil.h"
 #include "LangFileTexts.h"
 #include "MMediaManager.h"
+#include "CardPictures.h"
+#include "PairPictures.h"
+#include "PictureTexts.h"
 #include "QtText.h"
 #include "SpeechSynth.h"
 #include "StrUtil.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +28,6 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <QValidator>
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +40,11 @@ constexpr int kWordMaxLength = 50;
 constexpr int kWordHintLength = 29;
 constexpr int kWaveHintLength = 25;
 constexpr int kIdRole = Qt::UserRole;
+// The picture references of a row travel in its picture column's data.
+constexpr int kPicture1Role = Qt::UserRole + 1;
+constexpr int kPicture2Role = Qt::UserRole + 2;
+// The preview's side at 96 dpi.
+constexpr int kPreviewSide = 72;
 constexpr int kHelpContext = 4;
 const char* const kNoWave = " ";
 // The count texts closing the making of recordings: made, and sides without a voice.
@@ -105,6 +116,7 @@ std::string withValue(std::string text, const std::string& value) {
 // One row's content, carried through the sort.
 struct RowRecord {
     QString texts[4];
+    QString pictures[2];
     int id = 0;
     Qt::CheckState tick = Qt::Unchecked;
     std::string sortKey;
@@ -112,34 +124,167 @@ struct RowRecord {
 
 } // namespace
 
+// --- the pairs' pictures --------------------------------------------------------------------
+
+std::array<std::string, 2> TeditLessonDlg::rowPictures(int row) const {
+    const QTreeWidgetItem* item = wordPearList->topLevelItem(row);
+    if (item == nullptr)
+        return {};
+    return {fromQ(item->data(ColPicture, kPicture1Role).toString()),
+            fromQ(item->data(ColPicture, kPicture2Role).toString())};
+}
+
+void TeditLessonDlg::setRowPictures(QTreeWidgetItem* item, const QString& picture1, const QString& picture2) {
+    item->setData(ColPicture, kPicture1Role, picture1);
+    item->setData(ColPicture, kPicture2Role, picture2);
+    // The column names the file, so that the list tells at a glance which pairs have one.
+    const QString& shown = picture1.isEmpty() ? picture2 : picture1;
+    item->setText(ColPicture, QFileInfo(QString(shown).replace('\\', '/')).fileName());
+    item->setToolTip(ColPicture, picture1 == picture2 ? picture1 : picture1 + "\n" + picture2);
+}
+
+void TeditLessonDlg::showPreview() {
+    const int row = selectedRow();
+    const std::array<std::string, 2> pictures = rowPictures(row);
+    const std::string& reference = pictures[0].empty() ? pictures[1] : pictures[0];
+    btnRemovePicture->setEnabled(!reference.empty());
+    btnAddPicture->setEnabled(row >= 0);
+    btnPastePicture->setEnabled(row >= 0);
+    if (reference.empty()) {
+        picturePreview->setPixmap(QPixmap());
+        picturePreview->setText(row >= 0 ? toQ(appLangHandler->GetText(PictureTexts::kNoPicture)) : QString());
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QString path = QFile::decodeName(
+        QByteArray::fromStdString(PairPictures::ResolvedPath(reference, pictureLangFile, appIniFile->appDir)));
+    QImage image = TCardPictures::ReadFitted(path, picturePreview->size() * dpr);
+    if (image.isNull()) {
+        picturePreview->setPixmap(QPixmap());
+        picturePreview->setText("?");
+        picturePreview->setToolTip(toQ(appLangHandler->GetText(PictureTexts::kNotShown)).arg(path));
+        return;
+    }
+    image.setDevicePixelRatio(dpr);
+    picturePreview->setToolTip(path);
+    picturePreview->setPixmap(QPixmap::fromImage(image));
+}
+
+bool TeditLessonDlg::refusesPictureWithoutFolder() {
+    if (!pictureLangFile.empty())
+        return false;
+    ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(PictureTexts::kNoFolderYet), MB_ICONINFORMATION,
+                   MB_OK, this, true);
+    return true;
+}
+
+void TeditLessonDlg::takeStoredPicture(QTreeWidgetItem* item, const std::optional<std::string>& reference,
+                                       const QString& source) {
+    // A reference is held to the rule of typed text, as a wave reference is.
+    const QString stored = reference ? toQ(*reference) : QString();
+    if (!reference || !unstorableCharacter(stored).isEmpty()) {
+        ShowMessageBox(fromQ(windowTitle()),
+                       fromQ(toQ(appLangHandler->GetText(PictureTexts::kNotStored)).arg(source)), MB_ICONWARNING,
+                       MB_OK, this, true);
+        return;
+    }
+    setRowPictures(item, stored, stored);
+    showPreview();
+}
+
+bool TeditLessonDlg::pictureFromFile(QTreeWidgetItem* item, const QString& path) {
+    if (refusesPictureWithoutFolder())
+        return false;
+    const std::optional<std::string> reference =
+        PairPictures::StoreCopy(fromQ(QFileInfo(path).absoluteFilePath()), pictureLangFile);
+    takeStoredPicture(item, reference, path);
+    return reference.has_value();
+}
+
+bool TeditLessonDlg::pictureFromImage(QTreeWidgetItem* item, const QImage& image) {
+    if (refusesPictureWithoutFolder())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    std::optional<std::string> reference;
+    if (!image.isNull() && image.save(&buffer, "PNG")) {
+        const QString word = item->text(ColWord1).isEmpty() ? item->text(ColWord2) : item->text(ColWord1);
+        reference = PairPictures::StoreBytes(std::string_view(png.constData(), size_t(png.size())), fromQ(word),
+                                             ".png", pictureLangFile);
+    }
+    takeStoredPicture(item, reference, item->text(ColWord1));
+    return reference.has_value();
+}
+
+void TeditLessonDlg::btnAddPictureClick() {
+    const int row = selectedRow();
+    if (row < 0 || refusesPictureWithoutFolder())
+        return;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Open;
+    request.title = toQ(appLangHandler->GetText(PictureTexts::kChooseCaption));
+    request.filter = toQ(appLangHandler->GetText(PictureTexts::kFilter));
+    request.mustExist = true;
+    request.parent = this;
+    const QString chosen = ShowFileDialog(request).path;
+    if (!chosen.isEmpty())
+        pictureFromFile(wordPearList->topLevelItem(row), chosen);
+}
+
+void TeditLessonDlg::btnPastePictureClick() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data != nullptr && data->hasImage()) {
+        pictureFromImage(wordPearList->topLevelItem(row), qvariant_cast<QImage>(data->imageData()));
+    } else if (data != nullptr && data->hasUrls() && data->urls().first().isLocalFile()) {
+        pictureFromFile(wordPearList->topLevelItem(row), data->urls().first().toLocalFile());
+    } else {
+        ShowMessageBox(fromQ(windowTitle()), appLangHandler->GetText(PictureTexts::kNoClipboardPicture),
+                       MB_ICONINFORMATION, MB_OK, this, true);
+    }
+}
+
+void TeditLessonDlg::btnRemovePictureClick() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    setRowPictures(wordPearList->topLevelItem(row), {}, {});
+    showPreview();
+}
+
+bool TeditLessonDlg::dropOnList(QEvent* event) {
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    QTreeWidgetItem* item = wordPearList->itemAt(drop->position().toPoint());
+    const bool file = data->hasUrls() && data->urls().first().isLocalFile();
+    if (item == nullptr || (!file && !data->hasImage())) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        wordPearList->clearSelection();
+        selectRow(wordPearList->indexOfTopLevelItem(item));
+        if (file)
+            pictureFromFile(item, data->urls().first().toLocalFile());
+        else
+            pictureFromImage(item, qvariant_cast<QImage>(data->imageData()));
+    }
+    return true;
+}
+
+
 void EditLessonTesting::SetProgressHook(ProgressHook hook) {
     progressHook = std::move(hook);
 }
 
 std::string RecordingFileName(const std::string& word) {
-    static constexpr size_t kMaxLength = 40;
-    UErrorCode status = U_ZERO_ERROR;
-    static const std::unique_ptr<icu::Transliterator> toAscii(
-        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(word);
-    if (toAscii)
-        toAscii->transliterate(text);
-    std::string ascii;
-    text.toUTF8String(ascii);
-    std::string name;
-    for (const char c : ascii) {
-        const bool kept = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
-        // A run of other characters gives one '_', and none at either end.
-        if (kept)
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    if (name.size() > kMaxLength)
-        name.resize(kMaxLength);
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name.empty() ? "word" : name;
+    return PairPictures::SafeStem(word, "word");
 }
 
 TeditLessonDlg::TeditLessonDlg(QWidget* owner, TAppLangHandler* texts, TAppIniFile* ini,
@@ -270,11 +415,23 @@ void TeditLessonDlg::buildForm() {
     };
     btnHear = makeButton("btnHear", "Hear");
     btnMakeRecordings = makeButton("btnMakeRecordings", "Make recordings for pairs without one");
+    labelPicture = makeLabel("labelPicture", "Picture");
+    picturePreview = makeLabel("picturePreview", QString());
+    const int previewSide = int(kPreviewSide * logicalDpiX() / 96.0);
+    picturePreview->setFixedSize(previewSide, previewSide);
+    picturePreview->setAlignment(Qt::AlignCenter);
+    picturePreview->setFrameShape(QFrame::StyledPanel);
+    btnAddPicture = makeButton("btnAddPicture", "Add...");
+    btnPastePicture = makeButton("btnPastePicture", "Paste");
+    btnRemovePicture = makeButton("btnRemovePicture", "Remove");
 
     wordPearList = new QTreeWidget(editBox);
     wordPearList->setObjectName("wordPearList");
-    wordPearList->setColumnCount(5);
-    wordPearList->setHeaderLabels({"Use", "Language1", "Laguage2", "Wav - File 1", "Wav - File2"});
+    wordPearList->setColumnCount(6);
+    wordPearList->setHeaderLabels({"Use", "Language1", "Laguage2", "Wav - File 1", "Wav - File2", "Pic."});
+    // A picture file, or an image, dropped on a row becomes its pair's picture.
+    wordPearList->viewport()->setAcceptDrops(true);
+    wordPearList->viewport()->installEventFilter(this);
     wordPearList->setRootIsDecorated(false);
     wordPearList->setItemsExpandable(false);
     wordPearList->setUniformRowHeights(true);
@@ -316,6 +473,11 @@ void TeditLessonDlg::buildForm() {
     speechRow->addWidget(btnHear);
     speechRow->addWidget(btnMakeRecordings);
     speechRow->addStretch(1);
+    speechRow->addWidget(labelPicture);
+    speechRow->addWidget(picturePreview);
+    speechRow->addWidget(btnAddPicture);
+    speechRow->addWidget(btnPastePicture);
+    speechRow->addWidget(btnRemovePicture);
     grid->addLayout(speechRow, 3, 0, 1, 7);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(5, 1);
@@ -347,6 +509,9 @@ void TeditLessonDlg::buildForm() {
     connect(btnSelectWav2, &QToolButton::clicked, this, &TeditLessonDlg::btnSelectWav2Click);
     connect(btnHear, &QPushButton::clicked, this, &TeditLessonDlg::btnHearClick);
     connect(btnMakeRecordings, &QPushButton::clicked, this, &TeditLessonDlg::btnMakeRecordingsClick);
+    connect(btnAddPicture, &QPushButton::clicked, this, &TeditLessonDlg::btnAddPictureClick);
+    connect(btnPastePicture, &QPushButton::clicked, this, &TeditLessonDlg::btnPastePictureClick);
+    connect(btnRemovePicture, &QPushButton::clicked, this, &TeditLessonDlg::btnRemovePictureClick);
     connect(btnSpinboxUp, &QToolButton::pressed, this, [this] { btnSpinboxMouseDown(false); });
     connect(btnSpinboxDown, &QToolButton::pressed, this, [this] { btnSpinboxMouseDown(true); });
     connect(btnSpinboxUp, &QToolButton::released, this, &TeditLessonDlg::btnSpinboxMouseUp);
@@ -443,11 +608,11 @@ void TeditLessonDlg::offerNumbers(const TBoolVector* usedNbrs, int highestNbr) {
 
 // The design widths, widened where a caption would not fit, so that no header is cut.
 void TeditLessonDlg::fitColumns() {
-    const int designWidths[] = {35, 150, 150, 100, 100};
+    const int designWidths[] = {35, 150, 150, 100, 100, 90};
     const double scale = logicalDpiX() / 96.0;
     const QFontMetrics metrics(wordPearList->header()->font());
     int listWidth = 0;
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c <= ColPicture; ++c) {
         const int captionWidth = metrics.horizontalAdvance(wordPearList->headerItem()->text(c)) + 16;
         const int width = std::max(int(designWidths[c] * scale), captionWidth);
         wordPearList->setColumnWidth(c, width);
@@ -456,7 +621,7 @@ void TeditLessonDlg::fitColumns() {
     wordPearList->setMinimumSize(listWidth + 24, int(280 * scale));
 }
 
-QTreeWidgetItem* TeditLessonDlg::makeRow(const rWordPear& pair, int id) const {
+QTreeWidgetItem* TeditLessonDlg::makeRow(const TWordPear& pair, int id) const {
     auto* item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
                    Qt::ItemNeverHasChildren);
@@ -466,7 +631,8 @@ QTreeWidgetItem* TeditLessonDlg::makeRow(const rWordPear& pair, int id) const {
     item->setText(ColWave1, toQ(pair.wave1));
     item->setText(ColWave2, toQ(pair.wave2));
     item->setData(ColUse, kIdRole, id);
-    for (int c = ColWord1; c <= ColWave2; ++c)
+    setRowPictures(item, toQ(pair.picture1), toQ(pair.picture2));
+    for (int c = ColWord1; c <= ColPicture; ++c)
         item->setTextAlignment(c, Qt::AlignCenter);
     return item;
 }
@@ -489,6 +655,13 @@ void TeditLessonDlg::applyTexts() {
     btnHear->setText(toQ(text(122)));
     btnHear->setToolTip(toQ(text(123)));
     btnMakeRecordings->setText(toQ(text(124)));
+    labelPicture->setText(toQ(text(PictureTexts::kGroup)));
+    btnAddPicture->setText(toQ(text(PictureTexts::kAdd)));
+    btnAddPicture->setToolTip(toQ(text(PictureTexts::kAddHint)));
+    btnPastePicture->setText(toQ(text(PictureTexts::kPaste)));
+    btnPastePicture->setToolTip(toQ(text(PictureTexts::kPasteHint)));
+    btnRemovePicture->setText(toQ(text(PictureTexts::kRemove)));
+    btnRemovePicture->setToolTip(toQ(text(PictureTexts::kRemoveHint)));
     sortItem1->setText(toQ(text(108) + " " + language1));
     sortItem2->setText(toQ(text(108) + " " + language2));
     searchLang1->setText(toQ(text(109) + " " + language1 + " " + text(110)));
@@ -501,6 +674,7 @@ void TeditLessonDlg::applyTexts() {
     header->setText(ColWave1, toQ(wave1));
     header->setText(ColWave2, toQ(wave2));
     header->setText(ColUse, toQ(text(101)));
+    header->setText(ColPicture, toQ(text(PictureTexts::kColumn)));
     wordPearList->setToolTip(toQ(text(111)));
     fitColumns();
 }
@@ -530,6 +704,11 @@ void TeditLessonDlg::formShow() {
 }
 
 bool TeditLessonDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The fields' filters run while the form is still being built, before the list exists: the
+    // list's viewport is known by its parent.
+    if (watched->parent() != nullptr && watched->parent()->objectName() == QLatin1String("wordPearList") &&
+        dropOnList(event))
+        return true;
     // A field is left when the focus moves inside the editor; the window losing the focus to
     // another window or a message leaves the edit where it is.
     const auto leftInside = [event] {
@@ -577,6 +756,7 @@ void TeditLessonDlg::wordPearListSelectItem() {
         // Show the beginning of a long text rather than its end.
         f.field->setCursorPosition(0);
     }
+    showPreview();
 }
 
 std::array<TeditLessonDlg::FieldBinding, 4> TeditLessonDlg::fieldBindings() const {
@@ -710,7 +890,7 @@ void TeditLessonDlg::btnAddEntryClick() {
     int id = rows;
     while (idHeld(id))
         ++id;
-    rWordPear empty;
+    TWordPear empty;
     empty.wave1 = kNoWave;
     empty.wave2 = kNoWave;
     empty.use = true;
@@ -961,6 +1141,8 @@ void TeditLessonDlg::sortRows(int column) {
         RowRecord record;
         for (int t = 0; t < 4; ++t)
             record.texts[t] = item->text(ColWord1 + t);
+        record.pictures[0] = item->data(ColPicture, kPicture1Role).toString();
+        record.pictures[1] = item->data(ColPicture, kPicture2Role).toString();
         record.id = rowId(r);
         record.tick = item->checkState(ColUse);
         records.push_back(record);
@@ -978,6 +1160,7 @@ void TeditLessonDlg::sortRows(int column) {
         const RowRecord& record = records[size_t(r)];
         for (int t = 0; t < 4; ++t)
             item->setText(ColWord1 + t, record.texts[t]);
+        setRowPictures(item, record.pictures[0], record.pictures[1]);
         item->setData(ColUse, kIdRole, record.id);
         item->setCheckState(ColUse, record.tick);
     }
@@ -1034,6 +1217,7 @@ bool TeditLessonDlg::detectChange() const {
         if (pair == nullptr)
             return true;
         if ((item->checkState(ColUse) == Qt::Checked) != pair->use ||
+            rowPictures(r) != std::array<std::string, 2>{pair->picture1, pair->picture2} ||
             differs(cellText(item, ColWord1), pair->word1) ||
             differs(cellText(item, ColWord2), pair->word2) ||
             differs(cellText(item, ColWave1), pair->wave1) || differs(cellText(item, ColWave2), pair->wave2))
@@ -1078,6 +1262,9 @@ void TeditLessonDlg::btnSafeClick() {
         pair->wave2 = wave2.empty() ? kNoWave : wave2;
         pair->use = item->checkState(ColUse) == Qt::Checked;
         pair->inExercise = false;
+        const std::array<std::string, 2> pictures = rowPictures(r);
+        pair->picture1 = pictures[0];
+        pair->picture2 = pictures[1];
     }
     release(ResultSaved);
 }
@@ -1143,6 +1330,7 @@ bool TeditLessonDlg::rowsDiffer() const {
         const int id = rowId(r);
         const TWordPear* pair = id >= 0 ? lesson->getPair(uint32_t(id)) : nullptr;
         if (pair == nullptr || (item->checkState(ColUse) == Qt::Checked) != pair->use ||
+            rowPictures(r) != std::array<std::string, 2>{pair->picture1, pair->picture2} ||
             cellText(item, ColWord1) != pair->word1 || cellText(item, ColWord2) != pair->word2 ||
             wave(cellText(item, ColWave1)) != pair->wave1 || wave(cellText(item, ColWave2)) != pair->wave2)
             return true;

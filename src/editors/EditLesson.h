@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TMediaManager;
@@ -54,7 +55,7 @@ public:
     // Modal results: saved, closed with the close button, closed by the window's system menu.
     enum Result { ResultSaved = 100, ResultClosed = 101, ResultCancel = 2 };
     // The columns of a row; the pair's id travels in the tick column's data.
-    enum Column { ColUse = 0, ColWord1, ColWord2, ColWave1, ColWave2 };
+    enum Column { ColUse = 0, ColWord1, ColWord2, ColWave1, ColWave2, ColPicture };
 
     // mainLangFile is the language file the main window has loaded, searched for doubles; it may
     // be null when none is loaded.
@@ -68,6 +69,11 @@ public:
     // The voices of the two sides of the language file (empty for none) and the folder of the
     // language file, where recordings are written; empty while the file has never been saved.
     void setSpeech(const std::string& voice1, const std::string& voice2, const std::string& langFileFolder);
+    // The language file the pairs' pictures are stored beside; empty while it has never been
+    // saved, when pictures cannot be added yet.
+    void setPictureFile(const std::string& langFile) { pictureLangFile = langFile; }
+    // The picture references of a row, sides 1 and 2, as the save stores them.
+    std::array<std::string, 2> rowPictures(int row) const;
     // Read after the result 100: something in the lesson was changed.
     bool lessonChanged() const { return changed; }
     // Read after the result 100: the pairs whose words the save changed, one rename a row, so
@@ -113,6 +119,11 @@ public:
     QToolButton* btnSelectWav2;
     QPushButton* btnHear;
     QPushButton* btnMakeRecordings;
+    QLabel* labelPicture;
+    QLabel* picturePreview;
+    QPushButton* btnAddPicture;
+    QPushButton* btnPastePicture;
+    QPushButton* btnRemovePicture;
     QTreeWidget* wordPearList;
     QMenu* sortMenue;
     QAction* sortItem1;
@@ -138,6 +149,11 @@ public slots:
     // Writes a recording by speech synthesis for every side of the lesson's pairs without one
     // and fills in its wave reference.
     void btnMakeRecordingsClick();
+    // The selected pair's picture, for both sides: chosen from a file, taken from the clipboard
+    // (stored as PNG beside the language file), or taken away (its file stays).
+    void btnAddPictureClick();
+    void btnPastePictureClick();
+    void btnRemovePictureClick();
     void btnSpinboxMouseDown(bool down);
     void btnSpinboxMouseUp();
     void sortItem1Click();
@@ -166,7 +182,18 @@ private:
     void applyTexts();
     void fitColumns();
     void offerNumbers(const TBoolVector* usedNbrs, int highestNbr);
-    QTreeWidgetItem* makeRow(const rWordPear& pair, int id) const;
+    QTreeWidgetItem* makeRow(const TWordPear& pair, int id) const;
+    // Gives a row its pictures and shows whether it has one.
+    static void setRowPictures(QTreeWidgetItem* item, const QString& picture1, const QString& picture2);
+    // Stores a picture (a file, or an image stored as PNG) for the row, both sides; false, after
+    // telling the user why, when it could not be stored.
+    bool pictureFromFile(QTreeWidgetItem* item, const QString& path);
+    bool pictureFromImage(QTreeWidgetItem* item, const QImage& image);
+    void takeStoredPicture(QTreeWidgetItem* item, const std::optional<std::string>& reference, const QString& source);
+    bool refusesPictureWithoutFolder();
+    // Shows the selected row's picture, read only now: a long lesson opens without reading any.
+    void showPreview();
+    bool dropOnList(QEvent* event);
     // Writes the four fields into the selected row; false, after telling the user, when a
     // changed field holds a character no language file can keep (a line break).
     bool applyFields();
@@ -222,6 +249,7 @@ private:
     TRenames renames;
     std::string voices[2];
     std::string recordingFolder;
+    std::string pictureLangFile;
     std::unique_ptr<TMediaManager> mediaManager;
 };
 

@@ -338,6 +338,7 @@ ApplyOptions TImportDlg::chosenOptions() const {
     options.swap = cbSwap->isChecked();
     options.intoLesson = rbIntoLesson->isChecked() ? spinLesson->value() : 0;
     options.appDir = appIniFile->appDir;
+    options.langFile = target->fileName();
     return options;
 }
 

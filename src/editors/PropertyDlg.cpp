@@ -4,6 +4,7 @@
 #include "AccessTexts.h"
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
+#include "PictureTexts.h"
 #include "QtText.h"
 
 #include <QGridLayout>
@@ -142,9 +143,12 @@ void TDlgProperty::buildForm() {
     cbSpeakWithoutRecording->setChecked(true);
     cbReduceMotion = new QCheckBox("Reduce motion", generalBox);
     cbReduceMotion->setObjectName("cbReduceMotion");
+    cbPictureWithAnswer = new QCheckBox("Show pictures with the answer", generalBox);
+    cbPictureWithAnswer->setObjectName("cbPictureWithAnswer");
     auto* generalLayout = new QVBoxLayout(generalBox);
     generalLayout->addWidget(cbShowTable);
     generalLayout->addWidget(cbSpeakWithoutRecording);
+    generalLayout->addWidget(cbPictureWithAnswer);
     generalLayout->addWidget(cbReduceMotion);
 
     daysBox = new QGroupBox(" Learning by days ", this);
@@ -227,6 +231,8 @@ void TDlgProperty::applyTexts() {
     cbSpeakWithoutRecording->setToolTip(text(119));
     cbReduceMotion->setText(text(AccessTexts::kReduceMotion));
     cbReduceMotion->setToolTip(text(AccessTexts::kReduceMotionHint));
+    cbPictureWithAnswer->setText(text(PictureTexts::kWithAnswer));
+    cbPictureWithAnswer->setToolTip(text(PictureTexts::kWithAnswerHint));
     daysBox->setTitle(Framed(appLangHandler->GetText(162)));
     cbScheduleByDays->setText(text(160));
     cbScheduleByDays->setToolTip(text(161));
@@ -266,6 +272,7 @@ void TDlgProperty::loadSettings() {
     cbShowTable->setChecked(appIniFile->showTable);
     cbSpeakWithoutRecording->setChecked(appIniFile->speakWithoutRecording);
     cbReduceMotion->setChecked(appIniFile->reduceMotion);
+    cbPictureWithAnswer->setChecked(appIniFile->pictureWithAnswer);
     cbScheduleByDays->setChecked(appIniFile->scheduleByDays);
     // The spin boxes keep themselves within their ranges.
     spinRetention->setValue(appIniFile->desiredRetention);
@@ -338,6 +345,7 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->showTable = cbShowTable->isChecked();
     appIniFile->speakWithoutRecording = cbSpeakWithoutRecording->isChecked();
     appIniFile->reduceMotion = cbReduceMotion->isChecked();
+    appIniFile->pictureWithAnswer = cbPictureWithAnswer->isChecked();
     appIniFile->scheduleByDays = cbScheduleByDays->isChecked();
     appIniFile->desiredRetention = spinRetention->value();
     appIniFile->newPairsADay = spinNewPairs->value();

@@ -64,6 +64,7 @@ public:
     QCheckBox* cbShowTable;
     QCheckBox* cbSpeakWithoutRecording;
     QCheckBox* cbReduceMotion;
+    QCheckBox* cbPictureWithAnswer;
     QGroupBox* daysBox;
     QCheckBox* cbScheduleByDays;
     QLabel* labelRetention;

@@ -7,6 +7,8 @@
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "PairPictures.h"
+#include "PictureTexts.h"
 #include "QtText.h"
 #include "ReviewLog.h"
 #include "VoiceChoice.h"
@@ -748,6 +750,7 @@ void TExerciseDlg::Advance() {
         }
         break;
     case ShowCard:
+        PrepareCardPicture();
         graphic.ClearCardLine(1);
         graphic.ClearCardLine(2);
         if (appIniFile->voicePresent != 1)
@@ -774,6 +777,8 @@ void TExerciseDlg::Advance() {
         // The step changes before the writing starts: an empty answer is complete at once and
         // must find the run waiting for it.
         exerciseStep = AnswerShown;
+        if (appIniFile->pictureWithAnswer)
+            ShowCardPicture(true);
         WriteLine(2, false);
         break;
     case AnswerShown:
@@ -891,6 +896,8 @@ void TExerciseDlg::LoadCurrentPair() {
         currentPair.word2 = pair->word2;
         currentPair.wave1 = pair->wave1;
         currentPair.wave2 = pair->wave2;
+        currentPair.picture1 = pair->picture1;
+        currentPair.picture2 = pair->picture2;
         presentedVoice = fileVoices[0];
         answerVoice = fileVoices[1];
     } else {
@@ -898,6 +905,8 @@ void TExerciseDlg::LoadCurrentPair() {
         currentPair.word2 = pair->word1;
         currentPair.wave1 = pair->wave2;
         currentPair.wave2 = pair->wave1;
+        currentPair.picture1 = pair->picture2;
+        currentPair.picture2 = pair->picture1;
         presentedVoice = fileVoices[1];
         answerVoice = fileVoices[0];
     }
@@ -1038,6 +1047,24 @@ void TExerciseDlg::CardLanded() {
     // The priority buttons take the landed card's priority and the focus.
     UpdatePriorityButtons();
     Advance();
+}
+
+void TExerciseDlg::PrepareCardPicture() {
+    graphic.ReserveCardPicture(!currentPair.picture1.empty() || !currentPair.picture2.empty());
+    if (!appIniFile->pictureWithAnswer)
+        ShowCardPicture(false);
+}
+
+void TExerciseDlg::ShowCardPicture(bool answerFirst) {
+    const QSize box = graphic.CardPictureBox();
+    if (box.isEmpty())
+        return;
+    const std::string& first = answerFirst ? currentPair.picture2 : currentPair.picture1;
+    const std::string& reference = first.empty() ? (answerFirst ? currentPair.picture1 : currentPair.picture2) : first;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(
+        PairPictures::ResolvedPath(reference, appIniFile->LangFilePath(), appIniFile->appDir)));
+    const QImage picture = cardPictures.Fitted(path, box);
+    graphic.ShowCardPicture(picture, Text(PictureTexts::kNotShown).arg(QFileInfo(path).fileName()));
 }
 
 const std::string& TExerciseDlg::LineText(int line) const {

@@ -14,6 +14,7 @@
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
+#include "CardPictures.h"
 #include "DaySchedule.h"
 #include "GraphicOutput.h"
 #include "LangFHandler.h"
@@ -179,6 +180,12 @@ private:
 
     rWordData* CurrentEntry();
     const std::string& LineText(int line) const;
+    // Gives the card the column for its pair's picture (or none), and shows the picture there
+    // when it comes with the presented word.
+    void PrepareCardPicture();
+    // Shows the picture of the card's pair, the presented side's or the answer's first; a file
+    // that cannot be shown leaves a note in its place.
+    void ShowCardPicture(bool answerFirst);
     QString Text(int number) const;
     bool TableVisible() const;
 
@@ -228,6 +235,7 @@ private:
     QToolButton btnStop;
     QToolButton btnNext;
     TGraphicOutput graphic;
+    TCardPictures cardPictures;
     QTreeWidget exerciseList;
     QGroupBox stateBox;
     QGridLayout stateLayout;

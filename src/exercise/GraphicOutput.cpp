@@ -13,6 +13,8 @@
 #include <QPen>
 #include <QRegion>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kLetterColour(0, 0, 255);
@@ -161,6 +163,8 @@ void TGraphicOutput::InitCardGraphics(const QImage& groundPicture, const QImage&
     card = cardPicture.isNull() ? plainCard(ppi) : cardPicture.convertToFormat(QImage::Format_RGB32);
     // A private picture: the words are written into it, never into the caller's image.
     card.detach();
+    // The card as it came, to give back what a picture column covered.
+    blankCard = card;
 
     font = cardFontFor(m.fontHeight, card);
     fontAscent = QFontMetrics(font, &card).ascent();
@@ -197,7 +201,7 @@ QRect TGraphicOutput::bandRect(int line) const {
     const int top = RowTop(m, line) - m.fontHeight - m.bandPad;
     const int bottom = (line == 1 ? m.line1Y : m.line2Y) + m.bandPad;
     const int left = m.textLeft - 5;
-    const int right = card.width() - 20;
+    const int right = textAreaWidth() - 20;
     return QRect(left, top, right - left, bottom - top);
 }
 
@@ -224,7 +228,7 @@ bool TGraphicOutput::WriteCardText(const std::string& text, int line, bool whole
     // The word's direction follows its first strong character.
     const bool rightToLeft = toQ(text).isRightToLeft();
     const WriteResult result =
-        LayOutLetters(writers[size_t(line - 1)], text, line, wholeWord, rightToLeft, m, card.width(), width);
+        LayOutLetters(writers[size_t(line - 1)], text, line, wholeWord, rightToLeft, m, textAreaWidth(), width);
     if (result.runs.empty())
         return result.complete;
 
@@ -250,6 +254,72 @@ bool TGraphicOutput::WriteCardText(const std::string& text, int line, bool whole
     }
     showCardArea(band);
     return result.complete;
+}
+
+// The column takes a good third of the card, from a little below its top edge to a little above
+// its bottom edge, so that both text lines keep room for a word of ordinary length.
+QRect TGraphicOutput::cardPictureRect() const {
+    if (!pictureColumn || card.isNull())
+        return {};
+    const int margin = 3 * m.bandPad;
+    const int width = card.width() * 3 / 8;
+    return QRect(card.width() - width - margin, margin, width, card.height() - 2 * margin);
+}
+
+int TGraphicOutput::textAreaWidth() const {
+    const QRect column = cardPictureRect();
+    // The rows end rightMargin before the width handed on, the bands 20 pixels before it: both
+    // stay clear of the column.
+    return column.isEmpty() ? card.width() : column.left() + 20 - m.bandPad;
+}
+
+void TGraphicOutput::ReserveCardPicture(bool reserve) {
+    if (!graphicsReady)
+        return;
+    const QRect old = cardPictureRect();
+    if (!old.isEmpty()) {
+        QPainter(&card).drawImage(old.topLeft(), blankCard, old);
+        showCardArea(old);
+    }
+    pictureColumn = reserve;
+    const QRect column = cardPictureRect();
+    if (!column.isEmpty()) {
+        QPainter(&card).drawImage(column.topLeft(), blankCard, column);
+        showCardArea(column);
+    }
+}
+
+QSize TGraphicOutput::CardPictureBox() const {
+    return cardPictureRect().size();
+}
+
+void TGraphicOutput::ShowCardPicture(const QImage& picture, const QString& note) {
+    const QRect column = cardPictureRect();
+    if (!graphicsReady || column.isEmpty())
+        return;
+    {
+        QPainter p(&card);
+        p.drawImage(column.topLeft(), blankCard, column);
+        p.setClipRect(column);
+        if (!picture.isNull()) {
+            const QSize size = picture.size().boundedTo(column.size());
+            const QRect place(column.left() + (column.width() - size.width()) / 2,
+                              column.top() + (column.height() - size.height()) / 2, size.width(), size.height());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(place, picture);
+        } else {
+            QFont small = font;
+            small.setItalic(false);
+            small.setBold(false);
+            small.setPixelSize(std::max(6, m.fontHeight * 3 / 4));
+            p.setFont(small);
+            p.setPen(Qt::darkGray);
+            p.drawRect(column.adjusted(0, 0, -1, -1));
+            p.drawText(column.adjusted(m.bandPad, m.bandPad, -m.bandPad, -m.bandPad),
+                       Qt::AlignCenter | Qt::TextWordWrap, note);
+        }
+    }
+    showCardArea(column);
 }
 
 void TGraphicOutput::StartCardFlight() {

@@ -87,6 +87,18 @@ public:
     // position. Scripts the card font lacks are drawn in a fallback font.
     bool WriteCardText(const std::string& text, int line, bool wholeWord);
 
+    // Gives the card a column at its right for the pair's picture, or takes it away: the column is
+    // cleared, and the text rows and bands end before it. Called before line 1 is written, as the
+    // rows of a word never move once written.
+    void ReserveCardPicture(bool reserve);
+    // The column's size in device pixels, the box a picture is read to fit; empty without one.
+    QSize CardPictureBox() const;
+    // Draws the picture centred into the column, or, for a null picture, the note (the picture
+    // could not be shown) in its place. Nothing happens without a column.
+    void ShowCardPicture(const QImage& picture, const QString& note);
+    // The column on the card picture (device pixels); empty without one.
+    QRect cardPictureRect() const;
+
     // Puts the fly-in back to its start; nothing is drawn yet.
     void StartCardFlight();
     // Lets pending window events run, then does one step of the fly-in. Gives the phase after
@@ -123,6 +135,8 @@ public:
 
 private:
     QRect bandRect(int line) const;
+    // The width the text rows are laid out for: the card's, or less the picture column's.
+    int textAreaWidth() const;
     void drawFlightFrame(const FlightAction& action);
     void land(const FlightAction& action);
     // Gives the ground back where the previous flight frame's card is not covered by the new
@@ -136,6 +150,7 @@ private:
     CardMetrics m;
     QImage ground; // scaled to the backing's device size
     QImage card;
+    QImage blankCard;
     QFont font;
     int fontAscent = 0;
 
@@ -145,6 +160,8 @@ private:
     QImage composeBitmap;
     QImage smallCardBitmap;
     QRect lastFlightCard;
+
+    bool pictureColumn = false;
 
     std::array<LineWriter, 2> writers;
     std::array<std::vector<std::string>, 2> rowsShown;

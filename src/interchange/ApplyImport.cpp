@@ -3,10 +3,12 @@
 
 #include "FileUtil.h"
 #include "LangFHandler.h"
+#include "PairPictures.h"
 
 #include <algorithm>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,12 +32,27 @@ struct PairView {
     std::string_view word2;
     std::string wave1;
     std::string wave2;
+    std::string_view picture1;
+    std::string_view picture2;
 };
+
+// The reference a pair takes for an imported picture: a copy beside the language file (never
+// written over another file), or, where no copy can be made, the picture where it is, so that
+// nothing the list held is lost.
+std::string storedPicture(std::string_view source, const std::string& langFile) {
+    if (source.empty())
+        return {};
+    if (!langFile.empty())
+        if (const std::optional<std::string> copy = PairPictures::StoreCopy(std::string(source), langFile))
+            return *copy;
+    return std::string(source);
+}
 
 PairView viewOf(const ImportedPair& imported, const ApplyOptions& options) {
     return {options.swap ? imported.word2 : imported.word1, options.swap ? imported.word1 : imported.word2,
             storedWave(options.swap ? imported.sound2 : imported.sound1, options.appDir),
-            storedWave(options.swap ? imported.sound1 : imported.sound2, options.appDir)};
+            storedWave(options.swap ? imported.sound1 : imported.sound2, options.appDir),
+            options.swap ? imported.picture2 : imported.picture1, options.swap ? imported.picture1 : imported.picture2};
 }
 
 // Why no line of a language file can carry the pair exactly; empty when one can. Its reserved
@@ -254,6 +271,8 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
             stored->word2 = pair.word2;
             stored->wave1 = std::move(pair.wave1);
             stored->wave2 = std::move(pair.wave2);
+            stored->picture1 = storedPicture(pair.picture1, options.langFile);
+            stored->picture2 = storedPicture(pair.picture2, options.langFile);
             stored->use = true;
         }
     }

@@ -30,6 +30,9 @@ struct ApplyOptions {
     int32_t intoLesson = 0;
     // The program folder: sound files below it are stored as references relative to it.
     std::string appDir;
+    // The language file the pairs go into: their pictures are copied beside it. Empty for a file
+    // never saved, whose pairs refer to the pictures where they are.
+    std::string langFile;
 };
 
 // Told how many of the list's pairs have been gone through; false cancels the import.

@@ -109,6 +109,30 @@ bool breaksLine(std::string_view tag) {
     return std::find(blocks.begin(), blocks.end(), name) != blocks.end();
 }
 
+// The source of the first "<img src=...>" of a field's HTML; empty without one. The picture itself
+// has no text, so the words are read without it as before.
+std::string imageSource(std::string_view html) {
+    std::string lower(html);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const size_t tag = lower.find("<img");
+    if (tag == std::string::npos)
+        return {};
+    const size_t end = lower.find('>', tag);
+    size_t src = lower.find("src=", tag);
+    if (src == std::string::npos || (end != std::string::npos && src > end))
+        return {};
+    src += 4;
+    if (src >= html.size())
+        return {};
+    const char quote = html[src] == '"' || html[src] == '\'' ? html[src] : '\0';
+    const size_t from = quote != '\0' ? src + 1 : src;
+    const size_t to = quote != '\0' ? html.find(quote, from) : html.find_first_of(" \t>", from);
+    std::string source(html.substr(from, (to == std::string_view::npos ? html.size() : to) - from));
+    for (size_t at = 0; (at = source.find("&amp;", at)) != std::string::npos; ++at)
+        source.erase(at + 1, 4);
+    return source;
+}
+
 // Takes "[sound:file]" out of the text; the first file named is returned.
 std::string takeSounds(std::string& text) {
     std::string first;
@@ -254,6 +278,7 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
     DelimitedParser parser(body, bodySeparator);
     std::vector<std::string> fields;
     std::vector<std::string> words;
+    std::vector<std::string> images;
     int row = 0;
     std::unordered_map<std::string, size_t> lessonIndex;
     const std::string defaultLesson = deck.empty() ? name : deck;
@@ -265,11 +290,14 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
             continue;
         }
         words.clear();
+        images.clear();
         std::string problem;
         for (size_t i = 0; i < fields.size() && words.size() < 2; ++i)
             if (std::find(notWords.begin(), notWords.end(), int(i)) == notWords.end()) {
                 if (problem.empty())
                     problem = columnProblem(fields, i);
+                if (html && images.size() < 2)
+                    images.push_back(imageSource(fields[i]));
                 words.push_back(html ? plainTextOfHtml(fields[i]) : fields[i]);
             }
         if (words.size() < 2) {
@@ -286,6 +314,10 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
         pair.row = row;
         pair.sound1 = existingSoundFile(folder, takeSounds(words[0]));
         pair.sound2 = existingSoundFile(folder, takeSounds(words[1]));
+        if (images.size() == 2) {
+            pair.picture1 = existingSoundFile(folder, images[0]);
+            pair.picture2 = existingSoundFile(folder, images[1]);
+        }
         if (trimmedText(words[0]).empty() || trimmedText(words[1]).empty()) {
             ++list.skippedEmpty;
             continue;

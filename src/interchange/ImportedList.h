@@ -20,6 +20,9 @@ struct ImportedPair {
     // The row of a delimited file (its first line, counted from 1), or the entry's id in a KVTML
     // file; messages name it.
     int row = 0;
+    // The path of an existing picture file for the side, or empty.
+    std::string picture1;
+    std::string picture2;
 };
 
 struct ImportedLesson {

@@ -3,6 +3,7 @@
 
 #include "FileUtil.h"
 #include "LangFHandler.h"
+#include "PairPictures.h"
 #include "Utf8.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@ namespace {
 struct Translation {
     std::string text;
     std::string sound;
+    std::string image;
     // Why the text or the sound is not known as the file has it; empty when it is.
     std::string problem;
 };
@@ -161,6 +163,8 @@ private:
                         translation.text = toStd(readText(translation.problem));
                     else if (xml.name() == QLatin1String("sound"))
                         translation.sound = toStd(readText(translation.problem).trimmed());
+                    else if (xml.name() == QLatin1String("image"))
+                        translation.image = toStd(readText(translation.problem).trimmed());
                     else
                         xml.skipCurrentElement();
                 }
@@ -337,8 +341,8 @@ ImportedList readKvtml(const std::string& path, const byteArray& bytes, int lang
             ++list.skippedEmpty;
             return;
         }
-        lesson.pairs.push_back(
-            {t1.text, t2.text, soundPath(folder, t1.sound), soundPath(folder, t2.sound), entryId});
+        lesson.pairs.push_back({t1.text, t2.text, soundPath(folder, t1.sound), soundPath(folder, t2.sound), entryId,
+                                soundPath(folder, t1.image), soundPath(folder, t2.image)});
     };
 
     std::unordered_set<int> inLesson;
@@ -370,6 +374,16 @@ namespace {
 // The reference written for a stored wave: relative to the document's folder when below it.
 std::string soundReference(const std::string& wave, const fs::path& folder, const std::string& appDir) {
     const fs::path file = fs::path(ResolveBelowAppDir(appDir, wave)).lexically_normal();
+    const fs::path relative = file.lexically_relative(folder);
+    const bool below = !relative.empty() && *relative.begin() != "..";
+    return below && file.is_absolute() ? relative.generic_string() : file.string();
+}
+
+// The reference written for a pair's picture: relative to the document's folder when below it,
+// else its full path.
+std::string pictureReference(const std::string& picture, const std::string& langFile, const fs::path& folder,
+                             const std::string& appDir) {
+    const fs::path file = fs::path(PairPictures::ResolvedPath(picture, langFile, appDir));
     const fs::path relative = file.lexically_relative(folder);
     const bool below = !relative.empty() && *relative.begin() != "..";
     return below && file.is_absolute() ? relative.generic_string() : file.string();
@@ -469,6 +483,10 @@ bool writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lesson
                 if (hasWave(*sides[id].second))
                     xml.writeTextElement("sound", checked(soundReference(*sides[id].second, folder, appDir),
                                                           where("the sound file")));
+                if (const std::string& picture = id == 0 ? pair->picture1 : pair->picture2; !picture.empty())
+                    xml.writeTextElement(
+                        "image", checked(pictureReference(picture, handler.fileName(), folder, appDir),
+                                         where("the picture")));
                 xml.writeEndElement();
             }
             xml.writeEndElement();

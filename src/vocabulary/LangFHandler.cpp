@@ -76,6 +76,89 @@ std::string unescapedLessonName(std::string_view value) {
     return name;
 }
 
+// A pair's picture is the block's setting "Picture", the side (1 or 2), then the lesson's and the
+// pair's number as the save writes them, each behind a dot: "Picture1.3.0". The pair line itself
+// has no room left that a reader following the old rules would pass over.
+constexpr std::string_view kPictureKey = "Picture";
+
+// A decimal number as this program writes it (no sign, no leading zero) at the start of text,
+// moving text past it; -1 when there is none.
+int32_t takeNumber(std::string_view& text) {
+    size_t length = 0;
+    int32_t number = 0;
+    while (length < text.size() && text[length] >= '0' && text[length] <= '9') {
+        number = number * 10 + (text[length] - '0');
+        if (++length > 1 && text.front() == '0')
+            return -1;
+        if (number > kMaxSlotNumber)
+            return -1;
+    }
+    if (length == 0)
+        return -1;
+    text.remove_prefix(length);
+    return number;
+}
+
+struct PictureKey {
+    int32_t lesson = -1;
+    int32_t pair = -1;
+    int side = 0;
+};
+
+// The pair and side whose picture the key holds; none for the key of another setting.
+std::optional<PictureKey> pictureOfKey(std::string_view key) {
+    if (key.size() < kPictureKey.size() + 5 || !sameAsciiName(key.substr(0, kPictureKey.size()), kPictureKey))
+        return std::nullopt;
+    std::string_view rest = key.substr(kPictureKey.size());
+    PictureKey found;
+    found.side = rest[0] == '1' ? 0 : rest[0] == '2' ? 1 : -1;
+    if (found.side < 0 || rest[1] != '.')
+        return std::nullopt;
+    rest.remove_prefix(2);
+    found.lesson = takeNumber(rest);
+    if (found.lesson < 0 || rest.empty() || rest.front() != '.')
+        return std::nullopt;
+    rest.remove_prefix(1);
+    found.pair = takeNumber(rest);
+    if (found.pair < 0 || !rest.empty())
+        return std::nullopt;
+    return found;
+}
+
+std::string pictureKey(int side, int32_t lesson, int32_t pair) {
+    return std::string(kPictureKey) + char('1' + side) + '.' + std::to_string(lesson) + '.' + std::to_string(pair);
+}
+
+// Takes the pairs' pictures out of a block whose text is UTF-8: they belong to the pairs, not to
+// the settings that travel with the file. The block is rebuilt once rather than searched for
+// each key, as a lesson with a picture on every pair gives thousands of them.
+TPairPictures takePictures(TFileHeader& header) {
+    TPairPictures pictures;
+    TFileHeader kept;
+    bool any = false;
+    for (const auto& [key, value] : header.items())
+        if (const std::optional<PictureKey> picture = pictureOfKey(key)) {
+            pictures[{picture->lesson, picture->pair}][size_t(picture->side)] = unescapedLessonName(value);
+            any = true;
+        } else {
+            kept.appendValue(key, value);
+        }
+    if (any)
+        header = std::move(kept);
+    return pictures;
+}
+
+// Puts the pictures the block gives the pair just read onto it; a key naming a pair the lesson
+// does not hold names nothing.
+void attachPictures(TLesson& lesson, int32_t number, const TPairPictures& pictures) {
+    TWordPear* pair = number >= 0 ? lesson.getPair(uint32_t(number)) : nullptr;
+    const auto at = pictures.find({lesson.number, number});
+    if (pair == nullptr || at == pictures.end())
+        return;
+    pair->picture1 = at->second[0];
+    pair->picture2 = at->second[1];
+}
+
 // Takes the lessons' names out of a block whose text is UTF-8: they belong to the lessons, not
 // to the settings that travel with the file.
 std::map<int32_t, std::string> takeLessonNames(TFileHeader& header) {
@@ -156,7 +239,7 @@ std::optional<ContentForm> readableForm(const uint8_t* content, size_t size) {
 // the lessons' names, which the lessons hold (handed to `names` where asked for). The block's
 // text is in the file's code page like every other line.
 TFileHeader travellingHeader(TFileHeader header, TextEncoding encoding,
-                             std::map<int32_t, std::string>* names = nullptr) {
+                             std::map<int32_t, std::string>* names = nullptr, TPairPictures* pictures = nullptr) {
     if (encoding == TextEncoding::Windows1252)
         header.convertFromOldForm();
     header.setValue(TFileHeader::kEncodingKey, {});
@@ -164,6 +247,9 @@ TFileHeader travellingHeader(TFileHeader header, TextEncoding encoding,
     std::map<int32_t, std::string> taken = takeLessonNames(header);
     if (names != nullptr)
         *names = std::move(taken);
+    TPairPictures pictured = takePictures(header);
+    if (pictures != nullptr)
+        *pictures = std::move(pictured);
     return header;
 }
 
@@ -209,7 +295,8 @@ bool TLangFHandler::loadImage(byteArray& bytes) {
     if (!form)
         return false;
     readingEscapes = form->escapes;
-    TFileHeader travelling = travellingHeader(std::move(form->header), form->encoding, &readingNames);
+    TFileHeader travelling =
+        travellingHeader(std::move(form->header), form->encoding, &readingNames, &readingPictures);
     // Each line is parsed as it is decoded; a large file's lines are never all held at once.
     // A coded file without a general section (the interface texts, for one) is no language
     // file: its lines left the parser in state 0, where they change nothing, so it is refused.
@@ -219,6 +306,7 @@ bool TLangFHandler::loadImage(byteArray& bytes) {
     TLineDecoder decode(form->encoding);
     forEachLine(content, contentSize, [&](std::string_view stored) { parseLine(decode(stored)); });
     readingNames.clear();
+    readingPictures.clear();
     if (parseState == 0) {
         parseState = previousState;
         currentLesson = std::move(previousLesson);
@@ -291,7 +379,11 @@ void TLangFHandler::parseLine(std::string_view line) {
             currentLessonNbr = number;
         },
         [this](std::string_view names) { splitLanguages(names, lang1, lang2); },
-        [this](std::string_view pair) { currentLesson->addPairFromLine(pair, readingEscapes); });
+        [this](std::string_view pair) {
+            currentLesson->addPairFromLine(pair, readingEscapes);
+            if (!readingPictures.empty())
+                attachPictures(*currentLesson, TPairLineParts::of(pair, readingEscapes).number, readingPictures);
+        });
 }
 
 namespace {
@@ -310,6 +402,14 @@ bool holdsLineBreak(std::string_view text) {
 bool samePair(const TWordPear& a, const TWordPear& b) {
     return a.number == b.number && a.word1 == b.word1 && a.word2 == b.word2 && a.wave1 == b.wave1 &&
            a.wave2 == b.wave2 && a.use == b.use && (a.use && a.inExercise) == (b.use && b.inExercise);
+}
+
+// The pictures the block read back gives the pair of that lesson and number.
+bool samePictures(const TWordPear& pair, const TPairPictures& pictures, int32_t lesson, int32_t number) {
+    const auto at = pictures.find({lesson, number});
+    if (at == pictures.end())
+        return pair.picture1.empty() && pair.picture2.empty();
+    return pair.picture1 == at->second[0] && pair.picture2 == at->second[1];
 }
 
 // The item of the first filled slot from `slot` on, moving `slot` past it; none at the end.
@@ -348,7 +448,7 @@ public:
             unreadable = true;
             return;
         }
-        travellingHeader(form->header, form->encoding, &names);
+        travellingHeader(form->header, form->encoding, &names, &pictures);
         decode = TLineDecoder(form->encoding);
         forEachLine(content, size, [this](std::string_view text) { line(text); });
     }
@@ -461,12 +561,14 @@ private:
             return;
         const TWordPear* written = nextFilled(nextPairSlot, readingLesson->slotCount(),
                                               [this](uint32_t slot) { return readingLesson->getPair(slot); });
-        if (written != nullptr && parts.readAs(*written)) {
+        const bool picturesBack =
+            written == nullptr || samePictures(*written, pictures, lastNumber, parts.number);
+        if (written != nullptr && picturesBack && parts.readAs(*written)) {
             lastPairCameBack = true;
             return;
         }
         read.readLine(line, form->escapes);
-        lastPairCameBack = written != nullptr && samePair(*written, read);
+        lastPairCameBack = written != nullptr && picturesBack && samePair(*written, read);
         if (written == nullptr)
             differ(TSaveRefusal::Pair, &read);
         else if (!lastPairCameBack)
@@ -507,8 +609,9 @@ private:
 
     const TLangFHandler& mine;
     std::optional<ContentForm> form;
-    // The lessons' names the block read back holds.
+    // The lessons' names and the pairs' pictures the block read back holds.
     std::map<int32_t, std::string> names;
+    TPairPictures pictures;
     TLineDecoder decode{TextEncoding::Windows1252};
     int32_t state = 0;
     bool unreadable = false;
@@ -551,6 +654,20 @@ bool TLangFHandler::save(const std::string& fileName) {
             refusal.lesson = lesson->number;
             return false;
         }
+    // A line break in a picture's reference would end the block's line inside it.
+    for (uint32_t n = 0; n < lessonSlotCount(); ++n)
+        if (const TLesson* lesson = getLesson(n))
+            for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+                if (const TWordPear* pair = lesson->getPair(slot);
+                    pair != nullptr && (firstUnstorableChar(pair->picture1) != std::string::npos ||
+                                        firstUnstorableChar(pair->picture2) != std::string::npos)) {
+                    refusal.kind = TSaveRefusal::Pair;
+                    refusal.lesson = lesson->number;
+                    refusal.pair = pair->number;
+                    refusal.word1 = pair->word1;
+                    refusal.word2 = pair->word2;
+                    return false;
+                }
     // The image is made in one piece of about the size of the file last read or written.
     byteArray image = RoomForFileBytes(knownFile.size + knownFile.size / 8 + 4096);
     // The old form without escapes while the text allows it: a character the code page lacks
@@ -567,14 +684,32 @@ bool TLangFHandler::save(const std::string& fileName) {
         TStoredImage out(image, oldForm);
         // The escape follows the encoding in the block, as it always has.
         TFileHeader header = fileHeader;
-        // The names are written from the lessons that hold them now, never from the settings.
+        // The names and pictures are written from the lessons that hold them now, never from the
+        // settings.
         takeLessonNames(header);
+        takePictures(header);
         header.setValue(TFileHeader::kEncodingKey, escaped ? std::string(TFileHeader::kUtf8) : std::string());
         header.setValue(TFileHeader::kEscapeKey, escaped ? std::string(TFileHeader::kBackslash) : std::string());
         for (uint32_t n = 0; n < lessonSlotCount(); ++n)
             if (const TLesson* lesson = getLesson(n); lesson != nullptr && !lesson->name.empty())
                 header.setValue(std::string(kLessonNameKey) + std::to_string(lesson->number),
                                 escapedLessonName(lesson->name));
+        // Each picture under the number its pair is given below, so that it follows the pair
+        // through every renumbering and move.
+        for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
+            const TLesson* lesson = getLesson(n);
+            if (lesson == nullptr)
+                continue;
+            int32_t k = 0;
+            for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
+                if (const TWordPear* pair = lesson->getPair(slot)) {
+                    const std::string* sides[2] = {&pair->picture1, &pair->picture2};
+                    for (int side = 0; side < 2; ++side)
+                        if (!sides[side]->empty())
+                            header.appendValue(pictureKey(side, lesson->number, k), escapedLessonName(*sides[side]));
+                    ++k;
+                }
+        }
         if (!out.header(std::move(header)))
             return Written::NotInCodePage;
         back->begin(image);
@@ -642,12 +777,15 @@ bool ReadLangFileParts(const uint8_t* content, size_t size, const TLangFileParts
     std::string name1;
     std::string name2;
     std::map<int32_t, std::string> names;
-    travellingHeader(form->header, form->encoding, &names);
+    TPairPictures pictures;
+    travellingHeader(form->header, form->encoding, &names, &pictures);
     TLineDecoder decode(form->encoding);
+    int32_t lesson = -1;
     forEachLine(content, size, [&](std::string_view stored) {
         followLine(
             decode(stored), state, [&](std::string_view header) {
                 const int32_t number = lessonNumberOf(header);
+                lesson = number;
                 const auto named = names.find(number);
                 parts.lesson(number, named == names.end() ? std::string_view() : std::string_view(named->second));
             },
@@ -657,8 +795,12 @@ bool ReadLangFileParts(const uint8_t* content, size_t size, const TLangFileParts
             },
             [&](std::string_view line) {
                 pair.readLine(line, form->escapes);
-                if (TLesson::keepsPairNumber(pair.number))
-                    parts.pair(pair);
+                if (!TLesson::keepsPairNumber(pair.number))
+                    return;
+                const auto pictured = pictures.find({lesson, pair.number});
+                pair.picture1 = pictured == pictures.end() ? std::string() : pictured->second[0];
+                pair.picture2 = pictured == pictures.end() ? std::string() : pictured->second[1];
+                parts.pair(pair);
             });
     });
     return state != 0;

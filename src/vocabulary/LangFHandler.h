@@ -6,18 +6,23 @@
 // ascending number a header "[n]" followed by its pair lines in slot order. A file whose text
 // needs more than Windows-1252 is stored as UTF-8 behind a header block (see TextForm.h). The
 // lessons' names are settings of that block, "Lesson<n>=<name>", which readers following the
-// old rules pass over with the rest of the block.
+// old rules pass over with the rest of the block, and so are the pairs' pictures,
+// "Picture<side>.<lesson>.<pair>=<path>", keyed by the numbers the save gives the pairs.
 
 #include "Lesson.h"
 #include "TextForm.h"
 #include "Vector.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+
+// The pictures a header block gives pairs, by lesson and pair number: side 1, side 2.
+using TPairPictures = std::map<std::pair<int32_t, int32_t>, std::array<std::string, 2>>;
 
 // What a save found would not read back from the bytes it was about to write.
 struct TSaveRefusal {
@@ -105,6 +110,9 @@ public:
     // a file the handler has not read or written, and for one that is gone, as saving over
     // either loses nothing. A file that can no longer be read counts as changed.
     bool changedOnDisk(const std::string& fileName) const;
+    // The file last loaded or saved; empty before either. Its pairs' picture references are
+    // relative to its folder.
+    const std::string& fileName() const { return knownFileName; }
 
     TVector<std::shared_ptr<TLesson>> lessons;
     // The settings of the file's header block other than its encoding and escape, which every
@@ -121,8 +129,10 @@ private:
     // Whether the file last loaded declared the escape of its pairs' reserved characters.
     // While a file is read: whether its block declares the escape of the pairs' texts.
     bool readingEscapes = false;
-    // While a file is read: the names its block gives its lessons, by lesson number.
+    // While a file is read: the names its block gives its lessons, by lesson number, and the
+    // pictures it gives its pairs.
     std::map<int32_t, std::string> readingNames;
+    TPairPictures readingPictures;
     // What a file held, told apart by its size and a hash of its bytes; enough to notice another
     // writer, not meant to resist a deliberate collision.
     struct FileIdentity {

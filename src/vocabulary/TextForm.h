@@ -35,6 +35,9 @@ public:
     std::string value(std::string_view key) const;
     // Sets a key's value; an empty value removes the key.
     void setValue(std::string_view key, std::string value);
+    // Adds a key the block does not hold yet, without looking for it: for a writer that makes
+    // many keys of its own at once (a lesson's pictures).
+    void appendValue(std::string key, std::string value) { entries.emplace_back(std::move(key), std::move(value)); }
     bool empty() const { return entries.empty(); }
     const std::vector<std::pair<std::string, std::string>>& items() const { return entries; }
 

@@ -65,6 +65,12 @@ public:
     // declare the escape.
     bool needsEscape() const;
     void clearInExercise() { inExercise = false; }
+
+    // The picture of each side, empty for none: relative to the language file's folder (with
+    // "/") when the picture lies below it, else the full path. A pair line has no room for them;
+    // the file keeps them in its header block (LangFHandler.h), keyed by lesson and pair number.
+    std::string picture1;
+    std::string picture2;
 };
 
 // The section sign that marks a pair already in the exercise, and the use mark.

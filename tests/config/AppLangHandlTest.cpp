@@ -23,7 +23,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const int kOwner = 0;
-constexpr int kLastText = 314;
+constexpr int kLastText = 331;
 
 TStrVector vectorOf(const Lines& lines) {
     TStrVector v;
