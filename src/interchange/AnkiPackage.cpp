@@ -567,6 +567,7 @@ bool AnkiPackage::placeMedia(AnkiImport& imported, const std::string& folder, st
         for (size_t p = 0; p < pairs.size(); ++p) {
             AnkiPairOrigin& origin = imported.origins[l][p];
             std::string* sounds[] = {&pairs[p].sound1, &pairs[p].sound2};
+            std::string* pictures[] = {&pairs[p].picture1, &pairs[p].picture2};
             for (size_t side = 0; side < 2; ++side) {
                 if (origin.sounds[side]) {
                     const std::optional<std::string> file = place(*origin.sounds[side]);
@@ -579,6 +580,7 @@ bool AnkiPackage::placeMedia(AnkiImport& imported, const std::string& folder, st
                     if (!file)
                         return false;
                     origin.pictureFiles[side] = *file;
+                    *pictures[side] = (fs::path(folder) / *file).string();
                 }
             }
         }

@@ -14,7 +14,9 @@
 // once freed, so that the next load or save finds its pages already in place. The allocator's
 // own figures show both: no new mapping for the buffer, and a heap no smaller after it is freed.
 TEST(HeapPolicy, FileSizedBuffersComeFromTheHeapAndStayThere) {
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker brings an allocator of its own, which takes no settings";
+#elif defined(__GLIBC__)
     ASSERT_TRUE(KeepFreedHeapForReuse());
     constexpr size_t kFileSized = 16 * 1024 * 1024;
     const struct mallinfo2 before = mallinfo2();

@@ -121,6 +121,9 @@ TEST_P(AnkiForms, SoundsAndPicturesAreCopiedBesideTheFile) {
     EXPECT_EQ(cat.sound1, folder + "/gato.mp3");
     EXPECT_EQ(cat.sound2, "");
     EXPECT_EQ(imported.origins[0][0].pictureFiles, (std::array<std::string, 2>{"", "cat.jpg"}));
+    // The picture becomes the side's picture, as the sound becomes its recording.
+    EXPECT_EQ(cat.picture1, "");
+    EXPECT_EQ(cat.picture2, folder + "/cat.jpg");
     EXPECT_EQ(ankitest::readFile(folder + "/gato.mp3"), "RIFF-gato");
     EXPECT_EQ(ankitest::readFile(folder + "/cat.jpg"), "JPEG-cat");
 }
