@@ -2,6 +2,7 @@
 #include "PracticeRun.h"
 
 #include "MemoryModel.h"
+#include "PracticeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,6 @@
 #include <set>
 
 namespace {
-
-using Lessons = std::vector<std::pair<int, std::vector<std::pair<const char*, const char*>>>>;
-
-TLangFHandler FileOf(const Lessons& lessons) {
-    TLangFHandler file;
-    for (const auto& [number, pairs] : lessons) {
-        auto lesson = std::make_shared<TLesson>();
-        lesson->number = number;
-        file.putLesson(lesson);
-        for (const auto& [word1, word2] : pairs) {
-            TWordPear* pair = file.getLesson(uint32_t(number))->newPair(-1);
-            pair->word1 = word1;
-            pair->word2 = word2;
-        }
-    }
-    return file;
-}
 
 const Lessons kSpanish = {
     {1, {{"house", "casa"}, {"dog", "perro"}, {"cat", "gato"}, {"year", "año"}, {"water", "agua"}}},

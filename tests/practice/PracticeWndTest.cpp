@@ -4,6 +4,7 @@
 #include "PracticeWnd.h"
 
 #include "MemoryModel.h"
+#include "PracticeFiles.h"
 #include "PracticeTexts.h"
 
 #include <QApplication>
@@ -23,18 +24,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(texts.LoadTextDb(LEX_RUNTIME_DIR "/Text.Db", "Lexarium", nullptr));
         ASSERT_TRUE(texts.SetLanguage("EN"));
-        for (const auto& [number, pairs] : std::vector<std::pair<int, std::vector<std::pair<const char*, const char*>>>>{
-                 {1, {{"dog", "perro"}, {"year", "año"}, {"question", "¿pregunta?"}, {"house", "casa"}}}}) {
-            auto lesson = std::make_shared<TLesson>();
-            lesson->number = number;
-            file.putLesson(lesson);
-            for (const auto& [word1, word2] : pairs) {
-                TWordPear* pair = file.getLesson(uint32_t(number))->newPair(-1);
-                pair->word1 = word1;
-                pair->word2 = word2;
-                pair->wave1 = " ";
-                pair->wave2 = " ";
-            }
+        file = FileOf({{1, {{"dog", "perro"}, {"year", "año"}, {"question", "¿pregunta?"}, {"house", "casa"}}}});
+        // No pair has a recording, written as the file writes none: the listening mode speaks them.
+        TLesson* lesson = file.getLesson(1);
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
+            lesson->getPair(slot)->wave1 = " ";
+            lesson->getPair(slot)->wave2 = " ";
         }
         // Named so that the speech engine's voices are chosen for them.
         file.setLanguages("English", "Spanish");
