@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PracticeWnd.h"
 
+#include "Announce.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "PracticeDiffView.h"
@@ -233,6 +234,8 @@ void TPracticeWnd::showStep() {
                                                     texts.GetText(PracticeText::kWrong)};
         lblFeedback.setText(notes + toQ(AnswerCheck::Feedback(run.result(), templates)));
         lblFeedback.setAccessibleDescription(lblFeedback.text());
+        // The verdict comes without the learner moving the focus to it: a screen reader hears it.
+        Announce(&lblFeedback, lblFeedback.text());
         edtAnswer.setReadOnly(true);
         // Keys 1 to 4 grade: the field would take them as text.
         btnNext.setFocus();

@@ -3,6 +3,7 @@
 // Alt+digit, and the review log it leaves.
 #include "PracticeWnd.h"
 
+#include "Announce.h"
 #include "MemoryModel.h"
 #include "PracticeFiles.h"
 #include "PracticeTexts.h"
@@ -36,6 +37,9 @@ protected:
         log = (std::filesystem::path(testing::TempDir()) / "practice-window.lexlog").string();
         std::filesystem::remove(log);
     }
+
+    // A test that listens for announcements stops listening, whatever way it ends.
+    void TearDown() override { AnnounceTesting::SetListener({}); }
 
     std::unique_ptr<TPracticeWnd> Open(TReviewMode mode, int pairs = 4) {
         TPracticeWnd::TSetup setup;
@@ -71,6 +75,8 @@ protected:
 };
 
 TEST_F(PracticeWnd, TypedAnswersByKeysAloneWithAGradeChangedAndAWrongOneBack) {
+    std::vector<QString> heard;
+    AnnounceTesting::SetListener([&heard](QObject*, const QString& text) { heard.push_back(text); });
     auto window = Open(TReviewMode::Typed);
     ASSERT_EQ(Focused(), Child<QLineEdit>(*window, "edtAnswer"));
     EXPECT_EQ(Child<QLabel>(*window, "lblPresented")->text(), "dog");
@@ -79,6 +85,9 @@ TEST_F(PracticeWnd, TypedAnswersByKeysAloneWithAGradeChangedAndAWrongOneBack) {
     QTest::keyClick(Focused(), Qt::Key_Return);
     EXPECT_EQ(window->run().step(), TPracticeRun::Step::Feedback);
     EXPECT_EQ(window->feedbackText().toStdString(), "Almost. The answer is perro (wrong: 0, missing: 1, extra: 0)");
+    // The verdict is read out as text, not only shown in colour.
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), window->feedbackText());
     EXPECT_TRUE(Child<QLabel>(*window, "lblDiff")->text().contains("<u>r</u>"));
     EXPECT_EQ(window->run().grade(), MemoryModel::Hard);
     QTest::keyClick(Focused(), Qt::Key_3);
