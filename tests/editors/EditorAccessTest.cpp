@@ -96,6 +96,10 @@ TEST_F(EditorAccessTest, TheLessonTableNamesItsColumns) {
         QAccessibleInterface* cell = table->tableInterface()->cellAt(0, column);
         ASSERT_NE(cell, nullptr) << column;
         const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        // The header cells come new from each call and belong to the caller; the accessibility
+        // cache, once given them, lets them go with the rest.
+        for (QAccessibleInterface* header : headers)
+            QAccessible::registerAccessibleInterface(header);
         ASSERT_EQ(headers.size(), 1) << column;
         EXPECT_FALSE(headers.front()->text(QAccessible::Name).isEmpty()) << column;
     }

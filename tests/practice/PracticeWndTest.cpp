@@ -34,7 +34,10 @@ protected:
         }
         // Named so that the speech engine's voices are chosen for them.
         file.setLanguages("English", "Spanish");
-        log = (std::filesystem::path(testing::TempDir()) / "practice-window.lexlog").string();
+        // A log of each test's own: the tests run side by side in processes of their own.
+        log = (std::filesystem::path(testing::TempDir()) /
+               (std::string("practice-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".lexlog"))
+                  .string();
         std::filesystem::remove(log);
     }
 
