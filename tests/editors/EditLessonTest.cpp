@@ -15,7 +15,7 @@ namespace {
 
 using editortest::EditorEnv;
 
-struct PairSpec {
+struct TestPair {
     int slot;
     const char* word1;
     const char* word2;
@@ -24,8 +24,8 @@ struct PairSpec {
     const char* wave2 = " ";
 };
 
-void addPairs(TLesson& lesson, std::initializer_list<PairSpec> pairs) {
-    for (const PairSpec& p : pairs) {
+void addPairs(TLesson& lesson, std::initializer_list<TestPair> pairs) {
+    for (const TestPair& p : pairs) {
         TWordPear* pair = lesson.newPair(p.slot);
         pair->word1 = p.word1;
         pair->word2 = p.word2;
@@ -398,7 +398,7 @@ TEST_F(EditLessonTest, SortingKeepsEachRowTogetherAndRefreshesTheFields) {
 }
 
 TEST_F(EditLessonTest, TheSearchNamesTheOtherLessonsHoldingTheWord) {
-    const auto addLesson = [this](int number, std::initializer_list<PairSpec> pairs) {
+    const auto addLesson = [this](int number, std::initializer_list<TestPair> pairs) {
         auto other = std::make_shared<TLesson>();
         other->number = number;
         addPairs(*other, pairs);
@@ -438,7 +438,7 @@ TEST_F(EditLessonTest, TheSearchNamesTheOtherLessonsHoldingTheWord) {
 }
 
 TEST_F(EditLessonTest, TheSearchForDoublesIgnoresCaseInEveryScript) {
-    const auto addLesson = [this](int number, std::initializer_list<PairSpec> pairs) {
+    const auto addLesson = [this](int number, std::initializer_list<TestPair> pairs) {
         auto other = std::make_shared<TLesson>();
         other->number = number;
         addPairs(*other, pairs);

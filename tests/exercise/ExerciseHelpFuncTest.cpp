@@ -12,16 +12,16 @@
 
 namespace {
 
-struct PairSpec {
+struct TestPair {
     int32_t slot;
     bool use;
     bool inExercise;
 };
 
-void addLesson(TLangFHandler& file, int32_t number, std::initializer_list<PairSpec> pairs) {
+void addLesson(TLangFHandler& file, int32_t number, std::initializer_list<TestPair> pairs) {
     auto lesson = std::make_shared<TLesson>();
     lesson->number = number;
-    for (const PairSpec& shape : pairs) {
+    for (const TestPair& shape : pairs) {
         TWordPear* pair = lesson->newPair(shape.slot);
         pair->word1 = "w" + std::to_string(number) + "_" + std::to_string(shape.slot);
         pair->word2 = "t" + std::to_string(shape.slot);

@@ -40,7 +40,7 @@
 
 namespace {
 
-struct PairSpec {
+struct TestPair {
     int lesson;
     int number;
     const char* word1;
@@ -51,7 +51,7 @@ struct PairSpec {
 
 // Lesson 1: four pairs; lesson 2: one pair with a long answer. Pairs are numbered from 0, as
 // saving the file numbers them.
-const PairSpec kPairs[] = {
+const TestPair kPairs[] = {
     {1, 0, "house", "Haus", "\\LangFiles\\house.wav", "\\LangFiles\\haus.wav"},
     {1, 1, "tree", "Baum", " ", " "},
     {1, 2, "garden", "Garten", "\\LangFiles\\missing.wav", " "},
@@ -93,7 +93,7 @@ protected:
         ASSERT_TRUE(texts.LoadTextDb(appDir + "/Text.Db", {}, nullptr));
         ASSERT_TRUE(texts.SetLanguage("EN"));
 
-        for (const PairSpec& shape : kPairs) {
+        for (const TestPair& shape : kPairs) {
             if (langFile.getLesson(uint32_t(shape.lesson)) == nullptr) {
                 auto lesson = std::make_shared<TLesson>();
                 lesson->number = shape.lesson;

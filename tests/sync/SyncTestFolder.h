@@ -35,7 +35,7 @@ protected:
 };
 
 // A pair as a test writes it: lesson, number, words, use mark and recordings.
-struct PairSpec {
+struct TestPair {
     int lesson;
     int number;
     const char* word1;
@@ -45,21 +45,21 @@ struct PairSpec {
     const char* wave2 = " ";
 };
 
-inline TLangFHandler LangFileOf(std::initializer_list<PairSpec> pairs) {
+inline TLangFHandler LangFileOf(std::initializer_list<TestPair> pairs) {
     TLangFHandler file;
     file.setLanguages("English", "German");
-    for (const PairSpec& spec : pairs) {
-        if (file.getLesson(uint32_t(spec.lesson)) == nullptr) {
+    for (const TestPair& wanted : pairs) {
+        if (file.getLesson(uint32_t(wanted.lesson)) == nullptr) {
             auto lesson = std::make_shared<TLesson>();
-            lesson->number = spec.lesson;
+            lesson->number = wanted.lesson;
             file.putLesson(lesson);
         }
-        TWordPear* pair = file.getLesson(uint32_t(spec.lesson))->newPair(spec.number);
-        pair->word1 = spec.word1;
-        pair->word2 = spec.word2;
-        pair->use = spec.use;
-        pair->wave1 = spec.wave1;
-        pair->wave2 = spec.wave2;
+        TWordPear* pair = file.getLesson(uint32_t(wanted.lesson))->newPair(wanted.number);
+        pair->word1 = wanted.word1;
+        pair->word2 = wanted.word2;
+        pair->use = wanted.use;
+        pair->wave1 = wanted.wave1;
+        pair->wave2 = wanted.wave2;
     }
     return file;
 }
