@@ -715,19 +715,23 @@ std::vector<TLogLine> ReadContent(const std::string& content) {
 }
 
 std::vector<TLogLine> Read(const std::string& path) {
-    if (!ConflictCopies::Of(path).empty())
-        return ReadLines(ReadWithCopies(path));
+    if (const std::vector<std::string> copies = ConflictCopies::Of(path); !copies.empty())
+        return ReadLines(ReadWithCopies(path, copies));
     const byteArray bytes = ReadFileBytes(path);
     return ReadLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string ReadWithCopies(const std::string& path) {
+    return ReadWithCopies(path, ConflictCopies::Of(path));
+}
+
+std::string ReadWithCopies(const std::string& path, const std::vector<std::string>& copies) {
     const auto textOf = [](const std::string& file) {
         const byteArray bytes = ReadFileBytes(file);
         return std::string(bytes.begin(), bytes.end());
     };
     std::string merged = textOf(path);
-    for (const std::string& copy : ConflictCopies::Of(path))
+    for (const std::string& copy : copies)
         merged = Merge(merged, textOf(copy));
     return merged;
 }
@@ -810,8 +814,8 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
 
 TReplayed ReplayFile(const std::string& path, double now) {
     // Copies a sync tool left beside the log hold reviews of another machine: read with it.
-    if (!ConflictCopies::Of(path).empty())
-        return ReplayContent(ReadWithCopies(path), now, kReplayBlock);
+    if (const std::vector<std::string> copies = ConflictCopies::Of(path); !copies.empty())
+        return ReplayContent(ReadWithCopies(path, copies), now, kReplayBlock);
     if (!FileExistsMsg(path))
         return {};
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);

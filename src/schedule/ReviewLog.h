@@ -152,6 +152,8 @@ std::vector<TLogLine> Read(const std::string& path);
 // The content of a log file and of its conflict copies as one log, merged as Merge does; the
 // file's content alone, as it is, when it has no copies. Raises EInOutError as Read does.
 std::string ReadWithCopies(const std::string& path);
+// The same with the copies already listed (ConflictCopies::Of), so that the folder is looked at once.
+std::string ReadWithCopies(const std::string& path, const std::vector<std::string>& copies);
 // Appends one line and flushes it to the disk; false when it could not be written, and then the
 // file is as it was. A torn last line is first closed so that it cannot read.
 bool Append(const std::string& path, const TLogLine& line);

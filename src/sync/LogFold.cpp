@@ -24,7 +24,7 @@ TFolded FoldCopies(const std::string& langFilePath) {
     folded.copies = copies.size();
     if (copies.empty())
         return folded;
-    folded.written = WriteText(log, ReviewLog::ReadWithCopies(log));
+    folded.written = WriteText(log, ReviewLog::ReadWithCopies(log, copies));
     if (!folded.written)
         return folded;
     for (const std::string& copy : copies)
