@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 
 const int kOwner = 0;
 const std::string kBuiltTextDb = LEX_RUNTIME_DIR "/Text.Db";
+const std::string kTextSource = LEX_DATA_DIR "/texts.txt";
 // Bit masks of the changed byte: the lowest bit, the case bit of a letter, the highest bit and all.
 const uint8_t kMasks[] = {0x01, 0x20, 0x80, 0xFF};
 // Above the highest text number in use.
@@ -40,6 +42,32 @@ std::vector<std::string> allTexts(const TAppLangHandler& texts) {
     for (int32_t n = 0; n < kTextNumbers; ++n)
         all.push_back(texts.GetText(n));
     return all;
+}
+
+// The English and German sections of the texts' source, texts 0 to kTextNumbers - 1: every
+// position of the database is damaged in turn, so its cost grows with the square of its size, and
+// these texts hold every kind of line the loader meets. With an extra text outside Windows-1252
+// the database takes its other stored form, UTF-8 behind a header block.
+TStrVector textDbLines(bool withUtf8Text) {
+    std::istringstream in(readText(kTextSource));
+    TStrVector lines;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line == "[EN]" || line == "[DE]")
+            inSection = true;
+        if (!inSection)
+            continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || std::stoi(line.substr(0, equals)) < kTextNumbers)
+            lines.add(line);
+        if (line == "[##]")
+            inSection = false;
+    }
+    if (withUtf8Text)
+        for (const char* extra : {"[ZZ]", "0=→", "[##]"})
+            lines.add(extra);
+    return lines;
 }
 
 // Whether a text database's bytes hold a checked image before their last zero byte, computed here
@@ -81,10 +109,11 @@ class DamagedTextDb : public DamagedConfigFiles {
 protected:
     void SetUp() override {
         DamagedConfigFiles::SetUp();
-        good = bytesOf(readText(kBuiltTextDb));
+        good = BuildTextDb(textDbLines(utf8Form));
         ASSERT_GT(good.size(), 100u);
+        goodFile = writeBytes("Good.Db", good);
         TAppLangHandler reference;
-        ASSERT_TRUE(reference.LoadTextDb(kBuiltTextDb, "Caption", &kOwner));
+        ASSERT_TRUE(reference.LoadTextDb(goodFile, "Caption", &kOwner));
         ASSERT_TRUE(reference.SetLanguage("EN"));
         english = allTexts(reference);
         ASSERT_TRUE(reference.SetLanguage("DE"));
@@ -103,7 +132,7 @@ protected:
     // Texts that speak English, as the program's are while it runs.
     void speakEnglish() {
         inUse = std::make_unique<TAppLangHandler>();
-        ASSERT_TRUE(inUse->LoadTextDb(kBuiltTextDb, "Caption", &kOwner));
+        ASSERT_TRUE(inUse->LoadTextDb(goodFile, "Caption", &kOwner));
         ASSERT_TRUE(inUse->SetLanguage("EN"));
     }
 
@@ -137,14 +166,25 @@ protected:
         inUse.reset();
     }
 
+    // Whether the database is stored as UTF-8 behind a header block rather than in Windows-1252.
+    bool utf8Form = false;
     std::unique_ptr<TAppLangHandler> inUse;
+    std::string goodFile;
     byteArray good;
     std::vector<std::string> english;
     std::vector<std::string> german;
     std::vector<std::string> reported;
 };
 
-TEST_F(DamagedTextDb, CutOrChangedAnywhere) {
+class DamagedTextDbForms : public DamagedTextDb, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        utf8Form = GetParam();
+        DamagedTextDb::SetUp();
+    }
+};
+
+TEST_P(DamagedTextDbForms, CutOrChangedAnywhere) {
     const std::string file = path("Text.Db");
     Tally cuts;
     for (size_t length = 0; length < good.size(); ++length) {
@@ -162,13 +202,18 @@ TEST_F(DamagedTextDb, CutOrChangedAnywhere) {
                                "byte " + std::to_string(at) + " ^ " + std::to_string(mask));
         }
     EXPECT_TRUE(reported.empty());
-    std::cout << "[damaged text database] Text.Db (" << good.size() << " bytes): " << good.size()
+    std::cout << "[damaged text database] " << (utf8Form ? "UTF-8" : "Windows-1252") << " form (" << good.size() << " bytes): " << good.size()
               << " cuts (lengths 0.." << good.size() - 1 << "): " << cuts.refused << " refused, "
               << cuts.loaded << " loaded (the one-byte check matched by chance, texts whole or none); "
               << good.size() * std::size(kMasks) << " changed bytes (" << good.size() << " positions x "
               << std::size(kMasks) << " masks): " << flips.refused << " refused, " << flips.loaded
               << " loaded\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredForms, DamagedTextDbForms, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& form) {
+                             return form.param ? "Utf8" : "Windows1252";
+                         });
 
 TEST_F(DamagedTextDb, FilesOfAnotherKindAndAFolderAreRefused) {
     // The empty file is in TextDb.DamagedDatabasesAreRefused.
