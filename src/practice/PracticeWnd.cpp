@@ -101,6 +101,8 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
 
     lblDiff.setObjectName(QStringLiteral("lblDiff"));
     lblDiff.setTextFormat(Qt::RichText);
+    // A long phrase wraps within the window's width, as the feedback under it does.
+    lblDiff.setWordWrap(true);
     lblDiff.setFont(big);
     layout->addWidget(&lblDiff);
     lblFeedback.setObjectName(QStringLiteral("lblFeedback"));
@@ -220,6 +222,7 @@ void TPracticeWnd::showStep() {
         edtAnswer.setEnabled(false);
         btnNext.setText(QApplication::translate("QPlatformTheme", "Close"));
         btnNext.setFocus();
+        fitHeight();
         return;
     }
     lblProgress.setText(QStringLiteral("%1 / %2").arg(run.position() + 1).arg(run.count()));
@@ -236,6 +239,7 @@ void TPracticeWnd::showStep() {
         lblFeedback.setAccessibleDescription(lblFeedback.text());
         // The verdict comes without the learner moving the focus to it: a screen reader hears it.
         Announce(&lblFeedback, lblFeedback.text());
+        fitHeight();
         edtAnswer.setReadOnly(true);
         // Keys 1 to 4 grade: the field would take them as text.
         btnNext.setFocus();
@@ -249,7 +253,24 @@ void TPracticeWnd::showStep() {
         edtAnswer.setFocus();
     else
         setFocus();
+    fitHeight();
     presentedAt = std::chrono::steady_clock::now();
+}
+
+void TPracticeWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitHeight();
+}
+
+void TPracticeWnd::fitHeight() {
+    // A window's least size leaves out the height wrapped lines need at its width: it is given
+    // here, or the last lines would be cut off at the bottom.
+    QLayout* form = layout();
+    form->activate();
+    const int needed =
+        form->hasHeightForWidth() ? form->totalHeightForWidth(width()) : form->totalSizeHint().height();
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void TPracticeWnd::checkTyped() {
