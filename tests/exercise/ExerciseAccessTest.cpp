@@ -189,15 +189,17 @@ TEST_F(ExerciseAccessTest, AHighContrastPaletteGetsAPlainCardInItsOwnColours) {
         const TGraphicOutput& graphic = dlg->graphicOutput();
         const bool high = std::string(desktop.name) == "high contrast";
         const QColor window = desktop.palette.color(QPalette::Window);
-        const QColor base = desktop.palette.color(QPalette::Base);
-        const QImage& card = graphic.cardPicture();
-        // The card's middle, away from its edge and its text.
-        const QColor middle = card.pixelColor(card.width() / 2, card.height() - 3);
-        EXPECT_EQ(middle == base, high);
+        const QColor groundPixel = Card()->grab().toImage().pixelColor(6, 6);
         if (high) {
-            EXPECT_EQ(graphic.cardColours().ground, window);
+            const QColor base = desktop.palette.color(QPalette::Base);
+            const QImage& card = graphic.cardPicture();
+            // Near the card's lower edge, away from its frame and its text.
+            EXPECT_EQ(card.pixelColor(card.width() / 2, card.height() - 3), base);
+            EXPECT_EQ(groundPixel, window);
             EXPECT_GE(accesscheck::ContrastRatio(graphic.cardColours().letters, base), 4.5);
-            EXPECT_EQ(dlg->graphicOutput().groundImage()->grab().toImage().pixelColor(6, 6), window);
+        } else {
+            EXPECT_EQ(graphic.cardColours().letters, TCardColours{}.letters);
+            EXPECT_NE(groundPixel, window) << "the ground picture shows";
         }
         dlg.reset();
     }
