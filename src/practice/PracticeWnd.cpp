@@ -26,6 +26,12 @@ QString toQ(const std::string& text) {
 // At most ten characters: Alt+1 to Alt+9 and Alt+0.
 constexpr size_t kMostCharacters = 10;
 
+void retainRoom(QWidget& widget) {
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+}
+
 } // namespace
 
 TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const TLangFHandler& langFile, TSetup setupIn)
@@ -112,6 +118,9 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
 
     auto* gradeRow = new QHBoxLayout;
     lblGrade.setText(Text(PracticeText::kGradeKeys));
+    // The grades keep their room while hidden: the window has its width from the start and does
+    // not widen when they appear with the feedback.
+    retainRoom(lblGrade);
     gradeRow->addWidget(&lblGrade);
     for (int g = 0; g < 4; ++g) {
         QPushButton& button = btnGrade[size_t(g)];
@@ -119,6 +128,7 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
         button.setCheckable(true);
         button.setAutoDefault(false);
         button.setAutoExclusive(true);
+        retainRoom(button);
         gradeRow->addWidget(&button);
         connect(&button, &QPushButton::clicked, this, [this, g] { grade(g + 1); });
         auto* key = new QShortcut(QKeySequence(QString::number(g + 1)), this);
