@@ -3,9 +3,11 @@
 
 #include "QtText.h"
 #include "Announce.h"
+#include "DesktopMotion.h"
 #include "EditExercise.h"
 #include "Errors.h"
 #include "ExerciseWnd.h"
+#include "FileAnswerOptions.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "PracticeTexts.h"
@@ -341,6 +343,7 @@ void tMainWindow::buildForm() {
     connect(&cbNewLoad, &QCheckBox::clicked, this, &tMainWindow::cbNewLoadClick);
     connect(&rbtnFirstLang, &QRadioButton::clicked, this, &tMainWindow::rbtnFirstLangClick);
     connect(&rbtnSecondLang, &QRadioButton::clicked, this, &tMainWindow::rbtnFirstLangClick);
+    connect(&cbxPracticeMode, &QComboBox::activated, this, &tMainWindow::cbxPracticeModeChange);
     connect(&mAppEnglish, &QAction::triggered, this, &tMainWindow::mAppEnglishClick);
     connect(&mAppGerman, &QAction::triggered, this, &tMainWindow::mAppGermanClick);
     connect(&btnHelp, &QToolButton::clicked, this, &tMainWindow::btnHelpClick);
@@ -463,6 +466,8 @@ void tMainWindow::formShow() {
                     appIniFile->LoadExerciseSettings() && FileExistsMsg(appIniFile->LangFilePath());
                 appIniFile->LoadGeneralProperties();
             });
+            cbxPracticeMode.setCurrentIndex(appIniFile->practiceMode);
+            DesktopMotion::Ask(this, [this](bool reduced) { appIniFile->TakeDesktopMotion(reduced); });
             ShowExerciseSettings();
             keepCentred();
         }
@@ -904,6 +909,11 @@ void tMainWindow::rbtnFirstLangClick() {
     UpdateDayCounts();
 }
 
+void tMainWindow::cbxPracticeModeChange() {
+    appIniFile->practiceMode = cbxPracticeMode.currentIndex();
+    saveSettings();
+}
+
 void tMainWindow::btnHelpClick() {
     OpenHelpTopic(QStringLiteral("Hauptfenster"));
 }
@@ -983,8 +993,9 @@ void tMainWindow::startPractice(const ArrayWordData& words) {
     setup.mode = TReviewMode(cbxPracticeMode.currentIndex());
     setup.direction = FirstLangPresented() ? 1 : 2;
     setup.items = PracticeItems(*langFileHandler, words, setup.direction, setup.mode);
-    // Punctuation is rarely what a word is about; case and accents are.
-    setup.options.ignorePunctuation = true;
+    const TAnswerOptions general{appIniFile->ignoreCase, appIniFile->ignoreAccents,
+                                 appIniFile->ignorePunctuation};
+    setup.options = FileAnswerOptions::Applied(langFileHandler->fileHeader, general);
     setup.logPath = ReviewLog::PathFor(appIniFile->LangFilePath());
     setup.appDir = appIniFile->shippedDir;
     setup.speechCacheDir = appIniFile->speechCacheDir;

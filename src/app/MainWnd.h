@@ -114,6 +114,8 @@ public:
     void mExerciseExitClick() { close(); }
     void cbNewLoadClick();
     void rbtnFirstLangClick();
+    // Remembers the way of practising chosen, for the next start.
+    void cbxPracticeModeChange();
     void mAppEnglishClick();
     void mAppGermanClick();
     void btnHelpClick();

@@ -15,6 +15,9 @@ inline constexpr int kGradeTaken = 276;
 // The setting that leaves out the card's flight, wipe and letter-by-letter writing, and its hint.
 inline constexpr int kReduceMotion = 277;
 inline constexpr int kReduceMotionHint = 278;
+// The settings' choice of a larger font for the card's words, and its hint.
+inline constexpr int kLargeCardFont = 346;
+inline constexpr int kLargeCardFontHint = 347;
 // The progress window's switch between the charts and their figures as tables, and its hint.
 inline constexpr int kFiguresAsTable = 279;
 inline constexpr int kFiguresAsTableHint = 280;

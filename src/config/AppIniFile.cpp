@@ -76,7 +76,7 @@ void TAppIniFile::LoadGeneralProperties() {
     delayAnswer = iniFile->ReadInteger("GeneralProperty", "DelayAnswer", 10);
     voicePresent = iniFile->ReadInteger("GeneralProperty", "VoicePresent", 0);
     showTable = iniFile->ReadBoolText("GeneralProperty", "ShowTable", true);
-    reduceMotion = iniFile->ReadBoolText("GeneralProperty", "ReduceMotion", false);
+    reduceMotion = iniFile->ReadBoolText("GeneralProperty", "ReduceMotion", desktopReducesMotion);
     speakWithoutRecording = iniFile->ReadBoolText("GeneralProperty", "SpeakWithoutRecording", true);
     pictureWithAnswer = iniFile->ReadBoolText("GeneralProperty", "PictureWithAnswer", false);
     scheduleByDays = iniFile->ReadBoolText("GeneralProperty", "ScheduleByDays", false);
@@ -85,6 +85,14 @@ void TAppIniFile::LoadGeneralProperties() {
     newPairsADay =
         std::clamp(iniFile->ReadInteger("GeneralProperty", "NewPairsADay", 20), 0, kMostNewPairsADay);
     speechCacheMB = SpeechCacheMBOf(*iniFile);
+    ignoreCase = iniFile->ReadBoolText("GeneralProperty", "IgnoreCase", false);
+    ignoreAccents = iniFile->ReadBoolText("GeneralProperty", "IgnoreAccents", false);
+    ignorePunctuation = iniFile->ReadBoolText("GeneralProperty", "IgnorePunctuation", true);
+    largeCardFont = iniFile->ReadBoolText("GeneralProperty", "LargeCardFont", false);
+    // A mode this program does not know is the classic card.
+    practiceMode = iniFile->ReadInteger("GeneralProperty", "PracticeMode", 0);
+    if (practiceMode < 0 || practiceMode > kMostPracticeMode)
+        practiceMode = 0;
     exchangeFolder = iniFile->ReadString("GeneralProperty", "ExchangeFolder", {});
     generalLoaded = true;
 }
@@ -106,7 +114,7 @@ void TAppIniFile::SaveGeneralProperties() {
         iniFile->WriteBoolText("GeneralProperty", "PictureWithAnswer", pictureWithAnswer);
     if (msPerLetter != kDefaultMsPerLetter || HasKey("GeneralProperty", "MsPerLetter"))
         iniFile->WriteInteger("GeneralProperty", "MsPerLetter", msPerLetter);
-    if (reduceMotion || HasKey("GeneralProperty", "ReduceMotion"))
+    if (reduceMotion != desktopReducesMotion || HasKey("GeneralProperty", "ReduceMotion"))
         iniFile->WriteBoolText("GeneralProperty", "ReduceMotion", reduceMotion);
     if (scheduleByDays || HasKey("GeneralProperty", "ScheduleByDays"))
         iniFile->WriteBoolText("GeneralProperty", "ScheduleByDays", scheduleByDays);
@@ -118,6 +126,16 @@ void TAppIniFile::SaveGeneralProperties() {
         iniFile->WriteInteger("GeneralProperty", "SpeechCacheMB", speechCacheMB);
     if (!exchangeFolder.empty() || HasKey("GeneralProperty", "ExchangeFolder"))
         iniFile->WriteString("GeneralProperty", "ExchangeFolder", exchangeFolder);
+    if (ignoreCase || HasKey("GeneralProperty", "IgnoreCase"))
+        iniFile->WriteBoolText("GeneralProperty", "IgnoreCase", ignoreCase);
+    if (ignoreAccents || HasKey("GeneralProperty", "IgnoreAccents"))
+        iniFile->WriteBoolText("GeneralProperty", "IgnoreAccents", ignoreAccents);
+    if (!ignorePunctuation || HasKey("GeneralProperty", "IgnorePunctuation"))
+        iniFile->WriteBoolText("GeneralProperty", "IgnorePunctuation", ignorePunctuation);
+    if (largeCardFont || HasKey("GeneralProperty", "LargeCardFont"))
+        iniFile->WriteBoolText("GeneralProperty", "LargeCardFont", largeCardFont);
+    if (practiceMode != 0 || HasKey("GeneralProperty", "PracticeMode"))
+        iniFile->WriteInteger("GeneralProperty", "PracticeMode", practiceMode);
     StoreFile();
 }
 
@@ -158,6 +176,13 @@ void TAppIniFile::SaveLanguage() {
 void TAppIniFile::StoreFile() {
     if (settingsWritable)
         iniFile->UpdateFile();
+}
+
+void TAppIniFile::TakeDesktopMotion(bool reduced) {
+    const bool chosen = iniFile && HasKey("GeneralProperty", "ReduceMotion");
+    if (!chosen && reduceMotion == desktopReducesMotion)
+        reduceMotion = reduced;
+    desktopReducesMotion = reduced;
 }
 
 bool TAppIniFile::IsAvailableUnit(int32_t number) const {

@@ -49,6 +49,11 @@ public:
     void SaveLanguage();
     bool IsAvailableUnit(int32_t number) const;
 
+    // The desktop asks for reduced animation, or not: reduceMotion follows it while the settings
+    // hold no choice of the learner's, and a save stores no choice then either, so that the
+    // setting keeps following the desktop.
+    void TakeDesktopMotion(bool reduced);
+
     // The language file as a path to open (a name that begins with a backslash lies below
     // appDir).
     std::string LangFilePath() const;
@@ -64,6 +69,7 @@ public:
     int32_t voicePresent = 0;
     bool showTable = true;
     // The card appears without flight and wipe, and the answer without letter-by-letter writing.
+    // Until the learner chooses, the desktop's wish decides (see TakeDesktopMotion).
     bool reduceMotion = false;
     // A side without a recording is spoken by speech synthesis.
     bool speakWithoutRecording = true;
@@ -74,6 +80,16 @@ public:
     bool scheduleByDays = false;
     int32_t desiredRetention = 90;
     int32_t newPairsADay = 20;
+    // How typed answers are compared, unless the language file says otherwise. Punctuation is
+    // rarely what a word is about; case and accents are.
+    bool ignoreCase = false;
+    bool ignoreAccents = false;
+    bool ignorePunctuation = true;
+    // The card's words in a larger font.
+    bool largeCardFont = false;
+    // The way of practising chosen in the main window, as TReviewMode numbers it (0: the classic
+    // card).
+    int32_t practiceMode = 0;
     // How much the words spoken by synthesis may take on disk, in megabytes of 1,000,000 bytes.
     int32_t speechCacheMB = kDefaultSpeechCacheMB;
     // The folder the dialogs for word lists and charts open in: where the learner last took a
@@ -106,10 +122,13 @@ public:
     static constexpr int32_t kMostRetention = 97;
     static constexpr int32_t kMostNewPairsADay = 999;
     static constexpr int32_t kDefaultSpeechCacheMB = 500;
+    static constexpr int32_t kMostPracticeMode = 3;
     static constexpr int32_t kLeastSpeechCacheMB = 1;
     static constexpr int32_t kMostSpeechCacheMB = 1'000'000;
 
 private:
+    // What reduceMotion is without a choice in the file: the desktop's wish once it is known.
+    bool desktopReducesMotion = false;
     bool ParseExerciseWord(size_t index, const std::string& text);
     bool HasKey(const std::string& section, const std::string& key) const;
     void StoreFile();

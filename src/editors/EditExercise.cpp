@@ -8,10 +8,12 @@
 #include "EditorCommon.h"
 #include "Errors.h"
 #include "ExerciseComposer.h"
+#include "FileAnswerOptions.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
 #include "LangFileTexts.h"
 #include "PackageTexts.h"
+#include "PracticeTexts.h"
 #include "MergeWnd.h"
 #include "QtText.h"
 #include "StrUtil.h"
@@ -28,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -141,6 +144,7 @@ TEditExerciseDlg::TEditExerciseDlg(QWidget* owner, TAppLangHandler* texts, TAppI
     }
     holdLangFile();
     showVoices();
+    showComparison();
     showCountsForFirst();
     kind = Unchanged;
     initialUnits = appIniFile->availableUnits;
@@ -244,6 +248,25 @@ void TEditExerciseDlg::buildForm() {
     fileGrid->addWidget(labelLang2, 2, 0);
     fileGrid->addWidget(editLang2, 2, 1);
     fileGrid->addWidget(cbVoice2, 2, 2);
+    cbOwnComparison = new QCheckBox("Own comparison of typed answers", fileNameBox);
+    cbOwnComparison->setObjectName("cbOwnComparison");
+    cbFileIgnoreCase = new QCheckBox("Ignore case", fileNameBox);
+    cbFileIgnoreCase->setObjectName("cbFileIgnoreCase");
+    cbFileIgnoreAccents = new QCheckBox("Ignore accents", fileNameBox);
+    cbFileIgnoreAccents->setObjectName("cbFileIgnoreAccents");
+    cbFileIgnorePunctuation = new QCheckBox("Ignore punctuation", fileNameBox);
+    cbFileIgnorePunctuation->setObjectName("cbFileIgnorePunctuation");
+    fileGrid->addWidget(cbOwnComparison, 3, 0, 1, 3);
+    auto* comparisonRow = new QHBoxLayout;
+    // Indented under the switch they depend on, as the settings dialog indents its sliders.
+    comparisonRow->setContentsMargins(
+        cbOwnComparison->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+            cbOwnComparison->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+        0, 0, 0);
+    for (QCheckBox* option : {cbFileIgnoreCase, cbFileIgnoreAccents, cbFileIgnorePunctuation})
+        comparisonRow->addWidget(option);
+    comparisonRow->addStretch(1);
+    fileGrid->addLayout(comparisonRow, 4, 0, 1, 3);
     fileGrid->setColumnStretch(1, 1);
     fileGrid->setColumnMinimumWidth(1, editFileName->fontMetrics().horizontalAdvance("MMMMMMMMMMMMM"));
 
@@ -332,6 +355,9 @@ void TEditExerciseDlg::buildForm() {
     // Only the user's own choice is stored; the choice shown for a language name is not.
     connect(cbVoice1, &QComboBox::activated, this, [this](int index) { voiceChosen(1, index); });
     connect(cbVoice2, &QComboBox::activated, this, [this](int index) { voiceChosen(2, index); });
+    for (QCheckBox* choice :
+         {cbOwnComparison, cbFileIgnoreCase, cbFileIgnoreAccents, cbFileIgnorePunctuation})
+        connect(choice, &QCheckBox::clicked, this, &TEditExerciseDlg::comparisonChosen);
     connect(editLang1, &QLineEdit::textChanged, this, [this] { showVoice(1); });
     connect(editLang2, &QLineEdit::textChanged, this, [this] { showVoice(2); });
     addKeys();
@@ -391,6 +417,11 @@ void TEditExerciseDlg::applyTexts() {
         choice->setToolTip(text(121));
     }
     showVoices();
+    cbOwnComparison->setText(text(PracticeText::kFileOwnComparison));
+    cbOwnComparison->setToolTip(text(PracticeText::kFileOwnComparisonHint));
+    cbFileIgnoreCase->setText(text(PracticeText::kIgnoreCase));
+    cbFileIgnoreAccents->setText(text(PracticeText::kIgnoreAccents));
+    cbFileIgnorePunctuation->setText(text(PracticeText::kIgnorePunctuation));
     wordBox->setTitle(framed(79));
     labelMaxWords->setText(text(80));
     editMaxWords->setToolTip(text(81));
@@ -662,6 +693,7 @@ void TEditExerciseDlg::btnNewLangFileClick() {
     // A new file starts without the settings of the one edited before, its voices among them.
     langFileHandler->fileHeader = TFileHeader();
     showVoices();
+    showComparison();
     editLang1->setReadOnly(false);
     editLang2->setReadOnly(false);
     newLangFile = true;
@@ -704,6 +736,7 @@ void TEditExerciseDlg::btnOpenLangFileClick() {
     editLang1->setText(toQ(langFileHandler->getLang1()));
     editLang2->setText(toQ(langFileHandler->getLang2()));
     showVoices();
+    showComparison();
     showCountsForFirst();
     lessonList->setFocus();
     newLangFile = false;
@@ -1138,6 +1171,34 @@ void TEditExerciseDlg::voiceChosen(int side, int index) {
         state = Modified;
 }
 
+void TEditExerciseDlg::showComparison() {
+    const TAnswerOptions general{appIniFile->ignoreCase, appIniFile->ignoreAccents,
+                                 appIniFile->ignorePunctuation};
+    const std::optional<TAnswerOptions> own = FileAnswerOptions::Own(langFileHandler->fileHeader, general);
+    const TAnswerOptions shown = own.value_or(general);
+    cbOwnComparison->setChecked(own.has_value());
+    cbFileIgnoreCase->setChecked(shown.ignoreCase);
+    cbFileIgnoreAccents->setChecked(shown.ignoreAccents);
+    cbFileIgnorePunctuation->setChecked(shown.ignorePunctuation);
+    for (QCheckBox* option : {cbFileIgnoreCase, cbFileIgnoreAccents, cbFileIgnorePunctuation})
+        option->setEnabled(own.has_value());
+}
+
+void TEditExerciseDlg::comparisonChosen() {
+    const TAnswerOptions general{appIniFile->ignoreCase, appIniFile->ignoreAccents,
+                                 appIniFile->ignorePunctuation};
+    std::optional<TAnswerOptions> chosen;
+    if (cbOwnComparison->isChecked())
+        chosen = TAnswerOptions{cbFileIgnoreCase->isChecked(), cbFileIgnoreAccents->isChecked(),
+                                cbFileIgnorePunctuation->isChecked()};
+    const bool changed = FileAnswerOptions::Own(langFileHandler->fileHeader, general) != chosen;
+    FileAnswerOptions::Store(langFileHandler->fileHeader, chosen);
+    showComparison();
+    // As with the voices: a file without lessons is never written.
+    if (changed && lessonList->topLevelItemCount() > 0)
+        state = Modified;
+}
+
 // --- lessons ----------------------------------------------------------------------------------
 
 int TEditExerciseDlg::runLessonEditor(TeditLessonDlg& editor) {
@@ -1201,6 +1262,7 @@ void TEditExerciseDlg::takeImportedLessons(const TLangFHandler& imported, const 
         editLang1->setText(toQ(lang1));
         editLang2->setText(toQ(lang2));
         showVoices();
+        showComparison();
         if (!refused.empty()) {
             std::string message = appLangHandler->GetText(LangFileText::kListLanguagesNotTaken);
             for (const std::string& reason : refused)

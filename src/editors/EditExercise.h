@@ -15,6 +15,7 @@
 #include "ReviewLog.h"
 #include "Vector.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -96,6 +97,11 @@ public:
     QLineEdit* editLang2;
     QComboBox* cbVoice1;
     QComboBox* cbVoice2;
+    // The file compares typed answers its own way, not as the general settings say.
+    QCheckBox* cbOwnComparison;
+    QCheckBox* cbFileIgnoreCase;
+    QCheckBox* cbFileIgnoreAccents;
+    QCheckBox* cbFileIgnorePunctuation;
     QGroupBox* wordBox;
     QLabel* labelMaxWords;
     QLineEdit* editMaxWords;
@@ -122,6 +128,8 @@ public slots:
     void editLang2Exit();
     // The user chose the entry at the index for side 1 or 2: the file stores this choice.
     void voiceChosen(int side, int index);
+    // The user changed the file's own comparison of typed answers: the file stores it.
+    void comparisonChosen();
     void btnNewLessonClick();
     void btnEditLessonClick();
     void btnDeleteLessonClick();
@@ -212,6 +220,8 @@ private:
     QComboBox* voiceChoice(int side) const;
     void showVoice(int side);
     void showVoices();
+    // Shows the file's own comparison of typed answers, or the general one it follows.
+    void showComparison();
     void refocus(QLineEdit* field);
     std::string storedLangFileName() const;
     // The lessons of the list and the language names in a handler of their own.

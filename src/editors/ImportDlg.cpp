@@ -2,6 +2,7 @@
 #include "ImportDlg.h"
 
 #include "Announce.h"
+#include "Contrast.h"
 #include "GeneralUtil.h"
 #include "PackageTexts.h"
 #include "QtText.h"
@@ -474,7 +475,8 @@ void TImportDlg::showLanguageMatch() {
 }
 
 // The rows as they will go in, a skipped one greyed with its reason, a refused one with its
-// reason in red; every cell shows its whole text as a hint, as the columns may cut it.
+// reason in red, bold and behind a warning sign, so that it shows without the colour too; every
+// cell shows its whole text as a hint, as the columns may cut it.
 void TImportDlg::showPreview(const std::vector<ImportRow>& rows, const ApplyOptions& options) {
     const QString lang1 = toQ(listLanguage(1));
     const QString lang2 = toQ(listLanguage(2));
@@ -483,6 +485,10 @@ void TImportDlg::showPreview(const std::vector<ImportRow>& rows, const ApplyOpti
                               lang2.isEmpty() ? QStringLiteral("2") : lang2, Text(158) + " 1", Text(158) + " 2",
                               Text(148)});
     const QColor skipped = preview->palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor refused = Contrast::Readable(Qt::red, preview->palette().color(QPalette::Base));
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);
+    QFont bold = preview->font();
+    bold.setBold(true);
     for (const ImportRow& row : rows) {
         QString note = toQ(row.problem);
         if (row.fate == RowFate::AlreadyInLesson)
@@ -496,8 +502,11 @@ void TImportDlg::showPreview(const std::vector<ImportRow>& rows, const ApplyOpti
             if (row.fate == RowFate::AlreadyInLesson || row.fate == RowFate::RepeatsEarlierRow)
                 item->setForeground(column, skipped);
         }
-        if (row.fate == RowFate::Refused)
-            item->setForeground(kNoteColumn, Qt::red);
+        if (row.fate == RowFate::Refused) {
+            item->setForeground(kNoteColumn, refused);
+            item->setFont(kNoteColumn, bold);
+            item->setIcon(kNoteColumn, warning);
+        }
     }
     fitPreviewColumns();
 }

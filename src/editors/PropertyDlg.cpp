@@ -5,6 +5,7 @@
 #include "EditorCommon.h"
 #include "GeneralUtil.h"
 #include "PictureTexts.h"
+#include "PracticeTexts.h"
 #include "QtText.h"
 
 #include <QGridLayout>
@@ -145,11 +146,28 @@ void TDlgProperty::buildForm() {
     cbReduceMotion->setObjectName("cbReduceMotion");
     cbPictureWithAnswer = new QCheckBox("Show pictures with the answer", generalBox);
     cbPictureWithAnswer->setObjectName("cbPictureWithAnswer");
+    cbLargeCardFont = new QCheckBox("Larger card font", generalBox);
+    cbLargeCardFont->setObjectName("cbLargeCardFont");
     auto* generalLayout = new QVBoxLayout(generalBox);
     generalLayout->addWidget(cbShowTable);
     generalLayout->addWidget(cbSpeakWithoutRecording);
     generalLayout->addWidget(cbPictureWithAnswer);
     generalLayout->addWidget(cbReduceMotion);
+    generalLayout->addWidget(cbLargeCardFont);
+
+    typedBox = new QGroupBox(" Typed answers ", this);
+    typedBox->setObjectName("typedBox");
+    cbIgnoreCase = new QCheckBox("Ignore case", typedBox);
+    cbIgnoreCase->setObjectName("cbIgnoreCase");
+    cbIgnoreAccents = new QCheckBox("Ignore accents and other marks", typedBox);
+    cbIgnoreAccents->setObjectName("cbIgnoreAccents");
+    cbIgnorePunctuation = new QCheckBox("Ignore punctuation", typedBox);
+    cbIgnorePunctuation->setObjectName("cbIgnorePunctuation");
+    auto* typedLayout = new QVBoxLayout(typedBox);
+    typedLayout->addWidget(cbIgnoreCase);
+    typedLayout->addWidget(cbIgnoreAccents);
+    typedLayout->addWidget(cbIgnorePunctuation);
+    typedLayout->addStretch(1);
 
     daysBox = new QGroupBox(" Learning by days ", this);
     daysBox->setObjectName("daysBox");
@@ -176,7 +194,7 @@ void TDlgProperty::buildForm() {
     daysLayout->addWidget(spinNewPairs, 1, 3);
     daysLayout->setColumnStretch(4, 1);
 
-    for (QGroupBox* box : {presentBox, answerBox, generalBox, daysBox})
+    for (QGroupBox* box : {presentBox, answerBox, generalBox, typedBox, daysBox})
         SetHelpContext(box, 2);
 
     auto* boxes = new QHBoxLayout;
@@ -185,7 +203,10 @@ void TDlgProperty::buildForm() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(btnPanel);
     layout->addLayout(boxes);
-    layout->addWidget(generalBox);
+    auto* lowerBoxes = new QHBoxLayout;
+    lowerBoxes->addWidget(generalBox, 1);
+    lowerBoxes->addWidget(typedBox, 1);
+    layout->addLayout(lowerBoxes);
     layout->addWidget(daysBox);
 
     connect(btnSave, &QToolButton::clicked, this, &TDlgProperty::btnSaveClick);
@@ -231,8 +252,14 @@ void TDlgProperty::applyTexts() {
     cbSpeakWithoutRecording->setToolTip(text(119));
     cbReduceMotion->setText(text(AccessTexts::kReduceMotion));
     cbReduceMotion->setToolTip(text(AccessTexts::kReduceMotionHint));
+    cbLargeCardFont->setText(text(AccessTexts::kLargeCardFont));
+    cbLargeCardFont->setToolTip(text(AccessTexts::kLargeCardFontHint));
     cbPictureWithAnswer->setText(text(PictureTexts::kWithAnswer));
     cbPictureWithAnswer->setToolTip(text(PictureTexts::kWithAnswerHint));
+    typedBox->setTitle(Framed(appLangHandler->GetText(PracticeText::kTypedAnswers)));
+    cbIgnoreCase->setText(text(PracticeText::kIgnoreCase));
+    cbIgnoreAccents->setText(text(PracticeText::kIgnoreAccents));
+    cbIgnorePunctuation->setText(text(PracticeText::kIgnorePunctuation));
     daysBox->setTitle(Framed(appLangHandler->GetText(162)));
     cbScheduleByDays->setText(text(160));
     cbScheduleByDays->setToolTip(text(161));
@@ -273,6 +300,10 @@ void TDlgProperty::loadSettings() {
     cbSpeakWithoutRecording->setChecked(appIniFile->speakWithoutRecording);
     cbReduceMotion->setChecked(appIniFile->reduceMotion);
     cbPictureWithAnswer->setChecked(appIniFile->pictureWithAnswer);
+    cbLargeCardFont->setChecked(appIniFile->largeCardFont);
+    cbIgnoreCase->setChecked(appIniFile->ignoreCase);
+    cbIgnoreAccents->setChecked(appIniFile->ignoreAccents);
+    cbIgnorePunctuation->setChecked(appIniFile->ignorePunctuation);
     cbScheduleByDays->setChecked(appIniFile->scheduleByDays);
     // The spin boxes keep themselves within their ranges.
     spinRetention->setValue(appIniFile->desiredRetention);
@@ -346,6 +377,10 @@ void TDlgProperty::btnSaveClick() {
     appIniFile->speakWithoutRecording = cbSpeakWithoutRecording->isChecked();
     appIniFile->reduceMotion = cbReduceMotion->isChecked();
     appIniFile->pictureWithAnswer = cbPictureWithAnswer->isChecked();
+    appIniFile->largeCardFont = cbLargeCardFont->isChecked();
+    appIniFile->ignoreCase = cbIgnoreCase->isChecked();
+    appIniFile->ignoreAccents = cbIgnoreAccents->isChecked();
+    appIniFile->ignorePunctuation = cbIgnorePunctuation->isChecked();
     appIniFile->scheduleByDays = cbScheduleByDays->isChecked();
     appIniFile->desiredRetention = spinRetention->value();
     appIniFile->newPairsADay = spinNewPairs->value();

@@ -5,8 +5,8 @@
 // pace) and after what delay, whether the exercise table is shown and whether words without a
 // recording are spoken by speech synthesis, and whether the exercise is practised by days (each
 // answer graded, every pair scheduled by a memory model) with the desired retention and the new
-// pairs a day. Saving writes the values into the settings object in memory; an open exercise
-// window takes them up at once.
+// pairs a day, and how typed answers are compared. Saving writes the values into the settings
+// object in memory; an open exercise window takes them up at once.
 
 #include "AppIniFile.h"
 #include "AppLangHandl.h"
@@ -65,6 +65,12 @@ public:
     QCheckBox* cbSpeakWithoutRecording;
     QCheckBox* cbReduceMotion;
     QCheckBox* cbPictureWithAnswer;
+    QCheckBox* cbLargeCardFont;
+    // How typed answers are compared where the language file does not say.
+    QGroupBox* typedBox;
+    QCheckBox* cbIgnoreCase;
+    QCheckBox* cbIgnoreAccents;
+    QCheckBox* cbIgnorePunctuation;
     QGroupBox* daysBox;
     QCheckBox* cbScheduleByDays;
     QLabel* labelRetention;

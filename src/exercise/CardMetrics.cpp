@@ -49,7 +49,10 @@ CardSize CardPictureSize(int ppi) {
         return {290, 140};
     if (ppi <= 130)
         return {362, 175};
-    return {435, 210};
+    if (ppi <= 150)
+        return {435, 210};
+    // The larger card font on a fine screen: the largest card, grown as the resolution.
+    return {RoundHalfEven(int64_t(435) * ppi, 144), RoundHalfEven(int64_t(210) * ppi, 144)};
 }
 
 std::string CardPictureFileName(int ppi) {

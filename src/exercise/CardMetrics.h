@@ -41,7 +41,7 @@ struct CardSize {
     int height = 0;
 };
 // The card picture for the resolution: up to 110 dpi 290 x 140, up to 130 dpi 362 x 175,
-// above that 435 x 210.
+// up to 150 dpi 435 x 210, above that (a larger card font) 435 x 210 grown by resolution / 144.
 CardSize CardPictureSize(int ppi);
 // Its file name in the pictures folder: "card100.bmp", "card125.bmp" or "card150.bmp".
 std::string CardPictureFileName(int ppi);

@@ -4,6 +4,7 @@
 #include "AccessTexts.h"
 #include "Announce.h"
 #include "CardMetrics.h"
+#include "Contrast.h"
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
@@ -98,7 +99,7 @@ TExerciseDlg::TExerciseDlg(QWidget* owner, TAppLangHandler* texts, TLangFHandler
       firstLangPresented(std::move(firstLangPresented)), splitExerciseWords(std::move(splitExerciseWords)),
       graphic(this) {
     setObjectName(QStringLiteral("exerciseDlg"));
-    cardPpi = PixelsPerInch(this);
+    cardPpi = CardResolution();
     const std::string pictures = appIniFile->shippedDir + "/pictures/";
     groundPicture = LoadPicture(pictures + "ground.bmp");
     cardPicture = LoadPicture(pictures + CardPictureFileName(cardPpi));
@@ -145,13 +146,10 @@ void TExerciseDlg::BuildForm() {
     connect(&btnStop, &QToolButton::clicked, this, &TExerciseDlg::btnStopClick);
     connect(&btnNext, &QToolButton::clicked, this, &TExerciseDlg::btnNextClick);
 
-    // The table lies over the ground and the card at the end of the exercise.
-    const QSize ground = TGraphicOutput::GroundLogicalSize(cardPpi, devicePixelRatioF());
-    graphic.groundImage()->setFixedSize(ground);
     exerciseList.setObjectName(QStringLiteral("exerciseList"));
-    // A child of the ground in the ground's own rectangle: showing it changes no layout.
+    // The table lies over the ground and the card at the end of the exercise, a child of the
+    // ground in the ground's own rectangle: showing it changes no layout.
     exerciseList.setParent(graphic.groundImage());
-    exerciseList.setGeometry(QRect(QPoint(0, 0), ground));
     exerciseList.setColumnCount(4);
     // The word columns are headed by the languages they hold, named when the table is shown.
     exerciseList.setHeaderLabels({QString(), QString(), QString(), QString()});
@@ -168,10 +166,7 @@ void TExerciseDlg::BuildForm() {
     exerciseList.setColumnHidden(0, true);
     // The word columns fill the table's width as they are; they never need scrolling sideways.
     exerciseList.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int wordWidth = kWordColumnWidth * ground.width() / kGroundDesignWidth;
-    exerciseList.setColumnWidth(1, wordWidth);
-    exerciseList.setColumnWidth(2, std::max(1, kGapColumnWidth * ground.width() / kGroundDesignWidth));
-    exerciseList.setColumnWidth(3, wordWidth);
+    SizeGround();
     exerciseList.hide();
     exerciseList.installEventFilter(this);
     connect(&exerciseList, &QTreeWidget::itemSelectionChanged, this, &TExerciseDlg::exerciseListSelectItem);
@@ -254,6 +249,39 @@ void TExerciseDlg::BuildForm() {
     connect(&timerPresentDelay, &QTimer::timeout, this, &TExerciseDlg::timerPresentDelayTimer);
     connect(&timerAnswerDelay, &QTimer::timeout, this, &TExerciseDlg::timerAnswerDelayTimer);
     connect(&timerGraphic, &QTimer::timeout, this, &TExerciseDlg::timerGraphicTimer);
+}
+
+int TExerciseDlg::CardResolution() const {
+    const int screen = PixelsPerInch(this);
+    return appIniFile->largeCardFont ? screen * 3 / 2 : screen;
+}
+
+void TExerciseDlg::SizeGround() {
+    const QSize ground = TGraphicOutput::GroundLogicalSize(cardPpi, devicePixelRatioF());
+    graphic.groundImage()->setFixedSize(ground);
+    exerciseList.setGeometry(QRect(QPoint(0, 0), ground));
+    const int wordWidth = kWordColumnWidth * ground.width() / kGroundDesignWidth;
+    exerciseList.setColumnWidth(1, wordWidth);
+    exerciseList.setColumnWidth(2, std::max(1, kGapColumnWidth * ground.width() / kGroundDesignWidth));
+    exerciseList.setColumnWidth(3, wordWidth);
+}
+
+void TExerciseDlg::InitCard() {
+    // A high-contrast desktop gets a plain card in its own colours: the pictures' ground and the
+    // blue letters fall short of the contrast it asks for.
+    const bool plain = Contrast::HighContrast(palette());
+    graphic.SetCardColours(plain ? TCardColours::Plain(palette()) : TCardColours{});
+    graphic.InitCardGraphics(plain ? QImage() : groundPicture, plain ? QImage() : cardPicture, cardPpi);
+}
+
+bool TExerciseDlg::TakeCardResolution() {
+    const int ppi = CardResolution();
+    if (ppi == cardPpi)
+        return false;
+    cardPpi = ppi;
+    cardPicture = LoadPicture(appIniFile->shippedDir + "/pictures/" + CardPictureFileName(cardPpi));
+    SizeGround();
+    return true;
 }
 
 QString TExerciseDlg::Text(int number) const {
@@ -340,7 +368,8 @@ void TExerciseDlg::formShow() {
     }
     exerciseList.hide();
     ApplyTexts();
-    graphic.InitCardGraphics(groundPicture, cardPicture, cardPpi);
+    TakeCardResolution();
+    InitCard();
     exerciseList.setGeometry(graphic.groundImage()->rect());
     graphic.ResetCard();
     graphic.ClearCardLine(1);
@@ -750,6 +779,10 @@ void TExerciseDlg::Advance() {
         }
         break;
     case ShowCard:
+        // A card font size changed in the settings comes with the next card, as nothing stands on
+        // the card between two.
+        if (TakeCardResolution())
+            InitCard();
         PrepareCardPicture();
         graphic.ClearCardLine(1);
         graphic.ClearCardLine(2);

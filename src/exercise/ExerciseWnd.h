@@ -118,6 +118,10 @@ public:
     TGraphicOutput& graphicOutput() { return graphic; }
     // The card picture chosen for the resolution at creation.
     const QImage& chosenCardPicture() const { return cardPicture; }
+    // The resolution the card is drawn for: the screen's, half as much again for the larger card
+    // font.
+    int CardResolution() const;
+    int cardResolutionInUse() const { return cardPpi; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -128,6 +132,13 @@ protected:
 
 private:
     void BuildForm();
+    // The ground and the table over it at the size of the card's resolution.
+    void SizeGround();
+    // Sets the card up for a showing of the window, plain in a high-contrast palette.
+    void InitCard();
+    // Takes up a card font size changed in the settings: the card's resolution, its picture and
+    // the ground's size. False when it has not changed.
+    bool TakeCardResolution();
     void SaveWithdrawals();
     // Takes the entry's pair out of use in the file in memory, or gives it back its marks.
     void WithdrawPair(const rWordData& entry);

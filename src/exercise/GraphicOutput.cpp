@@ -17,10 +17,7 @@
 
 namespace {
 
-const QColor kLetterColour(0, 0, 255);
 const QColor kWipeColour(192, 192, 192);
-// Shown where the ground picture is missing.
-const QColor kPlainGround(0, 128, 128);
 
 // A painter on the backing in device pixels. The backing carries the window's pixel ratio for
 // showing it; while it is drawn on, the ratio is taken off so that every measure is a device
@@ -59,12 +56,12 @@ QFont cardFontFor(int cellHeight, const QImage& target) {
     return font;
 }
 
-QImage plainCard(int ppi) {
+QImage plainCard(int ppi, const TCardColours& colours) {
     const CardSize size = CardPictureSize(ppi);
     QImage card(size.width, size.height, QImage::Format_RGB32);
-    card.fill(Qt::white);
+    card.fill(colours.card);
     QPainter p(&card);
-    p.setPen(Qt::darkGray);
+    p.setPen(colours.edge);
     p.drawRect(card.rect().adjusted(0, 0, -1, -1));
     return card;
 }
@@ -124,7 +121,7 @@ void TCardSurface::repaintDeviceRect(const QRect& deviceRect) {
 void TCardSurface::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (backingStore.isNull()) {
-        p.fillRect(event->rect(), kPlainGround);
+        p.fillRect(event->rect(), TCardColours{}.ground);
         return;
     }
     p.drawPixmap(QPoint(0, 0), backingStore);
@@ -140,6 +137,11 @@ void TCardSurface::paintEvent(QPaintEvent* event) {
 
 TGraphicOutput::TGraphicOutput(QWidget* window) : surface(new TCardSurface(window)) {}
 
+TCardColours TCardColours::Plain(const QPalette& palette) {
+    return {palette.color(QPalette::Window), palette.color(QPalette::Base), palette.color(QPalette::Text),
+            palette.color(QPalette::Text)};
+}
+
 QSize TGraphicOutput::GroundLogicalSize(int ppi, qreal dpr) {
     const CardSize device = GroundPictureSize(ppi);
     return QSize(qRound(device.width / dpr), qRound(device.height / dpr));
@@ -154,13 +156,17 @@ void TGraphicOutput::InitCardGraphics(const QImage& groundPicture, const QImage&
     const QSize groundSize = surface->backingStore.size();
     if (groundPicture.isNull()) {
         ground = QImage(groundSize, QImage::Format_RGB32);
-        ground.fill(kPlainGround);
+        ground.fill(colours.ground);
     } else {
         ground = groundPicture.convertToFormat(QImage::Format_RGB32);
         if (ground.size() != groundSize)
             ground = ground.scaled(groundSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    card = cardPicture.isNull() ? plainCard(ppi) : cardPicture.convertToFormat(QImage::Format_RGB32);
+    card = cardPicture.isNull() ? plainCard(ppi, colours) : cardPicture.convertToFormat(QImage::Format_RGB32);
+    // Beyond the largest card shipped (the larger card font on a fine screen) the picture grows.
+    const CardSize cardSize = CardPictureSize(ppi);
+    if (card.size() != QSize(cardSize.width, cardSize.height) && card.width() < cardSize.width)
+        card = card.scaled(cardSize.width, cardSize.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // A private picture: the words are written into it, never into the caller's image.
     card.detach();
     // The card as it came, to give back what a picture column covered.
@@ -212,7 +218,7 @@ void TGraphicOutput::ClearCardLine(int line) {
     if (!graphicsReady)
         return;
     const QRect band = bandRect(line);
-    QPainter(&card).fillRect(band, Qt::white);
+    QPainter(&card).fillRect(band, colours.card);
     writers[size_t(line - 1)] = LineWriter{};
     rowsShown[size_t(line - 1)].clear();
     showCardArea(band);
@@ -240,10 +246,10 @@ bool TGraphicOutput::WriteCardText(const std::string& text, int line, bool whole
         // The line is drawn afresh at every step, the written part of each row as one run: a
         // shaping script joins and combines its letters only within a run, and a right-to-left
         // row moves its written part as it grows.
-        p.fillRect(band, Qt::white);
+        p.fillRect(band, colours.card);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(font);
-        p.setPen(kLetterColour);
+        p.setPen(colours.letters);
         // Nothing may reach outside the band, or clearing the line would leave it behind; a
         // fallback font may be taller than the card font's cell.
         p.setClipRect(band);
@@ -313,7 +319,7 @@ void TGraphicOutput::ShowCardPicture(const QImage& picture, const QString& note)
             small.setBold(false);
             small.setPixelSize(std::max(6, m.fontHeight * 3 / 4));
             p.setFont(small);
-            p.setPen(Qt::darkGray);
+            p.setPen(colours.edge);
             p.drawRect(column.adjusted(0, 0, -1, -1));
             p.drawText(column.adjusted(m.bandPad, m.bandPad, -m.bandPad, -m.bandPad),
                        Qt::AlignCenter | Qt::TextWordWrap, note);

@@ -9,8 +9,10 @@
 
 #include "CardMetrics.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -59,6 +61,16 @@ private:
 // The card drawing of one exercise window. The window owns it, creates it once and drives it
 // from its graphic timer: 80 ms per fly-in step, 40 ms per wipe step, 50 ms per letter (or the
 // learner's pace for an answer written slowly).
+// The colours of a card drawn without pictures: on the shipped ground a white card with blue
+// letters; in a high-contrast palette the palette's own ground, card and text colours.
+struct TCardColours {
+    QColor ground{0, 128, 128};
+    QColor card{Qt::white};
+    QColor edge{Qt::darkGray};
+    QColor letters{0, 0, 255};
+    static TCardColours Plain(const QPalette& palette);
+};
+
 class TGraphicOutput {
 public:
     // Creates the ground surface, with its hidden card control, as a child of the window; the
@@ -75,6 +87,10 @@ public:
     // white card of the proper size), the card font and the two work bitmaps. Both lines start
     // a new word; the wipe cells are built the first time, or again for another card size.
     void InitCardGraphics(const QImage& ground, const QImage& card, int ppi);
+    // The colours of the ground and the card where InitCardGraphics is given no picture, and of
+    // the letters; taken up by the next InitCardGraphics.
+    void SetCardColours(const TCardColours& chosen) { colours = chosen; }
+    const TCardColours& cardColours() const { return colours; }
     // Frees the two work bitmaps when the window closes; a flight in progress stops.
     void FreeCardGraphics();
 
@@ -153,6 +169,7 @@ private:
     QImage blankCard;
     QFont font;
     int fontAscent = 0;
+    TCardColours colours;
 
     FlightState flight;
     bool flying = false;

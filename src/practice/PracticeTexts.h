@@ -20,6 +20,14 @@ inline constexpr int kDone = 269;            // "Done: %1 answered, %2 skipped."
 inline constexpr int kGradeKeys = 270;
 inline constexpr int kModeLabel = 271;
 inline constexpr int kYourAnswer = 272;
+// How typed answers are compared: the settings' group and its options, and the language file's
+// own choice in the file editor.
+inline constexpr int kTypedAnswers = 332;
+inline constexpr int kIgnoreCase = 333;
+inline constexpr int kIgnoreAccents = 334;
+inline constexpr int kIgnorePunctuation = 335;
+inline constexpr int kFileOwnComparison = 336;
+inline constexpr int kFileOwnComparisonHint = 337;
 // Texts of the classic exercise used here as well.
 inline constexpr int kFirstGrade = 165;      // Again, Hard, Good, Easy
 inline constexpr int kLogNotWritten = 173;

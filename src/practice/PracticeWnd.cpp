@@ -26,6 +26,12 @@ QString toQ(const std::string& text) {
 // At most ten characters: Alt+1 to Alt+9 and Alt+0.
 constexpr size_t kMostCharacters = 10;
 
+void retainRoom(QWidget& widget) {
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+}
+
 } // namespace
 
 TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const TLangFHandler& langFile, TSetup setupIn)
@@ -101,6 +107,8 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
 
     lblDiff.setObjectName(QStringLiteral("lblDiff"));
     lblDiff.setTextFormat(Qt::RichText);
+    // A long phrase wraps within the window's width, as the feedback under it does.
+    lblDiff.setWordWrap(true);
     lblDiff.setFont(big);
     layout->addWidget(&lblDiff);
     lblFeedback.setObjectName(QStringLiteral("lblFeedback"));
@@ -110,6 +118,9 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
 
     auto* gradeRow = new QHBoxLayout;
     lblGrade.setText(Text(PracticeText::kGradeKeys));
+    // The grades keep their room while hidden: the window has its width from the start and does
+    // not widen when they appear with the feedback.
+    retainRoom(lblGrade);
     gradeRow->addWidget(&lblGrade);
     for (int g = 0; g < 4; ++g) {
         QPushButton& button = btnGrade[size_t(g)];
@@ -117,6 +128,7 @@ TPracticeWnd::TPracticeWnd(QWidget* parent, const TAppLangHandler& texts, const 
         button.setCheckable(true);
         button.setAutoDefault(false);
         button.setAutoExclusive(true);
+        retainRoom(button);
         gradeRow->addWidget(&button);
         connect(&button, &QPushButton::clicked, this, [this, g] { grade(g + 1); });
         auto* key = new QShortcut(QKeySequence(QString::number(g + 1)), this);
@@ -220,6 +232,7 @@ void TPracticeWnd::showStep() {
         edtAnswer.setEnabled(false);
         btnNext.setText(QApplication::translate("QPlatformTheme", "Close"));
         btnNext.setFocus();
+        fitHeight();
         return;
     }
     lblProgress.setText(QStringLiteral("%1 / %2").arg(run.position() + 1).arg(run.count()));
@@ -236,6 +249,7 @@ void TPracticeWnd::showStep() {
         lblFeedback.setAccessibleDescription(lblFeedback.text());
         // The verdict comes without the learner moving the focus to it: a screen reader hears it.
         Announce(&lblFeedback, lblFeedback.text());
+        fitHeight();
         edtAnswer.setReadOnly(true);
         // Keys 1 to 4 grade: the field would take them as text.
         btnNext.setFocus();
@@ -249,7 +263,24 @@ void TPracticeWnd::showStep() {
         edtAnswer.setFocus();
     else
         setFocus();
+    fitHeight();
     presentedAt = std::chrono::steady_clock::now();
+}
+
+void TPracticeWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitHeight();
+}
+
+void TPracticeWnd::fitHeight() {
+    // A window's least size leaves out the height wrapped lines need at its width: it is given
+    // here, or the last lines would be cut off at the bottom.
+    QLayout* form = layout();
+    form->activate();
+    const int needed =
+        form->hasHeightForWidth() ? form->totalHeightForWidth(width()) : form->totalSizeHint().height();
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void TPracticeWnd::checkTyped() {

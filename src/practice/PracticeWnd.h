@@ -46,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 public slots:
     void done(int result) override;
@@ -53,6 +54,8 @@ public slots:
 private:
     QString Text(int number) const;
     void showStep();
+    // Makes the window tall enough for its wrapped lines at its present width.
+    void fitHeight();
     void checkTyped();
     void choose(size_t index);
     void judged();

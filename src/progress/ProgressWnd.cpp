@@ -94,7 +94,31 @@ enum : int {
     tNothingDue = 253,
     tNothingDueAgain = 254,
     tCounting = 256,
+    tModeClassic = 260, // the practice modes, in TReviewMode's order
+    tReviewsByMode = 338,
+    tPeriod = 339,
+    tDate = 340,
+    tDue = 341,
+    tWeek = 342,
+    tDueReviews = 343,
+    tRecalled = 344,
+    tRetiredByPriority = 345,
+    tLearning = 187,
+    tKnown = 188,
+    tHard = 166,
+    tGood = 167,
+    tEasy = 168,
 };
+
+// The columns of each chart's table, in the order of the export's columns: the export keeps its
+// English names for the programs that read it, the table speaks the interface language. Zero
+// stands for the retention's share, which is named after the chart with a percent sign.
+constexpr std::array<std::array<int, 9>, 4> kColumnTexts{{
+    {tPeriod, tAgain, tHard, tGood, tEasy},
+    {tDate, tDue},
+    {tWeek, tDueReviews, tRecalled, 0},
+    {tLesson, tWordPairs, tNew, tLearning, tKnown, tRetired, tInUse, tHeldBack, tRetiredByPriority},
+}};
 
 QDate dateOf(const std::string& label) {
     const QString text = QString::fromStdString(label);
@@ -832,6 +856,15 @@ void TProgressWnd::showTotals() {
     labelTotals->setText(Text(tTotals).arg(QString::number(totals.pairs), QString::number(totals.reviews),
                                            TimeAnswering(totals.secondsAnswering),
                                            QString::number(totals.daysInARow)));
+    // As the export does: the modes only once something was practised otherwise than on the card.
+    if (totals.reviewsByMode[size_t(TReviewMode::Classic)] == totals.reviews)
+        return;
+    QStringList modes;
+    for (size_t mode = 0; mode < totals.reviewsByMode.size(); ++mode)
+        modes << Text(tModeClassic + int(mode)) + QLatin1Char(' ') +
+                     QString::number(totals.reviewsByMode[mode]);
+    labelTotals->setText(labelTotals->text() + QLatin1Char('\n') +
+                         Text(tReviewsByMode).arg(modes.join(QStringLiteral("   ·   "))));
 }
 
 // ---------------------------------------------------------------- export
@@ -927,7 +960,13 @@ std::string TProgressWnd::chartCsv(Chart chart) const {
 void TProgressWnd::fillTable(Chart chart) {
     QTableWidget* table = pages[chart].table;
     QStringList lines = toQ(chartCsv(chart)).split(u'\n', Qt::SkipEmptyParts);
-    const QStringList header = lines.isEmpty() ? QStringList() : lines.takeFirst().split(u',');
+    const size_t columns = std::min(lines.isEmpty() ? 0 : size_t(lines.takeFirst().split(u',').size()),
+                                    kColumnTexts[chart].size());
+    QStringList header;
+    for (size_t column = 0; column < columns; ++column) {
+        const int number = kColumnTexts[chart][column];
+        header << (number != 0 ? Text(number) : Text(tRetention) + QStringLiteral(" (%)"));
+    }
     table->clear();
     table->setColumnCount(int(header.size()));
     table->setHorizontalHeaderLabels(header);

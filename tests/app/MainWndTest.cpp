@@ -1358,4 +1358,32 @@ TEST_F(MainWndTest, TheWayOfAnsweringBesideThePresentedLanguageOpensItsWindow) {
     practice->close();
 }
 
+// The way of answering chosen is the one the next start shows; the classic card leaves the
+// settings file without the key.
+TEST_F(MainWndTest, TheWayOfAnsweringChosenIsChosenAgainAtTheNextStart) {
+    completeFolder();
+    const std::string before = program.readIni();
+    open();
+    QComboBox* modes = child<QComboBox>("cbxPracticeMode");
+    modes->setFocus();
+    QTest::keyClick(modes, Qt::Key_Down);
+    QTest::keyClick(modes, Qt::Key_Down);
+    ASSERT_EQ(modes->currentIndex(), 2);
+    child<QAction>("mExerciseExit")->trigger();
+    EXPECT_NE(program.readIni().find("PracticeMode=2"), std::string::npos);
+
+    open();
+    modes = child<QComboBox>("cbxPracticeMode");
+    EXPECT_EQ(modes->currentIndex(), 2);
+    modes->setFocus();
+    QTest::keyClick(modes, Qt::Key_Up);
+    QTest::keyClick(modes, Qt::Key_Up);
+    child<QAction>("mExerciseExit")->trigger();
+    EXPECT_NE(program.readIni().find("PracticeMode=0"), std::string::npos)
+        << "a key once written keeps the choice";
+    open();
+    EXPECT_EQ(child<QComboBox>("cbxPracticeMode")->currentIndex(), 0);
+    EXPECT_EQ(before.find("PracticeMode"), std::string::npos);
+}
+
 } // namespace

@@ -389,6 +389,62 @@ TEST_F(AppIni, LearningByDaysEntersTheFileOnlyOnceItLeavesItsDefaults) {
     EXPECT_EQ(damaged->newPairsADay, 0);
 }
 
+// The comparison of typed answers and the way of practising: read with their defaults, written
+// only once they leave them, read back at the next start; a mode this program does not know is
+// the classic card.
+TEST_F(AppIni, AnswerComparisonAndPracticeModeEnterTheFileOnlyOnceTheyLeaveTheirDefaults) {
+    auto ini = open("[GeneralProperty]\r\nShowTable=False\r\n");
+    ini->LoadGeneralProperties();
+    EXPECT_FALSE(ini->ignoreCase);
+    EXPECT_FALSE(ini->ignoreAccents);
+    EXPECT_TRUE(ini->ignorePunctuation);
+    EXPECT_EQ(ini->practiceMode, 0);
+    ini->SaveGeneralProperties();
+    for (const char* key : {"IgnoreCase", "IgnoreAccents", "IgnorePunctuation", "PracticeMode"})
+        EXPECT_EQ(readText(iniPath()).find(key), std::string::npos) << key;
+
+    ini->ignoreAccents = true;
+    ini->ignorePunctuation = false;
+    ini->practiceMode = 2;
+    ini->SaveGeneralProperties();
+    auto again = std::make_unique<TAppIniFile>(dir, &kOwner);
+    again->LoadGeneralProperties();
+    EXPECT_FALSE(again->ignoreCase);
+    EXPECT_TRUE(again->ignoreAccents);
+    EXPECT_FALSE(again->ignorePunctuation);
+    EXPECT_EQ(again->practiceMode, 2);
+    EXPECT_EQ(readText(iniPath()).find("IgnoreCase"), std::string::npos);
+
+    for (const char* mode : {"4", "-1", "typed"}) {
+        auto strange = open(std::string("[GeneralProperty]\r\nPracticeMode=") + mode + "\r\n");
+        strange->LoadGeneralProperties();
+        EXPECT_EQ(strange->practiceMode, 0) << mode;
+    }
+}
+
+// Reduced motion follows the desktop's wish until the learner chooses, and the wish is never
+// written down as a choice: the setting goes on following the desktop.
+TEST_F(AppIni, ReducedMotionFollowsTheDesktopUntilTheLearnerChooses) {
+    auto ini = open("[GeneralProperty]\r\nShowTable=False\r\n");
+    ini->LoadGeneralProperties();
+    ini->TakeDesktopMotion(true);
+    EXPECT_TRUE(ini->reduceMotion);
+    ini->SaveGeneralProperties();
+    EXPECT_EQ(readText(iniPath()).find("ReduceMotion"), std::string::npos);
+    ini->TakeDesktopMotion(false);
+    EXPECT_FALSE(ini->reduceMotion);
+
+    // Chosen against the desktop, the choice is kept and stored.
+    ini->TakeDesktopMotion(true);
+    ini->reduceMotion = false;
+    ini->SaveGeneralProperties();
+    EXPECT_NE(readText(iniPath()).find("ReduceMotion=False"), std::string::npos);
+    auto again = std::make_unique<TAppIniFile>(dir, &kOwner);
+    again->LoadGeneralProperties();
+    again->TakeDesktopMotion(true);
+    EXPECT_FALSE(again->reduceMotion);
+}
+
 TEST_F(AppIni, SpeechCacheSizeEntersTheFileOnlyOnceItLeavesItsDefault) {
     const std::string classic = "[GeneralProperty]\r\nShowTable=False\r\n";
     auto ini = open(classic);

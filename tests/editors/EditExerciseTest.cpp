@@ -1548,6 +1548,34 @@ TEST_F(EditExerciseVoiceTest, AChosenVoiceIsSavedWithTheFileAndReadBack) {
     EXPECT_TRUE(voices::holdsLine(settingsFile(), "Voice2=ru"));
 }
 
+// A file's own comparison of typed answers: off, the file follows the general settings and
+// shows them greyed; ticked, the three choices are stored in its header block and read back;
+// unticked again, they leave the block. Each change is a change of the file.
+TEST_F(EditExerciseVoiceTest, AFileKeepsItsOwnComparisonOfTypedAnswers) {
+    ini->ignoreAccents = true;
+    useFileWithHeader({});
+    auto& d = open();
+    EXPECT_FALSE(d.cbOwnComparison->isChecked());
+    EXPECT_TRUE(d.cbFileIgnoreAccents->isChecked()) << "the general settings are shown";
+    EXPECT_FALSE(d.cbFileIgnoreAccents->isEnabled());
+    d.cbOwnComparison->click();
+    EXPECT_TRUE(d.cbFileIgnoreAccents->isEnabled());
+    d.cbFileIgnoreAccents->click();
+    EXPECT_EQ(d.modifiedState(), TEditExerciseDlg::Modified);
+    d.btnSaveLangFileClick();
+    EXPECT_TRUE(voices::holdsLine(settingsFile(), "IgnoreAccents=False"));
+    EXPECT_TRUE(voices::holdsLine(settingsFile(), "IgnorePunctuation=True"));
+
+    auto& again = open();
+    EXPECT_TRUE(again.cbOwnComparison->isChecked());
+    EXPECT_FALSE(again.cbFileIgnoreAccents->isChecked());
+    again.cbOwnComparison->click();
+    EXPECT_EQ(again.modifiedState(), TEditExerciseDlg::Modified);
+    again.btnSaveLangFileClick();
+    EXPECT_FALSE(voices::holdsLine(settingsFile(), "IgnoreAccents=False"));
+    EXPECT_FALSE(voices::holdsLine(settingsFile(), "IgnorePunctuation=True"));
+}
+
 // The voice found from a language name is shown, never written: a file opened and saved keeps
 // its bytes, and leaving it asks nothing.
 TEST_F(EditExerciseVoiceTest, APreselectedVoiceIsShownButNotWritten) {

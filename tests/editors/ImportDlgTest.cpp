@@ -3,6 +3,7 @@
 // the target lesson with pairs already there, a KVTML file with three languages, a long
 // import cancelled, which adds nothing, a list's languages compared with the file's, duplicate
 // rows marked, and long entries kept within their columns.
+#include "AccessChecks.h"
 #include "EditorTestSupport.h"
 #include "ImportDlg.h"
 
@@ -106,6 +107,27 @@ TEST_F(ImportDlgTest, RefusedRowsAreNamedBeforeAndAfter) {
     EXPECT_NE(messages[0].text.find("1 pair refused:"), std::string::npos) << messages[0].text;
     EXPECT_NE(messages[0].text.find("row 2"), std::string::npos) << messages[0].text;
     EXPECT_EQ(target.getLesson(2)->pairCount(), 1) << "the new lesson comes after the highest";
+}
+
+// A refused row's reason stands out at 4.5:1 or more on the light, dark and high-contrast
+// palettes, and is marked without colour too: bold, behind a warning sign.
+TEST_F(ImportDlgTest, ARefusedRowsReasonIsReadableInEveryPaletteAndNotByColourAlone) {
+    const QPalette before = QApplication::palette();
+    for (const accesscheck::NamedPalette& desktop : accesscheck::DesktopPalettes()) {
+        SCOPED_TRACE(desktop.name);
+        QApplication::setPalette(desktop.palette);
+        auto& d = open("breaks.tsv", "bird\tVogel\n\"say\nhi\"\tsag hallo\n");
+        const QTreeWidgetItem* refused = d.preview->topLevelItem(1);
+        ASSERT_NE(refused, nullptr);
+        const int note = d.preview->columnCount() - 1;
+        EXPECT_GE(accesscheck::ContrastRatio(refused->foreground(note).color(),
+                                             d.preview->palette().color(QPalette::Base)),
+                  4.5);
+        EXPECT_TRUE(refused->font(note).bold());
+        EXPECT_FALSE(refused->icon(note).isNull());
+        EXPECT_FALSE(d.preview->topLevelItem(0)->font(note).bold());
+    }
+    QApplication::setPalette(before);
 }
 
 // A deck package: read as nothing else; the two fields of a note type with more are chosen; the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PropertyDlg.h"
 #include "EditorTestSupport.h"
+#include "AccessTexts.h"
+#include "PracticeTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -321,6 +323,40 @@ TEST_F(PropertyDlgTest, LearningByDaysIsShownGreyedAndStoredBySavingOnly) {
     EXPECT_TRUE(ini->scheduleByDays);
     EXPECT_EQ(ini->desiredRetention, 85);
     EXPECT_EQ(ini->newPairsADay, 30);
+}
+
+// The comparison of typed answers and the larger card font: shown as the settings hold them,
+// stored by saving only, each switch named in the interface language.
+TEST_F(PropertyDlgTest, AnswerComparisonAndCardFontAreStoredBySavingOnly) {
+    struct Switch {
+        QCheckBox* TDlgProperty::*box;
+        bool TAppIniFile::*setting;
+        int text;
+    };
+    const Switch switches[] = {
+        {&TDlgProperty::cbIgnoreCase, &TAppIniFile::ignoreCase, PracticeText::kIgnoreCase},
+        {&TDlgProperty::cbIgnoreAccents, &TAppIniFile::ignoreAccents, PracticeText::kIgnoreAccents},
+        {&TDlgProperty::cbIgnorePunctuation, &TAppIniFile::ignorePunctuation,
+         PracticeText::kIgnorePunctuation},
+        {&TDlgProperty::cbLargeCardFont, &TAppIniFile::largeCardFont, AccessTexts::kLargeCardFont}};
+    for (const Switch& item : switches) {
+        SCOPED_TRACE(item.text);
+        for (const bool save : {false, true}) {
+            (*ini).*item.setting = false;
+            auto dlg = open();
+            QCheckBox* box = (*dlg).*item.box;
+            EXPECT_EQ(box->text(), toQ(text(item.text)));
+            EXPECT_FALSE(box->isChecked());
+            box->click();
+            if (save)
+                dlg->btnSaveClick();
+            else
+                dlg->btnCloseClick();
+            EXPECT_EQ((*ini).*item.setting, save);
+        }
+    }
+    auto dlg = open();
+    EXPECT_EQ(dlg->typedBox->title(), " " + toQ(text(PracticeText::kTypedAnswers)) + " ");
 }
 
 } // namespace

@@ -64,10 +64,10 @@ TEST(CardMetrics, CardPictureByResolution) {
     const struct {
         int ppi, width, height;
         const char* file;
-    } cases[] = {{96, 290, 140, "card100.bmp"},  {110, 290, 140, "card100.bmp"},
-                 {111, 362, 175, "card125.bmp"}, {120, 362, 175, "card125.bmp"},
-                 {130, 362, 175, "card125.bmp"}, {131, 435, 210, "card150.bmp"},
-                 {144, 435, 210, "card150.bmp"}};
+    } cases[] = {
+        {96, 290, 140, "card100.bmp"},  {110, 290, 140, "card100.bmp"}, {111, 362, 175, "card125.bmp"},
+        {120, 362, 175, "card125.bmp"}, {130, 362, 175, "card125.bmp"}, {131, 435, 210, "card150.bmp"},
+        {144, 435, 210, "card150.bmp"}, {150, 435, 210, "card150.bmp"}, {216, 652, 315, "card150.bmp"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ppi);
         EXPECT_EQ(CardPictureSize(c.ppi).width, c.width);

@@ -178,4 +178,55 @@ TEST_F(ExerciseAccessTest, TextsStandOutInLightDarkAndHighContrastPalettes) {
     }
 }
 
+// In a high-contrast palette the card is plain, in the palette's colours, its letters at 4.5:1
+// or more; on the other palettes the shipped pictures stay.
+TEST_F(ExerciseAccessTest, AHighContrastPaletteGetsAPlainCardInItsOwnColours) {
+    for (const accesscheck::NamedPalette& desktop : accesscheck::DesktopPalettes()) {
+        SCOPED_TRACE(desktop.name);
+        QApplication::setPalette(desktop.palette);
+        Show();
+        DriveGraphics();
+        const TGraphicOutput& graphic = dlg->graphicOutput();
+        const bool high = std::string(desktop.name) == "high contrast";
+        const QColor window = desktop.palette.color(QPalette::Window);
+        const QColor groundPixel = Card()->grab().toImage().pixelColor(6, 6);
+        if (high) {
+            const QColor base = desktop.palette.color(QPalette::Base);
+            const QImage& card = graphic.cardPicture();
+            // Near the card's lower edge, away from its frame and its text.
+            EXPECT_EQ(card.pixelColor(card.width() / 2, card.height() - 3), base);
+            EXPECT_EQ(groundPixel, window);
+            EXPECT_GE(accesscheck::ContrastRatio(graphic.cardColours().letters, base), 4.5);
+        } else {
+            EXPECT_EQ(graphic.cardColours().letters, TCardColours{}.letters);
+            EXPECT_NE(groundPixel, window) << "the ground picture shows";
+        }
+        dlg.reset();
+    }
+}
+
+// The larger card font, chosen while the window is open, comes with the next card: the card is
+// drawn for half as much resolution again, its words in a larger font, the ground grown with it.
+TEST_F(ExerciseAccessTest, TheLargerCardFontComesWithTheNextCard) {
+    Show();
+    DriveGraphics();
+    const int screenPpi = dlg->cardResolutionInUse();
+    const int smallFont = dlg->graphicOutput().cardFont().pixelSize();
+    ini->largeCardFont = true;
+    dlg->TakeUpSettings();
+    EXPECT_EQ(dlg->cardResolutionInUse(), screenPpi) << "the card on show keeps its size";
+    dlg->btnNextClick();
+    DriveGraphics();
+    dlg->btnNextClick();
+    DriveGraphics();
+    EXPECT_EQ(CardText(), "tree");
+    const int largePpi = screenPpi * 3 / 2;
+    EXPECT_EQ(dlg->cardResolutionInUse(), largePpi);
+    EXPECT_GT(dlg->graphicOutput().cardFont().pixelSize(), smallFont * 4 / 3);
+    EXPECT_EQ(dlg->graphicOutput().cardPicture().width(), CardPictureSize(largePpi).width);
+    EXPECT_EQ(Card()->size(), TGraphicOutput::GroundLogicalSize(largePpi, dlg->devicePixelRatioF()));
+    ASSERT_FALSE(dlg->graphicOutput().writtenRows(1).empty());
+    EXPECT_EQ(dlg->graphicOutput().writtenRows(1).front(), "tree");
+}
+
 } // namespace

@@ -197,4 +197,29 @@ TEST_F(PracticeWnd, AJudgedAnswerKeepsItsGradeWhenTheWindowClosesBeforeNext) {
     EXPECT_EQ(lines[0].grade, MemoryModel::Hard);
 }
 
+// The diff of a long phrase wraps within the window's width instead of widening it, and nothing
+// of the window's content lies below its bottom edge.
+TEST_F(PracticeWnd, TheFeedbackOfALongPhraseWrapsAndTheWindowShowsAllOfIt) {
+    file = FileOf(
+        {{1,
+          {{"my grandmother's house", "la casa de mi abuela está en el campo y tiene un jardín muy grande"},
+           {"dog", "perro"}}}});
+    auto window = Open(TReviewMode::Typed, 2);
+    const int width = window->width();
+    QTest::keyClicks(Focused(), "la casa de mi abuelo esta en la ciudad y tiene un patio muy pequeno");
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window->width(), width);
+    for (const char* name : {"lblDiff", "lblFeedback", "btnNext", "btnGrade4"}) {
+        SCOPED_TRACE(name);
+        QWidget* child = Child<QWidget>(*window, name);
+        ASSERT_NE(child, nullptr);
+        const QRect shown(child->mapTo(window.get(), QPoint(0, 0)), child->size());
+        EXPECT_TRUE(window->rect().contains(shown)) << shown.bottom() << " below " << window->height();
+        EXPECT_GE(child->height(), child->heightForWidth(child->width()) > 0
+                                       ? child->heightForWidth(child->width())
+                                       : child->minimumSizeHint().height());
+    }
+}
+
 } // namespace

@@ -57,6 +57,10 @@ const std::vector<Reviewed> kLog = {
 };
 
 const char* const kChartNames[] = {"chartReviews", "chartDueAhead", "chartRetention", "chartLessons"};
+// The columns of the charts' tables in English.
+const char* const kColumnNames[] = {
+    "Period,Again,Hard,Good,Easy", "Date,Due", "Week,Due reviews,Recalled,Retention (%)",
+    "Lesson,Word pairs,New,Learning,Known,Retired,In use,Held back,Retired by priority"};
 
 class ProgressWndTest : public ::testing::Test {
 protected:
@@ -644,7 +648,7 @@ TEST_F(ProgressWndTest, AWindowClosedWhileCountingReportsNothingAndCountsWhenSho
 }
 
 // A screen reader cannot read a chart's bars: the same figures stand in a table, reached by Tab,
-// holding exactly the numbers the export writes.
+// holding exactly the numbers the export writes, under columns named in the interface language.
 TEST_F(ProgressWndTest, TheChartsFiguresStandInATableReachedByKeyboard) {
     open(source());
     const Progress::TFigures& figures = window->Figures();
@@ -660,11 +664,11 @@ TEST_F(ProgressWndTest, TheChartsFiguresStandInATableReachedByKeyboard) {
         QTableWidget* table = window->FiguresTable(TProgressWnd::Chart(chart));
         if (!table->isVisible())
             continue;
-        QStringList lines;
+        QStringList lines{QString::fromStdString(csvs[chart].substr(0, csvs[chart].find('\n')))};
         QStringList header;
         for (int column = 0; column < table->columnCount(); ++column)
             header << table->horizontalHeaderItem(column)->text();
-        lines << header.join(',');
+        EXPECT_EQ(header.join(',').toStdString(), kColumnNames[chart]);
         for (int row = 0; row < table->rowCount(); ++row) {
             QStringList cells;
             for (int column = 0; column < table->columnCount(); ++column)
@@ -693,6 +697,54 @@ TEST_F(ProgressWndTest, EveryControlHasANameAndItsTextsStandOutInEveryPalette) {
         window.reset();
     }
     QApplication::setPalette(QPalette());
+}
+
+// In German the tables' columns are German, while the export keeps its English header for the
+// programs that read it.
+TEST_F(ProgressWndTest, TheTablesNameTheirColumnsInTheInterfaceLanguage) {
+    ASSERT_TRUE(texts.SetLanguage("DE"));
+    open(source());
+    window->ApplyTexts("DE");
+    window->btnFiguresTable->click();
+    window->tabCharts->setCurrentIndex(TProgressWnd::Reviews);
+    QTableWidget* table = window->FiguresTable(TProgressWnd::Reviews);
+    QStringList header;
+    for (int column = 0; column < table->columnCount(); ++column)
+        header << table->horizontalHeaderItem(column)->text();
+    EXPECT_EQ(header.join(',').toStdString(), "Zeitraum,Nochmal,Schwer,Gut,Leicht");
+    EXPECT_EQ(Progress::ReviewsCsv(window->Figures()).rfind("period,again,hard,good,easy\n", 0), 0u);
+}
+
+// Reviews made otherwise than on the classic card are counted by way of answering under the
+// totals; a learner who never left the card sees the totals alone, as before.
+TEST_F(ProgressWndTest, TheTotalsCountTheReviewsOfEachWayOfAnswering) {
+    const std::pair<const char*, TReviewMode> reviews[] = {{"house", TReviewMode::Classic},
+                                                           {"door", TReviewMode::Typed},
+                                                           {"tree", TReviewMode::Typed},
+                                                           {"window", TReviewMode::Chosen}};
+    const char* const answers[] = {"Haus", "Tür", "Baum", "Fenster"};
+    std::string content;
+    for (size_t k = 0; k < std::size(reviews); ++k) {
+        TLogLine line;
+        line.time = ReviewLog::TimeText(kNow - 3600);
+        line.lesson = 1;
+        line.direction = 1;
+        line.word1 = reviews[k].first;
+        line.word2 = answers[k];
+        line.grade = 3;
+        line.seconds = 10;
+        line.mode = reviews[k].second;
+        content += ReviewLog::Format(line) + "\n";
+    }
+    ASSERT_TRUE(
+        WriteFileBytes(ReviewLog::PathFor(langPath()), byteArray(content.begin(), content.end()), true));
+    open(source());
+    const QStringList lines = window->labelTotals->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(
+        lines[1],
+        QStringLiteral("Reviews by mode: Classic card 1   ·   Type the answer 2   ·   Choose the answer 1"
+                       "   ·   Listen and type 0"));
 }
 
 } // namespace
