@@ -279,6 +279,7 @@ bool AnkiPackage::open(byteArray bytes, const std::string& path, uint64_t maxUnp
     revlog.clear();
     refusedNotes.clear();
     placed.clear();
+    written.clear();
     if (!container.open(std::move(bytes), fileNameOf(path), maxUnpacked)) {
         problem = container.error();
         return false;
@@ -557,6 +558,7 @@ bool AnkiPackage::placeMedia(AnkiImport& imported, const std::string& folder, st
                 why = path + ": cannot write the file";
                 return std::nullopt;
             }
+            written.push_back(path);
             return placed[media] = fileName;
         }
         why = folder + ": no free name for " + safe;
