@@ -324,7 +324,8 @@ std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32
                 return true;
         return false;
     });
-    const std::string folder = folderOf(std::filesystem::absolute(outPath).lexically_normal().string());
+    std::error_code error;
+    const std::string folder = folderOf(std::filesystem::absolute(outPath, error).lexically_normal().string());
     const auto pictureCell = [&](const std::string& picture) {
         return picture.empty() ? std::string()
                                : exportedPictureReference(picture, handler.fileName(), folder, appDir);
