@@ -156,7 +156,9 @@ void BM_PhotoFirstScale(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(TCardPictures::ReadFitted(benchPhoto(), box));
 }
-BENCHMARK(BM_PhotoFirstScale)->Arg(96)->Arg(144)->Unit(benchmark::kMillisecond);
+// The image reader and the smooth scaling may share the work out to threads: the CPU time is
+// the whole process's.
+BENCHMARK(BM_PhotoFirstScale)->Arg(96)->Arg(144)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // Every later showing: the scaled copy from the cache drawn into the column (each new card).
 void BM_PhotoShowing(benchmark::State& state) {

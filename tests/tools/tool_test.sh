@@ -579,8 +579,8 @@ case_import() {
   [ "$(cat pic.pictures/house.png)" = "my own" ] && [ "$(cat pic.pictures/house_2.png)" = "house picture" ] ||
     fail "a picture file was written over"
   run 0 export pic.lang pic-out.csv
-  grep -q '^house,Haus,1,pic.pictures/house_2.png,pic.pictures/house_3.png' pic-out.csv &&
-    grep -q '^cat,Katze,1,,' pic-out.csv || fail "CSV export with pictures: $(cat pic-out.csv)"
+  grep -q '^house,Haus,1,list.csv,pic.pictures/house_2.png,pic.pictures/house_3.png' pic-out.csv &&
+    grep -q '^cat,Katze,1,list.csv,,' pic-out.csv || fail "CSV export with pictures: $(cat pic-out.csv)"
 
   printf 'no zip' >bad.apkg
   run 1 import bad.apkg --into bad.lang
