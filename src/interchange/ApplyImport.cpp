@@ -282,7 +282,10 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
             stored->wave1 = std::move(pair.wave1);
             stored->wave2 = std::move(pair.wave2);
             stored->picture1 = storedPicture(pair.picture1, options.langFile, summary.madeFiles);
-            stored->picture2 = storedPicture(pair.picture2, options.langFile, summary.madeFiles);
+            // Most lists give both sides one picture: both then name one copy of it.
+            stored->picture2 = pair.picture2 == pair.picture1
+                                   ? stored->picture1
+                                   : storedPicture(pair.picture2, options.langFile, summary.madeFiles);
             stored->use = true;
         }
     }

@@ -55,8 +55,10 @@ TEST(ImportedPictures, KvtmlPicturesAreCopiedBesideTheLanguageFileAndExportedAga
     applyImport(handler, list, options);
     const TLesson* lesson = handler.getLesson(1);
     ASSERT_NE(lesson, nullptr);
+    // Both sides of one picture share one copy.
     EXPECT_EQ(lesson->getPair(0)->picture1, "Eng_Ger.pictures/house_2.png");
-    EXPECT_EQ(lesson->getPair(0)->picture2, "Eng_Ger.pictures/house_3.png");
+    EXPECT_EQ(lesson->getPair(0)->picture2, "Eng_Ger.pictures/house_2.png");
+    EXPECT_FALSE(fs::exists(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_3.png"));
     EXPECT_EQ(lesson->getPair(1)->picture1, "");
     EXPECT_EQ(lesson->getPair(1)->picture2, "Eng_Ger.pictures/tree.png");
     EXPECT_EQ(lesson->getPair(2)->picture1, ""); // a picture that is not there is no picture
@@ -129,12 +131,13 @@ TEST(ImportedPictures, DelimitedPictureColumnsGoBothWays) {
     const TLesson* lesson = handler.getLesson(1);
     ASSERT_NE(lesson, nullptr);
     EXPECT_EQ(lesson->getPair(0)->picture1, "Eng_Ger.pictures/house_2.png");
-    EXPECT_EQ(lesson->getPair(0)->picture2, "Eng_Ger.pictures/house_3.png");
+    EXPECT_EQ(lesson->getPair(0)->picture2, "Eng_Ger.pictures/house_2.png");
     EXPECT_EQ(lesson->getPair(1)->picture1, "");
     EXPECT_EQ(lesson->getPair(1)->picture2, "Eng_Ger.pictures/tree.png");
     EXPECT_EQ(lesson->getPair(2)->picture1, "");
     EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png"), "a picture of the learner's own");
-    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_3.png"), "house picture");
+    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_2.png"), "house picture");
+    EXPECT_EQ(summary.madeFiles.size(), 2u);
     ASSERT_TRUE(handler.save(langFile)) << handler.saveRefusal().describe();
 
     const struct {

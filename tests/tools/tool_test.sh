@@ -573,13 +573,13 @@ case_import() {
   grep -q 'list.csv, row 3: the picture "img/none.png" of language 1 is not there' err.txt ||
     fail "the missing picture is not named: $(cat err.txt)"
   "$TOOL" show pic.lang >shown.json
-  grep -q '"picture1": "pic.pictures/house_2.png", "picture2": "pic.pictures/house_3.png"' shown.json ||
+  grep -q '"picture1": "pic.pictures/house_2.png", "picture2": "pic.pictures/house_2.png"' shown.json ||
     fail "pictures not copied beside the language file: $(cat shown.json)"
   grep '"word1": "cat"' shown.json | grep -q picture && fail "the missing picture is named by its pair: $(cat shown.json)"
   [ "$(cat pic.pictures/house.png)" = "my own" ] && [ "$(cat pic.pictures/house_2.png)" = "house picture" ] ||
     fail "a picture file was written over"
   run 0 export pic.lang pic-out.csv
-  grep -q '^house,Haus,1,list.csv,pic.pictures/house_2.png,pic.pictures/house_3.png' pic-out.csv &&
+  grep -q '^house,Haus,1,list.csv,pic.pictures/house_2.png,pic.pictures/house_2.png' pic-out.csv &&
     grep -q '^cat,Katze,1,list.csv,,' pic-out.csv || fail "CSV export with pictures: $(cat pic-out.csv)"
 
   printf 'no zip' >bad.apkg
