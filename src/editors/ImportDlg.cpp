@@ -597,5 +597,6 @@ void TImportDlg::showResult() {
         }
     }
     const bool whole = summary.refused.empty() && summary.notes.empty();
-    ShowMessageBox(fromQ(windowTitle()), message, whole ? MB_ICONINFORMATION : MB_ICONWARNING, MB_OK, this, true);
+    ShowMessageBox(fromQ(windowTitle()), message, whole ? MB_ICONINFORMATION : MB_ICONWARNING, MB_OK, this,
+                   true);
 }

@@ -43,7 +43,8 @@ struct PairView {
 // written over another file), or, where no copy can be made, the picture where it is, so that
 // nothing the list held is lost.
 // A copy made is added to `made`.
-std::string storedPicture(std::string_view source, const std::string& langFile, std::vector<std::string>& made) {
+std::string storedPicture(std::string_view source, const std::string& langFile,
+                          std::vector<std::string>& made) {
     if (source.empty())
         return {};
     if (!langFile.empty())

@@ -218,7 +218,8 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
         }
         lessonColumn = lessonColumnOf(fields);
         nameColumn = columnHeaded(fields, kLessonNameColumnName);
-        pictureColumns = {columnHeaded(fields, kPicture1ColumnName), columnHeaded(fields, kPicture2ColumnName)};
+        pictureColumns = {columnHeaded(fields, kPicture1ColumnName),
+                          columnHeaded(fields, kPicture2ColumnName)};
     }
     const std::string folder = folderOf(path);
     std::unordered_map<std::string, size_t> lessonIndex;
@@ -254,9 +255,10 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
         const bool lessonNamed = filled(lessonColumn);
         const bool nameGiven = filled(nameColumn);
         const std::array<bool, 2> pictured = {filled(pictureColumns[0]), filled(pictureColumns[1])};
-        if (std::string problem = columnsProblem(
-                fields, {0, 1, lessonNamed ? size_t(lessonColumn) : 0, nameGiven ? size_t(nameColumn) : 0,
-                         pictured[0] ? size_t(pictureColumns[0]) : 0, pictured[1] ? size_t(pictureColumns[1]) : 0});
+        if (std::string problem = columnsProblem(fields, {0, 1, lessonNamed ? size_t(lessonColumn) : 0,
+                                                          nameGiven ? size_t(nameColumn) : 0,
+                                                          pictured[0] ? size_t(pictureColumns[0]) : 0,
+                                                          pictured[1] ? size_t(pictureColumns[1]) : 0});
             !problem.empty()) {
             list.refused.push_back(where() + problem);
             continue;
@@ -320,7 +322,8 @@ std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32
         std::any_of(lessons.begin(), lessons.end(), [](const TLesson* l) { return !l->name.empty(); });
     const bool pictured = std::any_of(lessons.begin(), lessons.end(), [](const TLesson* l) {
         for (uint32_t slot = 0; slot < l->slotCount(); ++slot)
-            if (const TWordPear* pair = l->getPair(slot); pair && (!pair->picture1.empty() || !pair->picture2.empty()))
+            if (const TWordPear* pair = l->getPair(slot);
+                pair && (!pair->picture1.empty() || !pair->picture2.empty()))
                 return true;
         return false;
     });

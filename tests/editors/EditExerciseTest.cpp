@@ -1763,7 +1763,8 @@ TEST_F(EditExerciseTest, FilesAnImportMadeGoWhenItsPairsAreLetGoUnsaved) {
     const QString sound = QString::fromStdString(langDir + "/gato.wav");
     const auto importBoth = [&](ScriptedEditor& d) {
         chosenFiles.push_back(QString::fromStdString(path("birds.csv")));
-        chosenFiles.push_back(QString::fromStdString(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg"));
+        chosenFiles.push_back(
+            QString::fromStdString(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg"));
         d.importScript = [](TImportDlg& dialog) {
             dialog.btnImportClick();
             return dialog.result();
@@ -1790,7 +1791,8 @@ TEST_F(EditExerciseTest, FilesAnImportMadeGoWhenItsPairsAreLetGoUnsaved) {
 
     // A cancelled import takes away the media it copied before it was cancelled.
     auto& d = open();
-    chosenFiles.push_back(QString::fromStdString(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg"));
+    chosenFiles.push_back(
+        QString::fromStdString(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg"));
     d.importScript = [](TImportDlg& dialog) {
         dialog.btnImportClick();
         return int(QDialog::Rejected);
