@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing cost of the card animations, one timer step each, at 96 and 144 dpi. Every step must
 // stay well inside its timer interval: a fly-in step at 80 ms, a wipe step at 40 ms and a letter
-// at 50 ms (goal: at most 5 % of it).
+// at 50 ms (goal: at most 5 % of it). The same with a 4000 × 3000 JPEG in the card's picture
+// column, once the photo has been scaled for the first time; that first scale is measured apart.
 
+#include "CardPictures.h"
 #include "GraphicOutput.h"
 
 #include <QApplication>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -45,6 +49,39 @@ struct Card {
     }
     QWidget window;
     TGraphicOutput output;
+};
+
+// A photo-sized JPEG, written once per run: a gradient with a grid, so that the coder has detail
+// to keep as a photo has.
+QString benchPhoto() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        QPainter p(&photo);
+        QLinearGradient gradient(0, 0, 4000, 3000);
+        gradient.setColorAt(0, QColor(40, 90, 160));
+        gradient.setColorAt(1, QColor(230, 180, 60));
+        p.fillRect(photo.rect(), gradient);
+        p.setPen(QPen(QColor(20, 20, 20), 7));
+        for (int x = 0; x < 4000; x += 97)
+            p.drawLine(x, 0, 4000 - x, 3000);
+        p.end();
+        const QString file = dir.filePath("photo.jpg");
+        if (!photo.save(file, "JPEG", 90))
+            std::abort();
+        return file;
+    }();
+    return path;
+}
+
+// A card with the photo in its picture column, shown through the cache as the exercise shows it.
+struct PhotoCard : Card {
+    explicit PhotoCard(int ppi) : Card(ppi) {
+        output.ReserveCardPicture(true);
+        show();
+    }
+    void show() { output.ShowCardPicture(pictures.Fitted(benchPhoto(), output.CardPictureBox()), QString()); }
+    TCardPictures pictures;
 };
 
 const char* const kAnswer = "der K\xC3\xBC"
@@ -111,6 +148,75 @@ void BM_Letter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Letter)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// The first showing of the photo: read, decoded at a reduced size and scaled to the column.
+void BM_PhotoFirstScale(benchmark::State& state) {
+    PhotoCard card(int(state.range(0)));
+    const QSize box = card.output.CardPictureBox();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TCardPictures::ReadFitted(benchPhoto(), box));
+}
+// The image reader and the smooth scaling may share the work out to threads: the CPU time is
+// the whole process's.
+BENCHMARK(BM_PhotoFirstScale)->Arg(96)->Arg(144)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Every later showing: the scaled copy from the cache drawn into the column (each new card).
+void BM_PhotoShowing(benchmark::State& state) {
+    PhotoCard card(int(state.range(0)));
+    for (auto _ : state)
+        card.show();
+    if (card.pictures.Reads() != 1)
+        state.SkipWithError("the photo was read again");
+}
+BENCHMARK(BM_PhotoShowing)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// The average fly-in step of a card that carries the photo.
+void BM_FlyInStepWithPhoto(benchmark::State& state) {
+    PhotoCard card(int(state.range(0)));
+    card.output.StartCardFlight();
+    for (auto _ : state) {
+        if (card.output.StepCardFlight() == kFlightLanded) {
+            state.PauseTiming();
+            card.output.ResetCard();
+            card.output.StartCardFlight();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_FlyInStepWithPhoto)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// The heaviest fly-in step (the last growing one) of a card that carries the photo.
+void BM_FlyInLastGrowStepWithPhoto(benchmark::State& state) {
+    PhotoCard card(int(state.range(0)));
+    card.output.StartCardFlight();
+    int steps = 1;
+    while (card.output.StepCardFlight() != kFlightLanded)
+        ++steps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        card.output.ResetCard();
+        card.output.StartCardFlight();
+        for (int i = 0; i < steps - 2; ++i)
+            card.output.StepCardFlight();
+        state.ResumeTiming();
+        card.output.StepCardFlight();
+    }
+}
+BENCHMARK(BM_FlyInLastGrowStepWithPhoto)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// One wipe step over the landed card that carries the photo.
+void BM_WipeStepWithPhoto(benchmark::State& state) {
+    PhotoCard card(int(state.range(0)));
+    card.land();
+    for (auto _ : state) {
+        if (card.output.StepWipe(false)) {
+            state.PauseTiming();
+            card.land();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_WipeStepWithPhoto)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -24,7 +24,7 @@ done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEX_BUILD_TESTS=OFF -DLEX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "${LEX_JOBS:-2}" \
-  --target langfile_bench day_bench progress_bench compose_bench tool_bench bench_report >/dev/null
+  --target langfile_bench day_bench progress_bench compose_bench tool_bench anki_bench editor_bench bench_report >/dev/null
 
 results="$build/bench/results"
 rm -rf "$results"
@@ -42,6 +42,8 @@ run langfile_bench 'LangFile_(load|save)(Floor)?/' langfile
 run day_bench 'BM_ReplayLog' replay
 run compose_bench 'BM_LoadSave|BM_ComposeNew' compose
 run tool_bench '.' tool
+run anki_bench '.' anki
+run editor_bench '.' editor
 # Each size in a process of its own: a small file measured beside a large one would meet the
 # heap as the large one left it, which no program loading one file meets.
 for size in 10000 1000000; do

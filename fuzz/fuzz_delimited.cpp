@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     applyImport(handler, list, {});
     const std::vector<std::string> words = wordsOf(handler);
 
-    const std::string exported = writeDelimited(handler, {}, options.separator);
+    const std::string exported = writeDelimited(handler, {}, options.separator, "out.csv", "");
     std::string reread;
     check(decodeImportText("out.csv", byteArray(exported.begin(), exported.end()), reread, problem));
     TLangFHandler again;

@@ -46,7 +46,11 @@ const char kImportHelp[] =
     "counted. Its sounds and pictures are copied beside X.lang under safe names,\n"
     "and its reviews are added to X.lang's review log (X.lexlog), each once however\n"
     "often the package is imported. A package that unpacks to more than 2 GB, or of\n"
-    "a newer form, is refused. Prints the lesson that received each lesson of the\n"
+    "a newer form, is refused. Pictures a list names (KVTML <image>, an <img> of a\n"
+    "flashcard export, CSV columns \"Picture 1\" and \"Picture 2\" relative to the\n"
+    "list) are copied beside X.lang too, never over another file; a CSV picture\n"
+    "that is not there is listed on standard error and its pair imported without\n"
+    "it. Prints the lesson that received each lesson of the\n"
     "list, then the counts (for a package also the cloze notes skipped and the\n"
     "reviews brought).\n"
     "\n"
@@ -60,8 +64,10 @@ const char kExportHelp[] = "Usage: lexarium-tool export X.lang OUT [--format F] 
                            "without --format the extension decides: .kvtml KVTML, .tsv and .txt tab-\n"
                            "separated, anything else comma-separated. Delimited text is UTF-8 with a\n"
                            "header row of the two languages and \"Lesson\", one row per pair, and a\n"
-                           "fourth column \"Lesson name\" when a lesson has a name. KVTML names each\n"
-                           "lesson by its name, or \"Lesson n\".\n"
+                           "fourth column \"Lesson name\" when a lesson has a name, and two last\n"
+                           "columns \"Picture 1\" and \"Picture 2\" when a pair has a picture (relative\n"
+                           "to OUT where the picture lies below OUT's folder, else its full path).\n"
+                           "KVTML names each lesson by its name, or \"Lesson n\".\n"
                            "OUT may not be X.lang, its review log, or any other language file or\n"
                            "review log (.lang, .lexlog), under any name or link. KVTML is XML, which\n"
                            "cannot hold control characters: a word or name holding one is named\n"
@@ -143,6 +149,8 @@ int importWordList(const ToolArgs& args) {
     const ImportSummary summary = applyImport(handler, list, apply);
     for (const std::string& refused : summary.refused)
         toolError("import", refused);
+    for (const std::string& note : summary.notes)
+        toolError("import", note);
     for (const auto& [name, number] : summary.lessons)
         if (number > 0)
             std::cout << "lesson " << number << ": " << name << '\n';

@@ -535,6 +535,7 @@ void TEditExerciseDlg::clearList() {
     pendingRenames.clear();
     pendingReviews.clear();
     deletedLessons.clear();
+    removeImportedFiles();
 }
 
 // The one place that words a lesson for the question to save.
@@ -562,6 +563,16 @@ void TEditExerciseDlg::noteWritten() {
         entry->added = false;
     }
     deletedLessons.clear();
+    // The file written refers to what the imports made, or has let go of it for good.
+    importedFiles.clear();
+}
+
+// The files imports made for pairs that are let go of unsaved: nothing but those pairs referred
+// to them, as each was made under a name no file had.
+void TEditExerciseDlg::removeImportedFiles() {
+    for (const std::string& file : importedFiles)
+        QFile::remove(nativeQ(file));
+    importedFiles.clear();
 }
 
 TLesson* TEditExerciseDlg::lessonAt(int row) const {
@@ -1243,8 +1254,16 @@ void TEditExerciseDlg::btnImportClick() {
         std::unique_ptr<TLangFHandler> lessons = listedLessons();
         TImportDlg dialog(this, appLangHandler, appIniFile, lessons.get(), &source);
         dialog.setMediaFolder(packageMediaFolder(source.path()));
-        if (runImportDialog(dialog) != QDialog::Accepted || dialog.importSummary().added == 0)
+        dialog.setPictureFile(newLangFile ? std::string() : curLangFileName);
+        const bool taken = runImportDialog(dialog) == QDialog::Accepted && dialog.importSummary().added > 0;
+        const std::vector<std::string> made = dialog.madeFiles();
+        if (!taken) {
+            // A package's media may have been copied before the import was cancelled.
+            for (const std::string& file : made)
+                QFile::remove(nativeQ(file));
             return;
+        }
+        importedFiles.insert(importedFiles.end(), made.begin(), made.end());
         takeImportedLessons(*lessons, dialog);
         pendingReviews.insert(pendingReviews.end(), dialog.importedReviews().begin(),
                               dialog.importedReviews().end());
@@ -1595,6 +1614,7 @@ void TEditExerciseDlg::reject() {
     if (answer == IDCANCEL)
         return;
     if (answer == IDNO) {
+        removeImportedFiles();
         done(ResultCancel);
         return;
     }

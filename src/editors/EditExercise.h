@@ -227,6 +227,7 @@ private:
     // The lessons of the list and the language names in a handler of their own.
     std::unique_ptr<TLangFHandler> listedLessons() const;
     void takeImportedLessons(const TLangFHandler& imported, const TImportDlg& dialog);
+    void removeImportedFiles();
 
     TAppIniFile* appIniFile;
     TAppLangHandler* appLangHandler;
@@ -237,6 +238,9 @@ private:
     TRenames pendingRenames;
     // The reviews a deck package brought with its pairs, for the review log once the file is saved.
     std::vector<TLogLine> pendingReviews;
+    // The files imports made (copied media and pictures) since the file was last written:
+    // removed when their pairs are let go of unsaved.
+    std::vector<std::string> importedFiles;
     std::string curLangFileName;
     // The file the settings named when the dialog opened, when it exists but did not load.
     std::string unreadFileName;

@@ -339,7 +339,7 @@ ApplyOptions TImportDlg::chosenOptions() const {
     options.swap = cbSwap->isChecked();
     options.intoLesson = rbIntoLesson->isChecked() ? spinLesson->value() : 0;
     options.appDir = appIniFile->appDir;
-    options.langFile = target->fileName();
+    options.langFile = pictureLangFile.empty() ? target->fileName() : pictureLangFile;
     return options;
 }
 
@@ -406,6 +406,13 @@ QString TImportDlg::packageCounts(const ImportSummary& ahead) const {
     return QStringLiteral("\n%1, %2.")
         .arg(count(PackageTexts::kClozeToSkip, size_t(anki.skippedCloze)),
              count(PackageTexts::kReviewsComing, package->reviews(anki, ahead, chosenOptions()).size()));
+}
+
+std::vector<std::string> TImportDlg::madeFiles() const {
+    std::vector<std::string> made = summary.madeFiles;
+    if (const AnkiPackage* package = source->ankiPackage())
+        made.insert(made.end(), package->writtenMedia().begin(), package->writtenMedia().end());
+    return made;
 }
 
 // Copies the package's sounds and pictures beside the language file and points the pairs at
@@ -589,7 +596,16 @@ void TImportDlg::showResult() {
             if (summary.refused.size() > kRefusalsListed)
                 message += "\r\n…";
         }
+        // Each note is a sentence of its own, naming the row and what it came without.
+        if (!summary.notes.empty()) {
+            message += "\r\n";
+            for (size_t i = 0; i < summary.notes.size() && i < kRefusalsListed; ++i)
+                message += "\r\n" + summary.notes[i];
+            if (summary.notes.size() > kRefusalsListed)
+                message += "\r\n…";
+        }
     }
-    ShowMessageBox(fromQ(windowTitle()), message, summary.refused.empty() ? MB_ICONINFORMATION : MB_ICONWARNING,
-                   MB_OK, this, true);
+    const bool whole = summary.refused.empty() && summary.notes.empty();
+    ShowMessageBox(fromQ(windowTitle()), message, whole ? MB_ICONINFORMATION : MB_ICONWARNING, MB_OK, this,
+                   true);
 }

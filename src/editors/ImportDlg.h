@@ -76,9 +76,17 @@ public:
     const ImportSummary& importSummary() const { return summary; }
     // The folder a deck package's sounds and pictures are copied into: the language file's.
     void setMediaFolder(std::string folder) { mediaFolder = std::move(folder); }
+    // The language file the list's pictures are copied beside, when the target is not loaded
+    // from it (the lessons an editor lists); empty for a file never saved, whose pairs then refer
+    // to the pictures where they are.
+    void setPictureFile(std::string langFile) { pictureLangFile = std::move(langFile); }
     // The review-log lines of a deck package's reviews of the pairs imported; empty for the
     // other formats. Meaningful after the dialog was accepted.
     const std::vector<TLogLine>& importedReviews() const { return reviews; }
+    // The full paths of the files the dialog made (a deck package's media, the copies of the
+    // list's pictures), whether or not it was accepted: until the language file is saved with
+    // the pairs, nothing refers to them.
+    std::vector<std::string> madeFiles() const;
 
     QLabel* labelFile;
     QComboBox* cbFormat;
@@ -153,6 +161,7 @@ private:
     AnkiImport anki;
     AnkiFieldChoice fieldChoice;
     std::string mediaFolder;
+    std::string pictureLangFile;
     std::vector<TLogLine> reviews;
     bool filling = false;
     // The list's languages last compared with the file's, what they were found to be, and

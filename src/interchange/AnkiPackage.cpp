@@ -35,6 +35,42 @@ constexpr int kRevlogFiltered = 3;
 constexpr int kRevlogManual = 4;
 constexpr int kRevlogRescheduled = 5;
 
+// The log's time text of a review (seconds since 1970, not before), as ReviewLog::TimeText writes
+// it: the date is worked out anew only when the day differs from the last one asked for, the time
+// of day by plain arithmetic. The reviews come in time order, and a history of hundreds of
+// thousands of them falls on a few thousand days.
+class ReviewTimes {
+public:
+    std::string text(int64_t seconds) {
+        const int64_t day = seconds / 86400;
+        if (!known || day != lastDay) {
+            const std::string whole = ReviewLog::TimeText((long long)seconds);
+            datePart = whole.substr(0, whole.size() - 9);
+            lastDay = day;
+            known = true;
+        }
+        const int64_t inDay = seconds - day * 86400;
+        const auto two = [](std::string& out, int64_t n) {
+            out += char('0' + n / 10);
+            out += char('0' + n % 10);
+        };
+        std::string text = datePart;
+        text.reserve(datePart.size() + 9);
+        two(text, inDay / 3600);
+        text += ':';
+        two(text, inDay / 60 % 60);
+        text += ':';
+        two(text, inDay % 60);
+        text += 'Z';
+        return text;
+    }
+
+private:
+    std::string datePart;
+    int64_t lastDay = 0;
+    bool known = false;
+};
+
 // The tables' names are declared with this collation; SQLite stops at any use of a collation it
 // does not know, so one that compares without regard to case stands in for it.
 int compareUnicase(void*, int length1, const void* text1, int length2, const void* text2) {
@@ -279,6 +315,7 @@ bool AnkiPackage::open(byteArray bytes, const std::string& path, uint64_t maxUnp
     revlog.clear();
     refusedNotes.clear();
     placed.clear();
+    written.clear();
     if (!container.open(std::move(bytes), fileNameOf(path), maxUnpacked)) {
         problem = container.error();
         return false;
@@ -557,6 +594,7 @@ bool AnkiPackage::placeMedia(AnkiImport& imported, const std::string& folder, st
                 why = path + ": cannot write the file";
                 return std::nullopt;
             }
+            written.push_back(path);
             return placed[media] = fileName;
         }
         why = folder + ": no free name for " + safe;
@@ -618,6 +656,8 @@ std::vector<TLogLine> AnkiPackage::reviews(const AnkiImport& imported, const Imp
             lastReset[row.card] = row.id;
 
     std::vector<TLogLine> lines;
+    lines.reserve(revlog.size());
+    ReviewTimes times;
     for (const Review& row : revlog) {
         const auto card = cardById.find(row.card);
         if (card == cardById.end() || row.ease < 1 || row.ease > 4 || row.type == kRevlogManual ||
@@ -628,7 +668,7 @@ std::vector<TLogLine> AnkiPackage::reviews(const AnkiImport& imported, const Imp
             continue;
         const Target& target = byNote.at(card->second->note);
         TLogLine line;
-        line.time = ReviewLog::TimeText(row.id / 1000);
+        line.time = times.text(row.id / 1000);
         line.lesson = target.lesson;
         const bool firstShown = card->second->ord == 0;
         line.direction = firstShown != options.swap ? 1 : 2;

@@ -79,6 +79,9 @@ public:
     // pairs' sounds at them. False with `problem` set when a file cannot be read or written; the
     // files copied until then stay, no pair points at a missing one.
     bool placeMedia(AnkiImport& imported, const std::string& folder, std::string& problem);
+    // The full paths of the files placeMedia has written since the package was opened (not
+    // those it found there with the same content).
+    const std::vector<std::string>& writtenMedia() const { return written; }
 
     // The review-log lines of the imported pairs' reviews, after the import `summary` of that
     // list with `options` (the lessons the pairs went to, the swap). In time order.
@@ -120,6 +123,7 @@ private:
     std::vector<std::string> refusedNotes;
     // The file names media were copied to, by their position in the package's media.
     std::map<size_t, std::string> placed;
+    std::vector<std::string> written;
 };
 
 // A media name as a file name safe in any folder: only letters, digits, ".", "-" and "_", no

@@ -6,11 +6,14 @@
 #include "PairPictures.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,12 +42,19 @@ struct PairView {
 // The reference a pair takes for an imported picture: a copy beside the language file (never
 // written over another file), or, where no copy can be made, the picture where it is, so that
 // nothing the list held is lost.
-std::string storedPicture(std::string_view source, const std::string& langFile) {
+// A copy made is added to `made`.
+std::string storedPicture(std::string_view source, const std::string& langFile,
+                          std::vector<std::string>& made) {
     if (source.empty())
         return {};
     if (!langFile.empty())
-        if (const std::optional<std::string> copy = PairPictures::StoreCopy(std::string(source), langFile))
+        if (const std::optional<std::string> copy = PairPictures::StoreCopy(std::string(source), langFile)) {
+            // A picture inside the picture folder already is referred to where it is.
+            if (std::string file = PairPictures::ResolvedPath(*copy, langFile, {});
+                file != fs::absolute(fs::path(source)).lexically_normal().string())
+                made.push_back(std::move(file));
             return *copy;
+        }
     return std::string(source);
 }
 
@@ -155,6 +165,7 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
     ImportSummary summary;
     summary.skippedEmpty = list.skippedEmpty;
     summary.refused = list.refused;
+    summary.notes = list.notes;
     const size_t total = list.pairCount();
     size_t done = 0;
 
@@ -271,8 +282,11 @@ ImportSummary runImport(const TLangFHandler& handler, const ImportedList& list, 
             stored->word2 = pair.word2;
             stored->wave1 = std::move(pair.wave1);
             stored->wave2 = std::move(pair.wave2);
-            stored->picture1 = storedPicture(pair.picture1, options.langFile);
-            stored->picture2 = storedPicture(pair.picture2, options.langFile);
+            stored->picture1 = storedPicture(pair.picture1, options.langFile, summary.madeFiles);
+            // Most lists give both sides one picture: both then name one copy of it.
+            stored->picture2 = pair.picture2 == pair.picture1
+                                   ? stored->picture1
+                                   : storedPicture(pair.picture2, options.langFile, summary.madeFiles);
             stored->use = true;
         }
     }

@@ -44,6 +44,11 @@ struct ImportSummary {
     int skippedEmpty = 0;
     // The reader's refusals, then those of the pairs: file, row and reason.
     std::vector<std::string> refused;
+    // The reader's notes on rows taken without all the file gives them (a missing picture).
+    std::vector<std::string> notes;
+    // The full paths of the files the import made: the copies of pictures beside the language
+    // file. Until the language file is saved with the pairs, nothing else refers to them.
+    std::vector<std::string> madeFiles;
     bool cancelled = false;
     // Each imported lesson's name and the number of the lesson that received its pairs (0 when
     // none was added).

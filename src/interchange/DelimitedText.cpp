@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -122,6 +123,15 @@ int lessonColumnOf(const std::vector<std::string>& header) {
     return columnHeaded(header, kLessonColumnName);
 }
 
+// The path of the picture file a cell names, relative to the list's folder or in full; empty when
+// no such file is there. A name holding a zero byte names no file (the system would read it
+// cut short at that byte).
+std::string existingPictureFile(const std::string& folder, std::string_view named) {
+    if (named.find('\0') != std::string_view::npos)
+        return {};
+    return existingSoundFile(folder, std::string(named));
+}
+
 // A lesson column holds numbers where the lists of this program and many others number their
 // lessons; only other text names a lesson.
 bool isNumber(std::string_view text) {
@@ -163,7 +173,8 @@ bool guessHeaderRow(std::string_view text, char separator) {
     int row = 0;
     if (!parser.next(first, row) || first.size() < 2)
         return false;
-    if (lessonColumnOf(first) >= 0)
+    if (lessonColumnOf(first) >= 0 || columnHeaded(first, kPicture1ColumnName) >= 0 ||
+        columnHeaded(first, kPicture2ColumnName) >= 0)
         return true;
     return isCommonHeading(first[0]) && isCommonHeading(first[1]);
 }
@@ -195,6 +206,7 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
     int row = 0;
     int lessonColumn = -1;
     int nameColumn = -1;
+    std::array<int, 2> pictureColumns = {-1, -1};
     if (options.headerRow && parser.next(fields, row)) {
         fields.resize(std::max<size_t>(fields.size(), 2));
         if (std::string problem = columnsProblem(fields, {0, 1}); !problem.empty()) {
@@ -206,7 +218,10 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
         }
         lessonColumn = lessonColumnOf(fields);
         nameColumn = columnHeaded(fields, kLessonNameColumnName);
+        pictureColumns = {columnHeaded(fields, kPicture1ColumnName),
+                          columnHeaded(fields, kPicture2ColumnName)};
     }
+    const std::string folder = folderOf(path);
     std::unordered_map<std::string, size_t> lessonIndex;
     std::vector<bool> namedByColumn;
     const auto lessonFor = [&](const std::string& lessonName) -> ImportedLesson& {
@@ -239,8 +254,11 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
         };
         const bool lessonNamed = filled(lessonColumn);
         const bool nameGiven = filled(nameColumn);
-        if (std::string problem = columnsProblem(
-                fields, {0, 1, lessonNamed ? size_t(lessonColumn) : 0, nameGiven ? size_t(nameColumn) : 0});
+        const std::array<bool, 2> pictured = {filled(pictureColumns[0]), filled(pictureColumns[1])};
+        if (std::string problem = columnsProblem(fields, {0, 1, lessonNamed ? size_t(lessonColumn) : 0,
+                                                          nameGiven ? size_t(nameColumn) : 0,
+                                                          pictured[0] ? size_t(pictureColumns[0]) : 0,
+                                                          pictured[1] ? size_t(pictureColumns[1]) : 0});
             !problem.empty()) {
             list.refused.push_back(where() + problem);
             continue;
@@ -259,7 +277,20 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
             lastLesson->title = fields[size_t(nameColumn)];
             namedByColumn[index] = true;
         }
-        lastLesson->pairs.push_back({std::move(fields[0]), std::move(fields[1]), {}, {}, row});
+        ImportedPair& pair = lastLesson->pairs.emplace_back();
+        pair.row = row;
+        for (size_t side = 0; side < 2; ++side) {
+            if (!pictured[side])
+                continue;
+            const std::string_view named = trimmedText(fields[size_t(pictureColumns[side])]);
+            std::string& picture = side == 0 ? pair.picture1 : pair.picture2;
+            picture = existingPictureFile(folder, named);
+            if (picture.empty())
+                list.notes.push_back(where() + "the picture \"" + std::string(named) + "\" of language " +
+                                     std::to_string(side + 1) + " is not there; the pair is read without it");
+        }
+        pair.word1 = std::move(fields[0]);
+        pair.word2 = std::move(fields[1]);
     }
     return list;
 }
@@ -283,31 +314,51 @@ std::string quoteField(std::string_view field, char separator) {
 }
 
 std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
-                           char separator) {
+                           char separator, const std::string& outPath, const std::string& appDir) {
     const std::vector<const TLesson*> lessons = exportedLessons(handler, lessonNumbers);
-    // The names have a column of their own, and only when a lesson has one: a list without names
-    // is written as it always was.
+    // The names and the pictures have columns of their own, and only when a lesson has a name or
+    // a pair a picture: a list without them is written as it always was.
     const bool named =
         std::any_of(lessons.begin(), lessons.end(), [](const TLesson* l) { return !l->name.empty(); });
+    const bool pictured = std::any_of(lessons.begin(), lessons.end(), [](const TLesson* l) {
+        for (uint32_t slot = 0; slot < l->slotCount(); ++slot)
+            if (const TWordPear* pair = l->getPair(slot);
+                pair && (!pair->picture1.empty() || !pair->picture2.empty()))
+                return true;
+        return false;
+    });
+    std::error_code error;
+    const std::string folder = folderOf(std::filesystem::absolute(outPath, error).lexically_normal().string());
+    const auto pictureCell = [&](const std::string& picture) {
+        return picture.empty() ? std::string()
+                               : exportedPictureReference(picture, handler.fileName(), folder, appDir);
+    };
     std::string out = "\xEF\xBB\xBF";
-    const auto row = [&](std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+    const auto cell = [&](std::string_view text) {
+        out += separator;
+        out += quoteField(text, separator);
+    };
+    const auto row = [&](std::string_view a, std::string_view b, std::string_view c, std::string_view d,
+                         std::string_view picture1, std::string_view picture2) {
         out += quoteField(a, separator);
-        out += separator;
-        out += quoteField(b, separator);
-        out += separator;
-        out += quoteField(c, separator);
-        if (named) {
-            out += separator;
-            out += quoteField(d, separator);
+        cell(b);
+        cell(c);
+        if (named)
+            cell(d);
+        if (pictured) {
+            cell(picture1);
+            cell(picture2);
         }
         out += "\r\n";
     };
-    row(handler.getLang1(), handler.getLang2(), kLessonColumnName, kLessonNameColumnName);
+    row(handler.getLang1(), handler.getLang2(), kLessonColumnName, kLessonNameColumnName, kPicture1ColumnName,
+        kPicture2ColumnName);
     for (const TLesson* lesson : lessons) {
         const std::string number = std::to_string(lesson->number);
         for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
             if (const TWordPear* pair = lesson->getPair(slot))
-                row(pair->word1, pair->word2, number, lesson->name);
+                row(pair->word1, pair->word2, number, lesson->name, pictured ? pictureCell(pair->picture1) : "",
+                    pictured ? pictureCell(pair->picture2) : "");
     }
     return out;
 }

@@ -6,12 +6,17 @@
 // Reading: the first two columns are the two words. With a header row, its first two cells name
 // the languages, a later column headed "Lesson" gives each row's lesson and one headed "Lesson
 // name" the lesson's name; rows without either go into a lesson named after the file. A lesson
-// column's text that is no number names its lesson too. Other columns are not read. A row whose
-// words, lesson or name hold bytes that are no text (see decodeImportText) is refused and listed.
+// column's text that is no number names its lesson too. Columns headed "Picture 1" and "Picture 2"
+// name the sides' pictures, relative to the file's folder (or as full paths); a picture file that
+// is not there is noted, and its pair read without it. Other columns are not read. A row whose
+// words, lesson, name or pictures hold bytes that are no text (see decodeImportText) is refused
+// and listed.
 // Writing: UTF-8 with a byte-order mark (spreadsheet programs take unmarked text for their own
 // code page), CR LF line ends, a header row "language 1, language 2, Lesson", then one row per
 // pair: word 1, word 2, the lesson's number. When a lesson written has a name, every row has a
-// fourth column, headed "Lesson name", with its lesson's name.
+// fourth column, headed "Lesson name", with its lesson's name. When a pair written has a picture,
+// every row ends in two columns, headed "Picture 1" and "Picture 2", with the pictures relative to
+// the written file where they lie below its folder, else their full paths.
 
 #include "ImportedList.h"
 
@@ -27,6 +32,9 @@ class TLangFHandler;
 inline constexpr std::string_view kLessonColumnName = "Lesson";
 // The heading of the column of the lessons' names.
 inline constexpr std::string_view kLessonNameColumnName = "Lesson name";
+// The headings of the columns of the sides' pictures.
+inline constexpr std::string_view kPicture1ColumnName = "Picture 1";
+inline constexpr std::string_view kPicture2ColumnName = "Picture 2";
 
 struct DelimitedOptions {
     char separator = ',';
@@ -70,9 +78,11 @@ std::string columnProblem(const std::vector<std::string>& fields, size_t column)
 // default lesson).
 ImportedList readDelimited(const std::string& path, std::string_view text, const DelimitedOptions& options);
 
-// The lessons with these numbers (all when empty), in ascending order, as delimited text.
+// The lessons with these numbers (all when empty), in ascending order, as delimited text to be
+// written to `outPath` (the pictures are named relative to it; `appDir` resolves references
+// below the program folder).
 std::string writeDelimited(const TLangFHandler& handler, const std::vector<int32_t>& lessonNumbers,
-                           char separator);
+                           char separator, const std::string& outPath, const std::string& appDir);
 
 // One field as the writer quotes it.
 std::string quoteField(std::string_view field, char separator);

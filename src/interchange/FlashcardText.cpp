@@ -109,6 +109,28 @@ bool breaksLine(std::string_view tag) {
     return std::find(blocks.begin(), blocks.end(), name) != blocks.end();
 }
 
+// The text with every entity that plainTextOfHtml knows decoded, and nothing else changed.
+std::string decodedEntities(std::string_view html) {
+    std::string out;
+    out.reserve(html.size());
+    size_t i = 0;
+    while (i < html.size()) {
+        const size_t amp = html.find('&', i);
+        out += html.substr(i, amp == std::string_view::npos ? std::string_view::npos : amp - i);
+        if (amp == std::string_view::npos)
+            break;
+        const size_t end = html.find(';', amp);
+        if (end == std::string_view::npos || end - amp > 10) {
+            out += '&';
+            i = amp + 1;
+            continue;
+        }
+        appendEntity(out, html.substr(amp + 1, end - amp - 1));
+        i = end + 1;
+    }
+    return out;
+}
+
 // The source of the first "<img src=...>" of a field's HTML; empty without one. The picture itself
 // has no text, so the words are read without it as before.
 std::string imageSource(std::string_view html) {
@@ -127,10 +149,45 @@ std::string imageSource(std::string_view html) {
     const char quote = html[src] == '"' || html[src] == '\'' ? html[src] : '\0';
     const size_t from = quote != '\0' ? src + 1 : src;
     const size_t to = quote != '\0' ? html.find(quote, from) : html.find_first_of(" \t>", from);
-    std::string source(html.substr(from, (to == std::string_view::npos ? html.size() : to) - from));
-    for (size_t at = 0; (at = source.find("&amp;", at)) != std::string::npos; ++at)
-        source.erase(at + 1, 4);
-    return source;
+    return decodedEntities(html.substr(from, (to == std::string_view::npos ? html.size() : to) - from));
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text with each "%XX" as the byte it stands for; a '%' without two hex digits stays.
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+            hexDigit(text[i + 2]) >= 0) {
+            out += char(hexDigit(text[i + 1]) << 4 | hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The picture file an <img> source names beside the export: the name as written, else (a source
+// is a URL, and exports write names with spaces or other scripts percent-encoded) the name
+// percent-decoded. A name holding a zero byte names no file.
+std::string pictureFile(const std::string& folder, const std::string& source) {
+    if (std::string file = existingSoundFile(folder, source); !file.empty())
+        return file;
+    if (source.find('%') == std::string::npos)
+        return {};
+    const std::string decoded = percentDecoded(source);
+    return decoded.find('\0') == std::string::npos ? existingSoundFile(folder, decoded) : std::string();
 }
 
 // Takes "[sound:file]" out of the text; the first file named is returned.
@@ -315,8 +372,8 @@ ImportedList readFlashcardText(const std::string& path, std::string_view text) {
         pair.sound1 = existingSoundFile(folder, takeSounds(words[0]));
         pair.sound2 = existingSoundFile(folder, takeSounds(words[1]));
         if (images.size() == 2) {
-            pair.picture1 = existingSoundFile(folder, images[0]);
-            pair.picture2 = existingSoundFile(folder, images[1]);
+            pair.picture1 = pictureFile(folder, images[0]);
+            pair.picture2 = pictureFile(folder, images[1]);
         }
         if (trimmedText(words[0]).empty() || trimmedText(words[1]).empty()) {
             ++list.skippedEmpty;

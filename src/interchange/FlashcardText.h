@@ -10,7 +10,9 @@
 // ("#notetype:", ...) are read past. The words are the first two other columns. With html on, tags
 // are removed (a line break or a block becomes a space), runs of white space become one space as a
 // browser shows them, and entities are decoded. "[sound:file]" is taken out of the text; the file,
-// when it lies beside the export, becomes the side's sound.
+// when it lies beside the export, becomes the side's sound. With html on, the first <img src> of a
+// word's column names the side's picture: its entities decoded, and percent-decoded as a URL where
+// the name as written names no file.
 
 #include "ImportedList.h"
 

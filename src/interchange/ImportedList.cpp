@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "FileUtil.h"
 #include "LangFHandler.h"
+#include "PairPictures.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -166,6 +167,14 @@ std::string existingSoundFile(const std::string& folder, const std::string& refe
     if (!fs::is_regular_file(path, error))
         return {};
     return fs::absolute(path, error).lexically_normal().string();
+}
+
+std::string exportedPictureReference(const std::string& picture, const std::string& langFile,
+                                     const std::string& exportFolder, const std::string& appDir) {
+    const fs::path file = fs::path(PairPictures::ResolvedPath(picture, langFile, appDir));
+    const fs::path relative = file.lexically_relative(fs::path(exportFolder));
+    const bool below = !relative.empty() && *relative.begin() != "..";
+    return below && file.is_absolute() ? relative.generic_string() : file.string();
 }
 
 std::vector<const TLesson*> exportedLessons(const TLangFHandler& handler,

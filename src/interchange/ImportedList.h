@@ -49,6 +49,9 @@ struct ImportedList {
     int skippedEmpty = 0;
     // Rows the reader could not take, each with the file, the row and the reason.
     std::vector<std::string> refused;
+    // What rows the reader took lack of what the file gives them (a picture file that is not
+    // there), each with the file, the row and what is missing.
+    std::vector<std::string> notes;
     // What the messages call one pair's place in the file: its row, or its entry.
     std::string itemName = "row";
     // Set when the whole file is refused (then nothing else is filled in).
@@ -82,6 +85,12 @@ std::string folderOf(const std::string& path);
 // The path of a sound file named by a reference relative to `folder` (or absolute) when that
 // file exists; empty otherwise.
 std::string existingSoundFile(const std::string& folder, const std::string& reference);
+
+// The reference an exported list writes for a pair's picture (as the language file `langFile`
+// stores it): relative to the export's folder, with "/" between folders, when the picture lies
+// below it, else its full path.
+std::string exportedPictureReference(const std::string& picture, const std::string& langFile,
+                                     const std::string& exportFolder, const std::string& appDir);
 
 class TLangFHandler;
 class TLesson;

@@ -193,7 +193,7 @@ bool exportLessons(const TLangFHandler& handler, const std::vector<int32_t>& les
         }
     std::string content;
     if (settings.format == ExportFormat::Delimited)
-        content = writeDelimited(handler, lessonNumbers, settings.separator);
+        content = writeDelimited(handler, lessonNumbers, settings.separator, outPath, appDir);
     else if (!writeKvtml(handler, lessonNumbers, outPath, appDir, content, problem))
         return false;
     if (!WriteFileBytes(outPath, byteArray(content.begin(), content.end()), true)) {

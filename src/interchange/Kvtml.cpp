@@ -3,7 +3,6 @@
 
 #include "FileUtil.h"
 #include "LangFHandler.h"
-#include "PairPictures.h"
 #include "Utf8.h"
 
 #include <QByteArray>
@@ -379,16 +378,6 @@ std::string soundReference(const std::string& wave, const fs::path& folder, cons
     return below && file.is_absolute() ? relative.generic_string() : file.string();
 }
 
-// The reference written for a pair's picture: relative to the document's folder when below it,
-// else its full path.
-std::string pictureReference(const std::string& picture, const std::string& langFile, const fs::path& folder,
-                             const std::string& appDir) {
-    const fs::path file = fs::path(PairPictures::ResolvedPath(picture, langFile, appDir));
-    const fs::path relative = file.lexically_relative(folder);
-    const bool below = !relative.empty() && *relative.begin() != "..";
-    return below && file.is_absolute() ? relative.generic_string() : file.string();
-}
-
 bool hasWave(const std::string& wave) {
     return !trimmedText(wave).empty();
 }
@@ -485,7 +474,7 @@ bool writeKvtml(const TLangFHandler& handler, const std::vector<int32_t>& lesson
                                                           where("the sound file")));
                 if (const std::string& picture = id == 0 ? pair->picture1 : pair->picture2; !picture.empty())
                     xml.writeTextElement(
-                        "image", checked(pictureReference(picture, handler.fileName(), folder, appDir),
+                        "image", checked(exportedPictureReference(picture, handler.fileName(), folder.string(), appDir),
                                          where("the picture")));
                 xml.writeEndElement();
             }

@@ -160,15 +160,18 @@ void attachPictures(TLesson& lesson, int32_t number, const TPairPictures& pictur
 }
 
 // Takes the lessons' names out of a block whose text is UTF-8: they belong to the lessons, not
-// to the settings that travel with the file.
+// to the settings that travel with the file. The block is rebuilt once, as for the pictures: a
+// removal of each name by itself would search the block, thousands of picture keys long.
 std::map<int32_t, std::string> takeLessonNames(TFileHeader& header) {
     std::map<int32_t, std::string> names;
-    const auto items = header.items();
-    for (const auto& [key, value] : items)
-        if (const int32_t lesson = lessonOfNameKey(key); lesson >= 0) {
+    TFileHeader kept;
+    for (const auto& [key, value] : header.items())
+        if (const int32_t lesson = lessonOfNameKey(key); lesson >= 0)
             names[lesson] = unescapedLessonName(value);
-            header.setValue(key, {});
-        }
+        else
+            kept.appendValue(key, value);
+    if (!names.empty())
+        header = std::move(kept);
     return names;
 }
 

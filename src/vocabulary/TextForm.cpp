@@ -7,6 +7,7 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -51,16 +52,43 @@ void TFileHeader::setValue(std::string_view key, std::string value) {
 TFileHeader TFileHeader::read(const uint8_t* content, size_t size, size_t* lineCount) {
     TFileHeader header;
     size_t lines = 0;
+    // Each line acts as setValue would, but finds its key through an index by the key's ASCII
+    // lower case: a block with a picture key for every pair holds tens of thousands of keys, and
+    // a search of the block for each made the load grow with their square. A key given again
+    // takes the place of the first; an empty value removes it (left as a gap, closed at the end).
+    std::unordered_map<std::string, size_t> at;
+    std::vector<bool> removed;
     forEachLeadingLine(content, size, [&](std::string_view line) {
         if (lines == 0 ? line != kSectionLine : (!line.empty() && line.front() == '['))
             return false;
         if (lines++ == 0)
             return true;
         const size_t eq = line.find('=');
-        if (eq != std::string_view::npos && eq > 0)
-            header.setValue(line.substr(0, eq), std::string(line.substr(eq + 1)));
+        if (eq == std::string_view::npos || eq == 0)
+            return true;
+        const std::string_view key = line.substr(0, eq);
+        const std::string_view value = line.substr(eq + 1);
+        const auto [found, added] = at.try_emplace(lowerCaseAscii(std::string(key)), header.entries.size());
+        if (added && value.empty()) {
+            at.erase(found);
+        } else if (added) {
+            header.entries.emplace_back(std::string(key), std::string(value));
+            removed.push_back(false);
+        } else if (value.empty()) {
+            removed[found->second] = true;
+            at.erase(found);
+        } else {
+            header.entries[found->second].second = std::string(value);
+        }
         return true;
     });
+    if (std::find(removed.begin(), removed.end(), true) != removed.end()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < header.entries.size(); ++i)
+            if (!removed[i])
+                header.entries[kept++] = std::move(header.entries[i]);
+        header.entries.resize(kept);
+    }
     if (lineCount != nullptr)
         *lineCount = lines;
     return header;

@@ -1780,6 +1780,62 @@ TEST_F(EditExerciseTest, APackagesReviewsGoIntoTheLogWhenTheFileIsSaved) {
     EXPECT_EQ(lines[0].lesson, 2);
 }
 
+// What imports copied beside the file (a package's sounds, a list's pictures) goes again when the
+// learner lets the imported pairs go unsaved, by leaving the editor or by starting another file;
+// the list's own picture stays. Saved, the copies stay with the pairs that refer to them.
+TEST_F(EditExerciseTest, FilesAnImportMadeGoWhenItsPairsAreLetGoUnsaved) {
+    useSettingsFile({1}, {1});
+    editortest::writeFile(path("bird.png"), "bird picture");
+    editortest::writeFile(path("birds.csv"), "English,German,Picture 1\nbird,Vogel,bird.png\n");
+    const QString picture = QString::fromStdString(langDir + "/words.pictures/bird.png");
+    const QString sound = QString::fromStdString(langDir + "/gato.wav");
+    const auto importBoth = [&](ScriptedEditor& d) {
+        chosenFiles.push_back(QString::fromStdString(path("birds.csv")));
+        chosenFiles.push_back(
+            QString::fromStdString(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg"));
+        d.importScript = [](TImportDlg& dialog) {
+            dialog.btnImportClick();
+            return dialog.result();
+        };
+        d.btnImportClick();
+        d.btnImportClick();
+        ASSERT_EQ(d.lessonList->topLevelItemCount(), 3);
+        EXPECT_EQ(d.lessonAt(1)->getPair(0)->picture1, "words.pictures/bird.png");
+        EXPECT_TRUE(QFileInfo::exists(picture));
+        EXPECT_TRUE(QFileInfo::exists(sound));
+    };
+    for (const bool leaveEditor : {true, false}) {
+        auto& d = open();
+        importBoth(d);
+        answers.assign({IDNO});
+        if (leaveEditor)
+            d.reject();
+        else
+            d.btnNewLangFileClick();
+        EXPECT_FALSE(QFileInfo::exists(picture)) << leaveEditor;
+        EXPECT_FALSE(QFileInfo::exists(sound)) << leaveEditor;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("bird.png"))));
+    }
+
+    // A cancelled import takes away the media it copied before it was cancelled.
+    auto& d = open();
+    chosenFiles.push_back(
+        QString::fromStdString(std::string(LEX_FIXTURES_DIR) + "/interchange/spanish.apkg"));
+    d.importScript = [](TImportDlg& dialog) {
+        dialog.btnImportClick();
+        return int(QDialog::Rejected);
+    };
+    d.btnImportClick();
+    EXPECT_FALSE(QFileInfo::exists(sound));
+
+    importBoth(d);
+    d.btnSaveLangFileClick();
+    answers.assign({IDNO});
+    d.reject();
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_TRUE(QFileInfo::exists(sound));
+}
+
 // A file the learner has chosen no lessons in yet comes with every lesson that has pairs in use
 // ticked: one opened here that the settings do not name, and a new one with its lessons as they
 // are made or imported. The file the settings name keeps the learner's own selection.

@@ -55,8 +55,10 @@ TEST(ImportedPictures, KvtmlPicturesAreCopiedBesideTheLanguageFileAndExportedAga
     applyImport(handler, list, options);
     const TLesson* lesson = handler.getLesson(1);
     ASSERT_NE(lesson, nullptr);
+    // Both sides of one picture share one copy.
     EXPECT_EQ(lesson->getPair(0)->picture1, "Eng_Ger.pictures/house_2.png");
-    EXPECT_EQ(lesson->getPair(0)->picture2, "Eng_Ger.pictures/house_3.png");
+    EXPECT_EQ(lesson->getPair(0)->picture2, "Eng_Ger.pictures/house_2.png");
+    EXPECT_FALSE(fs::exists(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_3.png"));
     EXPECT_EQ(lesson->getPair(1)->picture1, "");
     EXPECT_EQ(lesson->getPair(1)->picture2, "Eng_Ger.pictures/tree.png");
     EXPECT_EQ(lesson->getPair(2)->picture1, ""); // a picture that is not there is no picture
@@ -97,4 +99,123 @@ TEST(ImportedPictures, FlashcardImagesAreReadAndKeptWhereTheyAreWithoutAFile) {
     TLangFHandler handler;
     applyImport(handler, list, {});
     EXPECT_EQ(handler.getLesson(1)->getPair(0)->picture1, cat);
+}
+
+// Delimited text names pictures in columns of their own, relative to the file. They are copied
+// beside the language file (one of a name taken there gets a new name, the file there stays); a
+// picture that is not there is noted and its pair read without it. Exported, the pictures are
+// named relative to the export, and read back to the same files.
+TEST(ImportedPictures, DelimitedPictureColumnsGoBothWays) {
+    ScratchDir scratch;
+    writeText(scratch.dir / "list" / "img" / "house.png", "house picture");
+    writeText(scratch.dir / "list" / "img" / "tree.png", "tree picture");
+    writeText(scratch.dir / "list" / "words.csv", "English;German;Picture 2;Lesson;Picture 1\r\n"
+                                                  "house;Haus;img/house.png;1;img/house.png\r\n"
+                                                  "tree;Baum;img/tree.png;1;\r\n"
+                                                  "cat;Katze;;1;img/missing.png\r\n");
+    const std::string langFile = (scratch.dir / "lang" / "Eng_Ger.lang").string();
+    writeText(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png", "a picture of the learner's own");
+
+    const ImportedList list = interchangetest::readGuessed((scratch.dir / "list" / "words.csv").string());
+    ASSERT_TRUE(list.ok()) << list.error;
+    EXPECT_TRUE(list.refused.empty());
+    EXPECT_EQ(list.notes, (std::vector<std::string>{"words.csv, row 4: the picture \"img/missing.png\" of "
+                                                    "language 1 is not there; the pair is read without it"}));
+    TLangFHandler handler;
+    handler.setLanguages("English", "German");
+    ApplyOptions options;
+    options.langFile = langFile;
+    const ImportSummary summary = applyImport(handler, list, options);
+    EXPECT_EQ(summary.added, 3);
+    EXPECT_EQ(summary.notes, list.notes);
+    const TLesson* lesson = handler.getLesson(1);
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(lesson->getPair(0)->picture1, "Eng_Ger.pictures/house_2.png");
+    EXPECT_EQ(lesson->getPair(0)->picture2, "Eng_Ger.pictures/house_2.png");
+    EXPECT_EQ(lesson->getPair(1)->picture1, "");
+    EXPECT_EQ(lesson->getPair(1)->picture2, "Eng_Ger.pictures/tree.png");
+    EXPECT_EQ(lesson->getPair(2)->picture1, "");
+    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png"), "a picture of the learner's own");
+    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_2.png"), "house picture");
+    EXPECT_EQ(summary.madeFiles.size(), 2u);
+    ASSERT_TRUE(handler.save(langFile)) << handler.saveRefusal().describe();
+
+    const struct {
+        fs::path out;
+        std::string treeRow;
+    } exports[] = {
+        {scratch.dir / "lang" / "out.csv", "tree,Baum,1,,Eng_Ger.pictures/tree.png\r\n"},
+        {scratch.dir / "elsewhere" / "out.csv",
+         "tree,Baum,1,," + (scratch.dir / "lang" / "Eng_Ger.pictures" / "tree.png").string() + "\r\n"},
+    };
+    for (const auto& e : exports) {
+        fs::create_directories(e.out.parent_path());
+        std::string problem;
+        ASSERT_TRUE(exportLessons(handler, {}, e.out.string(), exportSettingsFor(e.out.string()),
+                                  scratch.dir.string(), problem))
+            << problem;
+        const std::string written = contentOf(e.out);
+        EXPECT_NE(written.find("English,German,Lesson,Picture 1,Picture 2\r\n"), std::string::npos) << written;
+        EXPECT_NE(written.find(e.treeRow), std::string::npos) << written;
+        EXPECT_NE(written.find("cat,Katze,1,,\r\n"), std::string::npos) << written;
+
+        const ImportedList back = interchangetest::readGuessed(e.out.string());
+        ASSERT_EQ(back.lessons.size(), 1u) << e.out;
+        EXPECT_TRUE(back.notes.empty()) << e.out;
+        EXPECT_EQ(back.lessons[0].pairs[1].picture2,
+                  (scratch.dir / "lang" / "Eng_Ger.pictures" / "tree.png").lexically_normal().string());
+        EXPECT_EQ(back.lessons[0].pairs[2].picture1, "");
+    }
+}
+
+// A list without pictures is written as before: no picture columns.
+TEST(ImportedPictures, DelimitedExportWithoutPicturesHasNoPictureColumns) {
+    ScratchDir scratch;
+    TLangFHandler handler;
+    handler.setLanguages("English", "German");
+    auto lesson = std::make_shared<TLesson>();
+    lesson->number = 1;
+    TWordPear* pair = lesson->newPair(0);
+    pair->word1 = "house";
+    pair->word2 = "Haus";
+    handler.putLesson(lesson);
+    const std::string out = scratch.file("out.csv");
+    std::string problem;
+    ASSERT_TRUE(exportLessons(handler, {}, out, exportSettingsFor(out), scratch.dir.string(), problem)) << problem;
+    EXPECT_EQ(contentOf(out), "\xEF\xBB\xBF"
+                              "English,German,Lesson\r\nhouse,Haus,1\r\n");
+}
+
+// An <img> source is HTML: every entity is decoded, named or numeric; a source that names no file
+// as written is a URL whose percent-encoding is decoded. A name as written wins.
+TEST(ImportedPictures, FlashcardImageSourcesAreDecodedToTheFilesTheyName) {
+    ScratchDir scratch;
+    const struct {
+        const char* source;
+        const char* file;
+    } cases[] = {
+        {"a&amp;b.png", "a&b.png"},
+        {"caf&eacute;&#32;&#x31;.png", "caf\xC3\xA9 1.png"},
+        {"my%20cat.png", "my cat.png"},
+        {"Stra%C3%9Fe.png", "Stra\xC3\x9F"
+                            "e.png"},
+        {"100%.png", "100%.png"},
+        {"50%25.png", "50%25.png"},
+    };
+    std::string deck = "#separator:tab\n#html:true\n";
+    for (const auto& c : cases) {
+        writeText(scratch.dir / c.file, c.file);
+        deck += std::string("w <img src=\"") + c.source + "\">\t" + c.file + "\n";
+    }
+    writeText(scratch.dir / "50%.png", "not this one");
+    deck += "w <img src=\"none%00.png\">\tx\n";
+    writeText(scratch.dir / "deck.txt", deck);
+    const ImportedList list = interchangetest::readGuessed((scratch.dir / "deck.txt").string());
+    ASSERT_TRUE(list.ok()) << list.error;
+    ASSERT_EQ(list.lessons.size(), 1u);
+    ASSERT_EQ(list.lessons[0].pairs.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(list.lessons[0].pairs[i].picture1, (scratch.dir / cases[i].file).lexically_normal().string())
+            << cases[i].source;
+    EXPECT_EQ(list.lessons[0].pairs.back().picture1, "");
 }

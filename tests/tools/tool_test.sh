@@ -560,6 +560,28 @@ case_import() {
   run 0 import "$SOURCE_DIR/tests/fixtures/interchange/spanish.apkg" --into pkg/anki.lang
   grep -q "cloze skipped 1, reviews brought 0" out.txt || fail "reviews brought twice: $(cat out.txt)"
   [ "$(wc -l <pkg/anki.lexlog)" -eq 4 ] || fail "reviews logged twice: $(cat pkg/anki.lexlog)"
+
+  # Pictures named in columns of their own, relative to the list, are copied beside the language
+  # file under names that take no file's place; one that is not there is named on standard
+  # error, and its pair comes without it. Exported, they are named relative to the export.
+  mkdir -p pics/img pic.pictures
+  printf 'house picture' >pics/img/house.png
+  printf 'my own' >pic.pictures/house.png
+  printf 'English,German,Picture 1,Picture 2\r\nhouse,Haus,img/house.png,img/house.png\r\ncat,Katze,img/none.png,\r\n' >pics/list.csv
+  run 0 import pics/list.csv --into pic.lang
+  grep -q 'added 2, duplicates skipped 0, empty skipped 0, refused 0' out.txt || fail "import with pictures: $(cat out.txt)"
+  grep -q 'list.csv, row 3: the picture "img/none.png" of language 1 is not there' err.txt ||
+    fail "the missing picture is not named: $(cat err.txt)"
+  "$TOOL" show pic.lang >shown.json
+  grep -q '"picture1": "pic.pictures/house_2.png", "picture2": "pic.pictures/house_2.png"' shown.json ||
+    fail "pictures not copied beside the language file: $(cat shown.json)"
+  grep '"word1": "cat"' shown.json | grep -q picture && fail "the missing picture is named by its pair: $(cat shown.json)"
+  [ "$(cat pic.pictures/house.png)" = "my own" ] && [ "$(cat pic.pictures/house_2.png)" = "house picture" ] ||
+    fail "a picture file was written over"
+  run 0 export pic.lang pic-out.csv
+  grep -q '^house,Haus,1,list.csv,pic.pictures/house_2.png,pic.pictures/house_2.png' pic-out.csv &&
+    grep -q '^cat,Katze,1,list.csv,,' pic-out.csv || fail "CSV export with pictures: $(cat pic-out.csv)"
+
   printf 'no zip' >bad.apkg
   run 1 import bad.apkg --into bad.lang
   grep -q 'bad.apkg: this is no deck package (no zip archive)' err.txt || fail "a file that is no package: $(cat err.txt)"

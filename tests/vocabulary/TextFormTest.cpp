@@ -130,6 +130,14 @@ TEST(FileHeader, IsReadOnlyAsTheFirstLinesOfAContent) {
         {"lines without a key are passed over", "[Lexarium]\r\n\r\nfree text\r\nX=1\r\n[EN]\r\n", {{"X", "1"}}, 4},
         {"a block anywhere but first is none", "[General]\r\n[Lexarium]\r\nEncoding=UTF-8\r\n", {}, 0},
         {"a block ending the content", "[Lexarium]\r\nEncoding=UTF-8", {{"Encoding", "UTF-8"}}, 2},
+        {"a key given again takes the first one's place, spelled as first",
+         "[Lexarium]\r\nVoice1=ru\r\nX=1\r\nVOICE1=de\r\n",
+         {{"Voice1", "de"}, {"X", "1"}},
+         4},
+        {"an empty value removes its key, and a key given after that comes last",
+         "[Lexarium]\r\nA=1\r\nB=2\r\nC=3\r\na=\r\nD=\r\nC=4\r\nA=5\r\n",
+         {{"B", "2"}, {"C", "4"}, {"A", "5"}},
+         8},
     };
     for (const Case& c : cases) {
         size_t lines = 99;
