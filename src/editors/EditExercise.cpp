@@ -10,6 +10,7 @@
 #include "ExerciseComposer.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "InterfaceLanguage.h"
 #include "LangFileTexts.h"
 #include "PackageTexts.h"
 #include "MergeWnd.h"
@@ -1260,8 +1261,9 @@ void TEditExerciseDlg::btnExportClick() {
         clash != ExportClash::None) {
         const int refusal = clash == ExportClash::StoredFile ? InterchangeTexts::kExportOntoStoredFile
                                                              : InterchangeTexts::kExportOntoEditedFile;
-        ShowMessageBox(fromQ(windowTitle()), fromQ(toQ(appLangHandler->GetText(refusal)).arg(chosen)),
-                       MB_ICONWARNING, MB_OK, this, true);
+        ShowMessageBox(fromQ(windowTitle()),
+                       fromQ(toQ(appLangHandler->GetText(refusal)).arg(Isolated(chosen))), MB_ICONWARNING,
+                       MB_OK, this, true);
         return;
     }
     std::string problem;
@@ -1275,9 +1277,10 @@ void TEditExerciseDlg::btnExportClick() {
     }
     appIniFile->exchangeFolder = FolderOf(chosen);
     const int count = numbers.empty() ? lessonList->topLevelItemCount() : int(numbers.size());
-    ShowMessageBox(fromQ(windowTitle()),
-                   fromQ(toQ(appLangHandler->GetCountText(kTextLessonsExported, count)).arg(chosen)),
-                   MB_ICONINFORMATION, MB_OK, this, true);
+    ShowMessageBox(
+        fromQ(windowTitle()),
+        fromQ(toQ(appLangHandler->GetCountText(kTextLessonsExported, count)).arg(Isolated(chosen))),
+        MB_ICONINFORMATION, MB_OK, this, true);
 }
 
 void TEditExerciseDlg::editLesson(bool isNew) {
