@@ -15,23 +15,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QToolButton>
 
 #include <map>
 
 namespace {
-
-// The text as it shows: an access-key mark taken out, a doubled one shown once.
-QString shown(const QString& text) {
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        plain += text[i];
-    }
-    return plain;
-}
 
 std::string widgetName(const QObject* widget) {
     const QString name = widget->objectName();
@@ -65,15 +56,36 @@ std::vector<std::pair<const QObject*, QString>> keyedTexts(QWidget* window) {
     return texts;
 }
 
-// The room a push button gives its text: its width less the frame and margins Qt's own size
-// hint adds to the text, and less its icon.
-int textRoom(const QPushButton* button) {
-    const QStyle* style = button->style();
-    int room = button->width() - 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-                                      style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+// The width a push button needs for its text: what its size hint asks for, less the least width
+// the style gives any button with a text, which leaves room to spare around a short one.
+int textNeed(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    if (button->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    int width = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
     if (!button->icon().isNull())
-        room -= button->iconSize().width() + 4;
-    return room;
+        width += button->iconSize().width() + 4;
+    return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(width, 0), button).width();
+}
+
+// How far a group box's title reaches, drawn where the style draws it.
+int titleEnd(const QGroupBox* box) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box).right() + 1;
 }
 
 } // namespace
@@ -153,9 +165,8 @@ void WindowInspector::CheckFit(QWidget* window, const std::string& name) {
         if (!shownIn(button) || button->text().isEmpty())
             continue;
         if (auto* push = qobject_cast<QPushButton*>(button)) {
-            const int needed = push->fontMetrics().horizontalAdvance(shown(push->text()));
-            if (needed > textRoom(push))
-                tooNarrow(push, push->text(), needed, textRoom(push));
+            if (textNeed(push) > push->width())
+                tooNarrow(push, push->text(), textNeed(push), push->width());
         } else if (auto* tool = qobject_cast<QToolButton*>(button)) {
             if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly && tool->sizeHint().width() > tool->width())
                 tooNarrow(tool, tool->text(), tool->sizeHint().width(), tool->width());
@@ -166,7 +177,7 @@ void WindowInspector::CheckFit(QWidget* window, const std::string& name) {
         }
     }
     for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
-        if (shownIn(box) && !box->title().isEmpty() && box->minimumSizeHint().width() > box->width())
-            tooNarrow(box, box->title(), box->minimumSizeHint().width(), box->width());
+        if (shownIn(box) && !box->title().isEmpty() && titleEnd(box) > box->width())
+            tooNarrow(box, box->title(), titleEnd(box), box->width());
     }
 }

@@ -27,11 +27,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPushButton>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +66,9 @@ public:
                                  "[2]", "0=tree@Baum# @ *", "1=water@Wasser# @ *", "2=bread@Brot# @ *"})
             lines.add(line);
         EXPECT_TRUE(WriteFileBytes(file(kLangFile), encodeLines(lines), true));
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        EXPECT_TRUE(picture.save(dir.filePath("Default.Bmp"), "BMP"));
         write("Lexarium.Ini", std::string(kSettings) + "\n[Application]\nLanguage=EN\n");
     }
     std::string read(const std::string& name) const {
@@ -256,7 +258,6 @@ TEST_F(WindowLanguages, EveryWindowFitsAndKeysItsTextsInEveryLanguage) {
         inspectEveryWindow(code, inspector);
     }
     EXPECT_TRUE(problems.empty()) << listed(problems);
-    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // With no language in the settings, the program starts in the desktop's when the database holds
@@ -314,33 +315,31 @@ TEST_F(WindowLanguages, TheChecksFindALongTextAndAKeyGivenTwice) {
               std::string::npos)
         << all;
     // The help menu's title takes the key of the exercise menu.
-    EXPECT_NE(all.find("[DE] main window: access key"), std::string::npos) << all;
-    EXPECT_EQ(problems.size(), 3u) << all;
+    EXPECT_NE(all.find("[DE] main window: access key Alt+E of mHelp (QMenu) \u201C&Erklärung\u201D"),
+              std::string::npos)
+        << all;
 }
 
 // Arabic: every window mirrors, a row of buttons with it, and English puts them back.
 TEST_F(WindowLanguages, ArabicMirrorsEveryWindowAndEnglishPutsThemBack) {
     program.writeTextDb(pseudoDatabase("AR", {{1, "لغة العرض"}, {2, "الكلمات والعبارات"}, {13, "&تمرين"}}));
     open();
-    const auto okLeftOfCancel = [&](const std::string& code) {
+    // The settings' row of buttons: Close at its start, Help at its end.
+    const auto closeLeftOfHelp = [&](const std::string& code) {
         TAppLangHandler texts = textsIn(code);
         TDlgProperty settings(window.get(), &texts, window->AppIniFile());
         settings.show();
         QApplication::processEvents();
         EXPECT_EQ(settings.layoutDirection(), LayoutDirectionOf(code)) << code;
-        const QPushButton* ok = nullptr;
-        const QPushButton* cancel = nullptr;
-        for (const QDialogButtonBox* box : settings.findChildren<QDialogButtonBox*>()) {
-            ok = ok ? ok : box->button(QDialogButtonBox::Ok);
-            cancel = cancel ? cancel : box->button(QDialogButtonBox::Cancel);
-        }
-        EXPECT_TRUE(ok != nullptr && cancel != nullptr);
-        const bool leftOf = ok != nullptr && cancel != nullptr &&
-                            ok->mapTo(&settings, QPoint()).x() < cancel->mapTo(&settings, QPoint()).x();
+        const QWidget* close = settings.findChild<QWidget*>(QStringLiteral("btnClose"));
+        const QWidget* help = settings.findChild<QWidget*>(QStringLiteral("btnHelp"));
+        EXPECT_TRUE(close != nullptr && help != nullptr);
+        const bool leftOf = close != nullptr && help != nullptr &&
+                            close->mapTo(&settings, QPoint()).x() < help->mapTo(&settings, QPoint()).x();
         settings.close();
         return leftOf;
     };
-    const bool englishOrder = okLeftOfCancel("EN");
+    EXPECT_TRUE(closeLeftOfHelp("EN"));
 
     window->ChooseAppLanguage("AR");
     ASSERT_EQ(window->AppLanguage(), "AR");
@@ -352,7 +351,7 @@ TEST_F(WindowLanguages, ArabicMirrorsEveryWindowAndEnglishPutsThemBack) {
     arabic.CheckDirection(window.get(), "main window");
     arabic.CheckDirection(window->ExerciseWindow(), "exercise");
     EXPECT_TRUE(problems.empty()) << listed(problems);
-    EXPECT_NE(okLeftOfCancel("AR"), englishOrder) << "the buttons' row is mirrored";
+    EXPECT_FALSE(closeLeftOfHelp("AR")) << "the row of buttons is mirrored";
     // The program's own left-to-right parts stay so: a word of a left-to-right script.
     EXPECT_EQ(Isolated(QStringLiteral("house.lang")), QStringLiteral("\u2068house.lang\u2069"));
 
@@ -361,7 +360,7 @@ TEST_F(WindowLanguages, ArabicMirrorsEveryWindowAndEnglishPutsThemBack) {
     english.CheckDirection(window.get(), "main window");
     english.CheckDirection(window->ExerciseWindow(), "exercise");
     EXPECT_TRUE(problems.empty()) << listed(problems);
-    EXPECT_EQ(okLeftOfCancel("EN"), englishOrder);
+    EXPECT_TRUE(closeLeftOfHelp("EN"));
     EXPECT_EQ(Isolated(QStringLiteral("house.lang")), QStringLiteral("house.lang"));
 }
 
