@@ -47,8 +47,14 @@ QLocale LocaleOfLanguage(const std::string& code) {
 }
 
 QString NativeLanguageName(const std::string& code) {
+    // The language alone, in its own words: ICU names "es" español where Qt names the locale
+    // español de España, and "zh" 中文 where Qt names 简体中文.
     const QLocale locale = LocaleOfLanguage(code);
-    const QString name = locale.nativeLanguageName();
+    const icu::Locale language(locale.bcp47Name().section(u'-', 0, 0).toLatin1().constData());
+    icu::UnicodeString own;
+    language.getDisplayLanguage(language, own);
+    const QString name =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(own.getBuffer()), qsizetype(own.length()));
     if (name.isEmpty())
         return QString::fromLatin1(code.data(), qsizetype(code.size()));
     // The first character as a whole (a surrogate pair is one), capitalised as its language does.

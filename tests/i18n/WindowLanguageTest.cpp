@@ -260,6 +260,20 @@ TEST_F(WindowLanguages, EveryWindowFitsAndKeysItsTextsInEveryLanguage) {
     EXPECT_TRUE(problems.empty()) << listed(problems);
 }
 
+// The menu names each language in its own words, as its speakers write it at the start of an entry.
+TEST(InterfaceLanguage, EachLanguageIsNamedInItsOwnWords) {
+    const std::pair<const char*, QString> cases[] = {
+        {"FR", QStringLiteral("Français")}, {"ES", QStringLiteral("Español")},
+        {"PT", QStringLiteral("Português")}, {"TR", QStringLiteral("Türkçe")},
+        {"RU", QStringLiteral("Русский")}, {"UK", QStringLiteral("Українська")},
+        {"ZH", QStringLiteral("中文")}, {"AR", QStringLiteral("العربية")},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(NativeLanguageName(code), name) << code;
+    EXPECT_EQ(LayoutDirectionOf("AR"), Qt::RightToLeft);
+    EXPECT_EQ(LayoutDirectionOf("FR"), Qt::LeftToRight);
+}
+
 // With no language in the settings, the program starts in the desktop's when the database holds
 // it, else in English, and keeps that choice; a language chosen before stays.
 TEST_F(WindowLanguages, AFirstStartSpeaksTheDesktopsLanguage) {
