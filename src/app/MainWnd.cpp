@@ -447,11 +447,12 @@ void tMainWindow::formShow() {
             QTimer::singleShot(0, this, &QWidget::close);
         } else {
             addLanguageEntries();
-            // A stored language the database does not hold leaves the window's design texts, as
-            // always; the setting is written back unchanged.
+            // English and German are always tried: a database without them cannot serve the
+            // program. Another stored language the database does not hold leaves the window's
+            // design texts, as always; the setting is written back unchanged.
             const std::string start = startLanguage();
             const std::vector<std::string> held = appLangHandler->Languages();
-            if (std::find(held.begin(), held.end(), start) != held.end())
+            if (start == "EN" || start == "DE" || std::find(held.begin(), held.end(), start) != held.end())
                 ChooseAppLanguage(start);
             if (terminating)
                 return;
