@@ -21,13 +21,13 @@
 
 namespace {
 
-// The program asks for the texts 0 to 347.
-constexpr int kLastTextNumber = 347;
+// The program asks for the texts 0 to 352.
+constexpr int kLastTextNumber = 352;
 
 const char* const kUsage = "Usage: lexarium-tool textdb SOURCE OUTFILE\n"
                            "Builds the interface text database OUTFILE (Text.Db) from the UTF-8 source file\n"
                            "SOURCE: sections [EN], [DE], ... of lines \"number=text\", each ended by [##],\n"
-                           "with every number 0 to 347 exactly once and not empty. A count text holds one\n"
+                           "with every number 0 to 352 exactly once and not empty. A count text holds one\n"
                            "form per plural category its language uses: one{%1 lesson}other{%1 lessons}.\n";
 
 struct Section {

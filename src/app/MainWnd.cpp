@@ -10,6 +10,8 @@
 #include "FileAnswerOptions.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "HelpTexts.h"
+#include "InterfaceLanguage.h"
 #include "PracticeTexts.h"
 #include "PracticeWnd.h"
 #include "Pictures.h"
@@ -21,7 +23,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLayout>
-#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -448,10 +449,14 @@ void tMainWindow::formShow() {
             // Closing from inside the show would leave the window half shown: close right after.
             QTimer::singleShot(0, this, &QWidget::close);
         } else {
-            if (appLanguage == "EN")
-                mAppEnglishClick();
-            else if (appLanguage == "DE")
-                mAppGermanClick();
+            addLanguageEntries();
+            // English and German are always tried: a database without them cannot serve the
+            // program. Another stored language the database does not hold leaves the window's
+            // design texts, as always; the setting is written back unchanged.
+            const std::string start = startLanguage();
+            const std::vector<std::string> held = appLangHandler->Languages();
+            if (start == "EN" || start == "DE" || std::find(held.begin(), held.end(), start) != held.end())
+                ChooseAppLanguage(start);
             if (terminating)
                 return;
             // The settings are used as they are, beside the program as before; saying so once
@@ -475,14 +480,14 @@ void tMainWindow::formShow() {
     UpdateControlStates();
 }
 
-bool tMainWindow::ApplyAppLanguage() {
-    if (!appLangHandler->SetLanguage(appLanguage)) {
-        appLanguage = appIniFile->language;
+bool tMainWindow::ApplyAppLanguage(const std::string& code) {
+    if (!appLangHandler->SetLanguage(code)) {
         ShowMessageBox(appIniFile->appTitle, "Language not found", MB_ICONINFORMATION, MB_OK, this, true);
         if (firstShowPending)
             terminateProgram();
         return false;
     }
+    appLanguage = code;
     appIniFile->appTitle = appLangHandler->GetText(0) + kVersionSuffix;
     setWindowTitle(toQ(appIniFile->appTitle));
 
@@ -516,8 +521,8 @@ bool tMainWindow::ApplyAppLanguage() {
     reserveDueLine();
     showDayCounts();
 
-    SetHelpLanguage(appLanguage);
-    applyQtTranslation();
+    SetHelpLanguage(appLanguage, helpWindowTexts());
+    ApplyInterfaceLanguage(appLanguage, qtTranslator);
     // After Qt's translation, which words the keys the hints name ("Strg+Eingabe").
     NamePictureButton(btnExerciseRun, text(14), text(9), mExerciseRun.shortcut());
     NamePictureButton(btnGeneralProperty, text(15), text(10), mExerciseGenSettings.shortcut());
@@ -530,37 +535,69 @@ bool tMainWindow::ApplyAppLanguage() {
     return true;
 }
 
-void tMainWindow::applyQtTranslation() {
-    if (qtTranslatorInstalled) {
-        QCoreApplication::removeTranslator(&qtTranslator);
-        qtTranslatorInstalled = false;
-    }
-    // English needs no translation. Without the translations installed, Qt's texts stay English.
-    if (appLanguage == "DE" &&
-        qtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        qtTranslatorInstalled = QCoreApplication::installTranslator(&qtTranslator);
+THelpTexts tMainWindow::helpWindowTexts() const {
+    // A database without the help window's words (one made before they were added) leaves the
+    // window its own English or German ones.
+    const THelpTexts builtIn = BuiltInHelpTexts(toQ(appLanguage));
+    const auto word = [this](int number, const QString& fallback) {
+        const std::string found = appLangHandler->GetText(number);
+        return found == "????" ? fallback : toQ(found);
+    };
+    return {word(HelpTexts::kBack, builtIn.back), word(HelpTexts::kContents, builtIn.contents),
+            word(HelpTexts::kNotFound, builtIn.notFound), word(HelpTexts::kNoSuchTopic, builtIn.noSuchTopic),
+            word(HelpTexts::kNoHelpFile, builtIn.noHelpFile)};
 }
 
-void tMainWindow::mAppEnglishClick() {
-    appLanguage = "EN";
-    const bool applied = ApplyAppLanguage();
+void tMainWindow::addLanguageEntries() {
+    for (const std::string& code : appLangHandler->Languages()) {
+        if (code == "EN" || code == "DE")
+            continue;
+        auto entry = std::make_unique<QAction>(NativeLanguageName(code), this);
+        entry->setObjectName(QStringLiteral("mAppLanguage") + toQ(code));
+        entry->setCheckable(true);
+        appLanguageGroup.addAction(entry.get());
+        mAppLanguage.addAction(entry.get());
+        connect(entry.get(), &QAction::triggered, this, [this, code] { ChooseAppLanguage(code); });
+        mAppOtherLanguages.emplace_back(code, std::move(entry));
+    }
+}
+
+QAction* tMainWindow::languageEntry(const std::string& code) {
+    if (code == "EN")
+        return &mAppEnglish;
+    if (code == "DE")
+        return &mAppGerman;
+    for (const auto& [entryCode, entry] : mAppOtherLanguages)
+        if (entryCode == code)
+            return entry.get();
+    return nullptr;
+}
+
+std::string tMainWindow::startLanguage() const {
+    if (appIniFile->languageChosen)
+        return appLanguage;
+    const std::string desktop = DesktopLanguage(appLangHandler->Languages());
+    return desktop.empty() ? "EN" : desktop;
+}
+
+void tMainWindow::ChooseAppLanguage(const std::string& code) {
+    const bool applied = ApplyAppLanguage(code);
     if (applied)
-        languageChecked = &mAppEnglish;
+        languageChecked = languageEntry(code);
     // The menu checks the entry as it is chosen; a failed change puts the mark back.
-    languageChecked->setChecked(true);
+    if (languageChecked)
+        languageChecked->setChecked(true);
     // The language read at start is applied at the first show; a choice from the menu is stored.
     if (applied && !firstShowPending)
         saveSettings();
 }
 
+void tMainWindow::mAppEnglishClick() {
+    ChooseAppLanguage("EN");
+}
+
 void tMainWindow::mAppGermanClick() {
-    appLanguage = "DE";
-    const bool applied = ApplyAppLanguage();
-    if (applied)
-        languageChecked = &mAppGerman;
-    languageChecked->setChecked(true);
-    if (applied && !firstShowPending)
-        saveSettings();
+    ChooseAppLanguage("DE");
 }
 
 void tMainWindow::ShowExerciseSettings() {

@@ -11,6 +11,7 @@
 #include "DaySchedule.h"
 #include "ExerciseComposer.h"
 #include "ExerciseHelpFunc.h"
+#include "HelpWindow.h"
 #include "LangFHandler.h"
 #include "LangFileWatch.h"
 #include "ProgressWnd.h"
@@ -33,6 +34,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A label that shows as much of its text as fits and ends it with an ellipsis, so that a long
 // list of lessons or long language names never stretch the window. text() stays complete.
@@ -118,6 +121,10 @@ public:
     void cbxPracticeModeChange();
     void mAppEnglishClick();
     void mAppGermanClick();
+    // Makes the language of the section code the interface's, as its menu entry does.
+    void ChooseAppLanguage(const std::string& code);
+    // The interface language on show, as its section code ("EN", "FR").
+    const std::string& AppLanguage() const { return appLanguage; }
     void btnHelpClick();
     void mHelpGeneralClick();
     void mHelpContentsClick();
@@ -151,9 +158,18 @@ private:
     void formShow();
     void FormActivate() { UpdateControlStates(); }
     void formClose();
-    bool ApplyAppLanguage();
-    // Qt's own buttons and dialogs speak the interface language where Qt has a translation.
-    void applyQtTranslation();
+    // Words every window in the language of the code; false, with the language on show kept,
+    // when the database has no such section.
+    bool ApplyAppLanguage(const std::string& code);
+    // The menu entries of the languages the database holds beyond English and German, each in
+    // its own name.
+    void addLanguageEntries();
+    QAction* languageEntry(const std::string& code);
+    // The help window's own words in the interface language.
+    THelpTexts helpWindowTexts() const;
+    // The language to start in: the one the settings hold, else the desktop's when the database
+    // holds it, else English.
+    std::string startLanguage() const;
     // "Lesson : 1,4,7" for the lessons shown, or text 46 with text 47 when none is shown. Lessons
     // with names show them: "Lesson : 1 – Animals, 4, 7".
     std::string lessonCaption() const;
@@ -222,7 +238,6 @@ private:
     intArray shownUnits;
     std::map<int32_t, std::string> shownNames;
     QTranslator qtTranslator;
-    bool qtTranslatorInstalled = false;
     bool firstShowPending = false;
     bool exerciseReady = false;
     // The language file of the settings is there: its progress can be shown.
@@ -292,6 +307,8 @@ private:
     QActionGroup appLanguageGroup;
     QAction mAppEnglish;
     QAction mAppGerman;
+    // The entries after English and German, with their section codes.
+    std::vector<std::pair<std::string, std::unique_ptr<QAction>>> mAppOtherLanguages;
     QMenu mHelp;
     QAction mHelpGeneral;
     QAction mHelpContents;

@@ -27,7 +27,10 @@ TAppIniFile::TAppIniFile(const DataPlaces& places, MessageOwner owner)
         return;
     iniFile = std::make_unique<tIniFileHandler>(path);
     settingsWritable = CanWrite(path);
-    language = upperCaseAscii(iniFile->ReadString("Application", "Language", "EN"));
+    const std::string stored = upperCaseAscii(iniFile->ReadString("Application", "Language", {}));
+    languageChosen = !stored.empty();
+    if (languageChosen)
+        language = stored;
 }
 
 bool TAppIniFile::LoadExerciseSettings() {

@@ -109,6 +109,9 @@ public:
     static constexpr const char* kDefaultTitle = "Lexarium V1.02";
     std::string appTitle = kDefaultTitle;
     std::string language = "EN";
+    // False while the settings hold no interface language (a first start): the program then
+    // speaks the desktop's language where it can, and `language` is only the fallback.
+    bool languageChosen = false;
     bool iniFound = false;
     bool settingsWritable = true;
     std::unique_ptr<tIniFileHandler> iniFile;

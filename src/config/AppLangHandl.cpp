@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +43,18 @@ std::unique_ptr<icu::PluralRules> RulesOf(const std::string& languageCode) {
     std::unique_ptr<icu::PluralRules> rules(
         icu::PluralRules::forLocale(icu::Locale(AsciiLower(languageCode).c_str()), status));
     return U_SUCCESS(status) ? std::move(rules) : nullptr;
+}
+
+std::string AsciiUpper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+bool IsSectionCode(std::string_view code) {
+    return code.size() == 2 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
@@ -125,6 +138,26 @@ bool TAppLangHandler::LoadTextDb(const std::string& path, const std::string& cap
     return true;
 }
 
+std::vector<std::string> TAppLangHandler::Languages() const {
+    // A tag is a line of its own: "[XY]" inside a text names no section.
+    std::vector<std::string> codes;
+    const std::string_view image(reinterpret_cast<const char*>(dbBytes.data()), dbBytes.size());
+    for (size_t start = 0; start < image.size();) {
+        size_t end = image.find('\n', start);
+        if (end == std::string_view::npos)
+            end = image.size();
+        std::string_view line = image.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() == 4 && line.front() == '[' && line.back() == ']' &&
+            IsSectionCode(line.substr(1, 2)) &&
+            std::find(codes.begin(), codes.end(), line.substr(1, 2)) == codes.end())
+            codes.emplace_back(line.substr(1, 2));
+        start = end + 1;
+    }
+    return codes;
+}
+
 bool TAppLangHandler::SetLanguage(const std::string& code) {
     const size_t p = FindTag(code, dbBytes);
     if (p == 0)
@@ -176,6 +209,19 @@ std::string TAppLangHandler::GetCountText(int32_t number, int64_t count) const {
         form = found != forms->end() ? found->second : forms->begin()->second;
     }
     return ReplaceAll(form, "%1", std::to_string(count));
+}
+
+std::string DesktopLanguage(const std::vector<std::string>& held) {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        // "ll_CC.codeset@modifier": the language is what comes before the region, codeset or modifier.
+        const std::string locale(value);
+        const std::string code = AsciiUpper(locale.substr(0, locale.find_first_of("_.@")));
+        return std::find(held.begin(), held.end(), code) != held.end() ? code : std::string();
+    }
+    return {};
 }
 
 byteArray BuildTextDb(const TStrVector& lines) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The interface texts by number, in English or German, from the text database Text.Db. The
-// texts are UTF-8, as all model text, whichever form the database stores them in.
+// The interface texts by number, from the text database Text.Db, in any language it holds a
+// section for. The texts are UTF-8, as all model text, whichever form the database stores them in.
 //
 // A text that tells a count holds one form for each plural category of its language, as the
 // Unicode plural rules name them: "one{%1 lesson exported.}other{%1 lessons exported.}". English
@@ -26,6 +26,9 @@ public:
     // Reads and checks the database. A missing file is reported through FileExistsMsg with the
     // caption and owner; false for a missing, empty or damaged file.
     bool LoadTextDb(const std::string& path, const std::string& caption, MessageOwner owner);
+    // The codes of the sections the database holds ("EN", "DE", "FR" ...), in the order it holds
+    // them: the interface languages there are.
+    std::vector<std::string> Languages() const;
     // Selects the section of a two-letter code ("EN", "DE"); false, with the previous texts
     // kept, when there is no such section or it holds a line that is not "number=text".
     bool SetLanguage(const std::string& code);
@@ -55,6 +58,11 @@ std::optional<TCountForms> CountForms(const std::string& text);
 std::vector<std::string> PluralCategories(const std::string& languageCode);
 // The category of the count in that language.
 std::string PluralCategory(const std::string& languageCode, int64_t count);
+
+// The interface language the desktop asks for, as QLocale::system() finds it: the language of the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty ("pt_BR.UTF-8" asks for "PT"),
+// when it is one of the held codes; else empty. "C" and "POSIX" ask for none.
+std::string DesktopLanguage(const std::vector<std::string>& held);
 
 // Builds the bytes of a text database from its sections' UTF-8 lines (used by lexarium-tool and
 // tests): the coded image of the lines in their stored form (Windows-1252 when every text fits

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GeneralUtil.h"
 
+#include "InterfaceLanguage.h"
 #include "QtText.h"
 #include "HelpWindow.h"
 
@@ -44,6 +45,7 @@ int gPpiOverride = 0;
 
 QString gHelpPath;
 QString gHelpLanguage = QStringLiteral("EN");
+THelpTexts gHelpTexts = BuiltInHelpTexts(gHelpLanguage);
 THelpFile gHelpFile;
 // Owned here while it has no parent; while it belongs to a modal window, that window owns it too,
 // and should the window go with it, the pointer forgets it.
@@ -250,7 +252,7 @@ THelpWindow& helpWindow() {
             gHelpCleanupRegistered = true;
         }
     }
-    gHelpWindow->SetHelp(gHelpFile, gHelpLanguage);
+    gHelpWindow->SetHelp(gHelpFile, gHelpLanguage, gHelpTexts);
     return *gHelpWindow;
 }
 
@@ -468,7 +470,7 @@ FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) {
         answer.path = withSuffix(answer.path, answer.filter, shown.defaultSuffix);
         if (!fileIsThere(answer.path))
             return answer;
-        const QString question = shown.replaceQuestion.arg(QDir::toNativeSeparators(answer.path));
+        const QString question = shown.replaceQuestion.arg(Isolated(QDir::toNativeSeparators(answer.path)));
         if (ShowMessageBox(fromQ(shown.title), fromQ(question), MB_ICONWARNING, MB_YESNO | MB_DEFBUTTON2,
                            shown.parent, true) == IDYES)
             return answer;
@@ -500,9 +502,14 @@ void SetHelpFile(const QString& path) {
 }
 
 void SetHelpLanguage(const std::string& code) {
+    SetHelpLanguage(code, BuiltInHelpTexts(toQ(code)));
+}
+
+void SetHelpLanguage(const std::string& code, const THelpTexts& words) {
     gHelpLanguage = toQ(code);
+    gHelpTexts = words;
     if (gHelpWindow)
-        gHelpWindow->SetHelp(gHelpFile, gHelpLanguage);
+        gHelpWindow->SetHelp(gHelpFile, gHelpLanguage, gHelpTexts);
 }
 
 void OpenHelpTopic(const QString& topic) {

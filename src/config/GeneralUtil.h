@@ -5,6 +5,7 @@
 // script the answer and never block on a real dialog.
 
 #include "FileUtil.h"
+#include "HelpWindow.h"
 
 #include <QString>
 #include <QWidget>
@@ -98,8 +99,11 @@ std::string FolderOf(const QString& path);
 // window stays usable while a modal dialog is open: it belongs to the topmost modal window, so
 // the dialog's modality does not block it, and outlives that window.
 void SetHelpFile(const QString& path);
-// "EN" or "DE": German topics are shown when the interface speaks German and the file has them.
+// The interface language's code ("EN", "DE", "FR"): its topics are shown where the file has them.
+// The help window's own words are English or German.
 void SetHelpLanguage(const std::string& code);
+// The same, with the help window's own words in the language.
+void SetHelpLanguage(const std::string& code, const THelpTexts& words);
 void OpenHelpTopic(const QString& topic);
 void OpenHelpContext(int context);
 void CloseHelp();

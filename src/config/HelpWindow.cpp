@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HelpWindow.h"
 
+#include "InterfaceLanguage.h"
+
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -15,7 +17,6 @@
 namespace {
 
 const QString kContentsTopic = QStringLiteral("Inhalt");
-const QString kGermanSuffix = QStringLiteral(":DE");
 const QString kTopicHeader = QStringLiteral("[topic ");
 
 } // namespace
@@ -73,10 +74,28 @@ QString THelpFile::TopicOfContext(int context) const {
     return contexts.value(context);
 }
 
+qsizetype LanguageSuffixLength(const QString& name) {
+    const qsizetype n = name.size();
+    const auto capital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    return n > 3 && name[n - 3] == u':' && capital(name[n - 2]) && capital(name[n - 1]) ? 3 : 0;
+}
+
 QString THelpFile::Resolve(const QString& name, const QString& language) const {
-    if (language == QLatin1String("DE") && !name.endsWith(kGermanSuffix) && HasTopic(name + kGermanSuffix))
-        return name + kGermanSuffix;
+    const QString translated = name + QLatin1Char(':') + language;
+    if (language != QLatin1String("EN") && LanguageSuffixLength(name) == 0 && HasTopic(translated))
+        return translated;
     return name;
+}
+
+THelpTexts BuiltInHelpTexts(const QString& language) {
+    if (language == QLatin1String("DE"))
+        return {QStringLiteral("Zurück"), QStringLiteral("Inhalt"),
+                QStringLiteral("Hilfethema nicht gefunden"),
+                QStringLiteral("Die Hilfedatei %1 enthält das Thema „%2“ nicht."),
+                QStringLiteral("Die Hilfedatei %1 wurde nicht gefunden (Thema „%2“).")};
+    return {QStringLiteral("Back"), QStringLiteral("Contents"), QStringLiteral("Help topic not found"),
+            QStringLiteral("The help file %1 has no topic \"%2\"."),
+            QStringLiteral("The help file %1 was not found (topic \"%2\").")};
 }
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -130,9 +149,10 @@ void THelpWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void THelpWindow::SetHelp(const THelpFile& helpFile, const QString& code) {
+void THelpWindow::SetHelp(const THelpFile& helpFile, const QString& code, const THelpTexts& words) {
     file = helpFile;
     language = code;
+    texts = words;
     applyButtonTexts();
     if (!requestedTopic.isEmpty())
         showPage(requestedTopic, false);
@@ -157,9 +177,9 @@ void THelpWindow::showPage(const QString& requested, bool remember) {
     btnBack.setEnabled(!history.isEmpty());
     requestedTopic = requested;
     QString name = file.Resolve(requested, language);
-    // A link to a German page that the file lacks falls back to the English one.
-    if (!file.HasTopic(name) && name.endsWith(kGermanSuffix))
-        name.chop(kGermanSuffix.size());
+    // A link to a translated page that the file lacks falls back to the English one.
+    if (!file.HasTopic(name))
+        name.chop(LanguageSuffixLength(name));
     if (!file.HasTopic(name)) {
         showNotFound(requested);
         return;
@@ -172,16 +192,11 @@ void THelpWindow::showPage(const QString& requested, bool remember) {
 
 void THelpWindow::showNotFound(const QString& what) {
     currentTopic.clear();
-    const QString heading =
-        german() ? QStringLiteral("Hilfethema nicht gefunden") : QStringLiteral("Help topic not found");
-    const QString where =
-        file.IsLoaded() ? (german() ? QStringLiteral("Die Hilfedatei %1 enthält das Thema „%2“ nicht.")
-                                    : QStringLiteral("The help file %1 has no topic \"%2\"."))
-                        : (german() ? QStringLiteral("Die Hilfedatei %1 wurde nicht gefunden (Thema „%2“).")
-                                    : QStringLiteral("The help file %1 was not found (topic \"%2\")."));
-    browser.setHtml(
-        QStringLiteral("<title>%1</title><h2>%1</h2><p>%2</p>")
-            .arg(heading.toHtmlEscaped(), where.arg(file.Path().toHtmlEscaped(), what.toHtmlEscaped())));
+    const QString& heading = texts.notFound;
+    const QString& where = file.IsLoaded() ? texts.noSuchTopic : texts.noHelpFile;
+    browser.setHtml(QStringLiteral("<title>%1</title><h2>%1</h2><p>%2</p>")
+                        .arg(heading.toHtmlEscaped(), where.arg(Isolated(file.Path()).toHtmlEscaped(),
+                                                                Isolated(what).toHtmlEscaped())));
     setWindowTitle(heading);
 }
 
@@ -202,6 +217,6 @@ void THelpWindow::goBack() {
 }
 
 void THelpWindow::applyButtonTexts() {
-    btnBack.setText(german() ? QStringLiteral("Zurück") : QStringLiteral("Back"));
-    btnContents.setText(german() ? QStringLiteral("Inhalt") : QStringLiteral("Contents"));
+    btnBack.setText(texts.back);
+    btnContents.setText(texts.contents);
 }

@@ -11,6 +11,7 @@
 #include "FileAnswerOptions.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "InterfaceLanguage.h"
 #include "LangFileTexts.h"
 #include "PackageTexts.h"
 #include "PracticeTexts.h"
@@ -1341,8 +1342,9 @@ void TEditExerciseDlg::btnExportClick() {
         clash != ExportClash::None) {
         const int refusal = clash == ExportClash::StoredFile ? InterchangeTexts::kExportOntoStoredFile
                                                              : InterchangeTexts::kExportOntoEditedFile;
-        ShowMessageBox(fromQ(windowTitle()), fromQ(toQ(appLangHandler->GetText(refusal)).arg(chosen)),
-                       MB_ICONWARNING, MB_OK, this, true);
+        ShowMessageBox(fromQ(windowTitle()),
+                       fromQ(toQ(appLangHandler->GetText(refusal)).arg(Isolated(chosen))), MB_ICONWARNING,
+                       MB_OK, this, true);
         return;
     }
     std::string problem;
@@ -1356,9 +1358,10 @@ void TEditExerciseDlg::btnExportClick() {
     }
     appIniFile->exchangeFolder = FolderOf(chosen);
     const int count = numbers.empty() ? lessonList->topLevelItemCount() : int(numbers.size());
-    ShowMessageBox(fromQ(windowTitle()),
-                   fromQ(toQ(appLangHandler->GetCountText(kTextLessonsExported, count)).arg(chosen)),
-                   MB_ICONINFORMATION, MB_OK, this, true);
+    ShowMessageBox(
+        fromQ(windowTitle()),
+        fromQ(toQ(appLangHandler->GetCountText(kTextLessonsExported, count)).arg(Isolated(chosen))),
+        MB_ICONINFORMATION, MB_OK, this, true);
 }
 
 void TEditExerciseDlg::editLesson(bool isNew) {

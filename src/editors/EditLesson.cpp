@@ -4,6 +4,7 @@
 #include "EditorCommon.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "InterfaceLanguage.h"
 #include "LangFileTexts.h"
 #include "MMediaManager.h"
 #include "CardPictures.h"
@@ -162,7 +163,7 @@ void TeditLessonDlg::showPreview() {
     if (image.isNull()) {
         picturePreview->setPixmap(QPixmap());
         picturePreview->setText("?");
-        picturePreview->setToolTip(toQ(appLangHandler->GetText(PictureTexts::kNotShown)).arg(path));
+        picturePreview->setToolTip(toQ(appLangHandler->GetText(PictureTexts::kNotShown)).arg(Isolated(path)));
         return;
     }
     image.setDevicePixelRatio(dpr);
@@ -184,8 +185,8 @@ void TeditLessonDlg::takeStoredPicture(QTreeWidgetItem* item, const std::optiona
     const QString stored = reference ? toQ(*reference) : QString();
     if (!reference || !unstorableCharacter(stored).isEmpty()) {
         ShowMessageBox(fromQ(windowTitle()),
-                       fromQ(toQ(appLangHandler->GetText(PictureTexts::kNotStored)).arg(source)), MB_ICONWARNING,
-                       MB_OK, this, true);
+                       fromQ(toQ(appLangHandler->GetText(PictureTexts::kNotStored)).arg(Isolated(source))),
+                       MB_ICONWARNING, MB_OK, this, true);
         return;
     }
     setRowPictures(item, stored, stored);

@@ -8,6 +8,7 @@
 #include "ExerciseHelpFunc.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "InterfaceLanguage.h"
 #include "PairPictures.h"
 #include "PictureTexts.h"
 #include "QtText.h"
@@ -1097,7 +1098,7 @@ void TExerciseDlg::ShowCardPicture(bool answerFirst) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(
         PairPictures::ResolvedPath(reference, appIniFile->LangFilePath(), appIniFile->appDir)));
     const QImage picture = cardPictures.Fitted(path, box);
-    graphic.ShowCardPicture(picture, Text(PictureTexts::kNotShown).arg(QFileInfo(path).fileName()));
+    graphic.ShowCardPicture(picture, Text(PictureTexts::kNotShown).arg(Isolated(QFileInfo(path).fileName())));
 }
 
 const std::string& TExerciseDlg::LineText(int line) const {

@@ -250,6 +250,10 @@ bool TGraphicOutput::WriteCardText(const std::string& text, int line, bool whole
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(font);
         p.setPen(colours.letters);
+        // The word runs in its own direction, not the interface's: an English word with a full
+        // stop keeps the stop at its end in an Arabic interface, and an Arabic word in an
+        // English one.
+        p.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         // Nothing may reach outside the band, or clearing the line would leave it behind; a
         // fallback font may be taller than the card font's cell.
         p.setClipRect(band);

@@ -4,6 +4,7 @@
 #include "Announce.h"
 #include "FileUtil.h"
 #include "GeneralUtil.h"
+#include "InterfaceLanguage.h"
 #include "PracticeDiffView.h"
 #include "PracticeTexts.h"
 #include "VoiceChoice.h"
@@ -349,7 +350,8 @@ void TPracticeWnd::presentHeard() {
         const bool recorded = !side.wavePath.empty() && std::filesystem::is_regular_file(side.wavePath);
         if ((recorded || !side.voice.empty()) && playSide(side))
             break;
-        notes += Text(PracticeText::kSkippedNoVoice).arg(toQ(practiceRun->current().answer)) + QLatin1Char('\n');
+        notes += Text(PracticeText::kSkippedNoVoice).arg(Isolated(toQ(practiceRun->current().answer))) +
+                 QLatin1Char('\n');
         practiceRun->skip();
     }
     showStep();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgressWnd.h"
 
+#include "InterfaceLanguage.h"
+
 #include "AccessTexts.h"
 #include "Announce.h"
 #include "DaySchedule.h"
@@ -359,7 +361,17 @@ void TProgressWnd::buildForm() {
 }
 
 void TProgressWnd::ApplyTexts(const std::string& languageCode) {
-    locale = QLocale(languageCode == "DE" ? QLocale::German : QLocale::English);
+    locale = LocaleOfLanguage(languageCode);
+    // English and German keep the forms they always had; every other language writes dates its
+    // own way.
+    const bool englishOrGerman = languageCode == "EN" || languageCode == "DE";
+    const bool german = languageCode == "DE";
+    shortDateFormat = englishOrGerman ? (german ? QStringLiteral("d. MMM") : QStringLiteral("d MMM"))
+                                      : DateFormatOf(languageCode, "dMMM");
+    longDateFormat = englishOrGerman
+                         ? (german ? QStringLiteral("d. MMMM yyyy") : QStringLiteral("d MMMM yyyy"))
+                         : DateFormatOf(languageCode, "dMMMMy");
+    monthFormat = englishOrGerman ? QStringLiteral("MMMM yyyy") : DateFormatOf(languageCode, "MMMMy");
     showCaption();
     labelLessons->setText(Text(tLessons));
     // A list takes no name from its label; a screen reader says it.
@@ -571,13 +583,11 @@ int TProgressWnd::labelStep(const QStringList& labels) const {
 }
 
 QString TProgressWnd::shortDate(const QDate& date) const {
-    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMM")
-                                                                       : QStringLiteral("d MMM"));
+    return locale.toString(date, shortDateFormat);
 }
 
 QString TProgressWnd::longDate(const QDate& date) const {
-    return locale.toString(date, locale.language() == QLocale::German ? QStringLiteral("d. MMMM yyyy")
-                                                                       : QStringLiteral("d MMMM yyyy"));
+    return locale.toString(date, longDateFormat);
 }
 
 QString TProgressWnd::periodLabel(int index) const {
@@ -605,8 +615,8 @@ QString TProgressWnd::HoverText(Chart chart, int index) const {
     case Reviews: {
         const Progress::TPeriodReviews& period = figures.reviews.at(size_t(index));
         const QDate date = dateOf(period.label);
-        lines << QStringLiteral("<b>%1</b>").arg(period.label.size() > 7 ? longDate(date)
-                                                                         : locale.toString(date, "MMMM yyyy"));
+        lines << QStringLiteral("<b>%1</b>")
+                     .arg(period.label.size() > 7 ? longDate(date) : locale.toString(date, monthFormat));
         for (int grade = 3; grade >= 0; --grade)
             lines << QStringLiteral("%1: %2").arg(Text(tAgain + grade)).arg(period.byGrade[size_t(grade)]);
         lines << QStringLiteral("%1: %2").arg(Text(tReviews)).arg(

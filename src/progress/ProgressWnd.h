@@ -76,7 +76,7 @@ public:
     // log that cannot be read is reported; the charts that need it say so.
     void Open(const TProgressSource& source);
     // Sets every caption from the interface texts of the current language, and writes dates the
-    // way that language does ("EN", "DE").
+    // way that language does (its section code: "EN", "DE", "FR").
     void ApplyTexts(const std::string& languageCode);
     // Counts anew for the lessons ticked and the span chosen, and draws every chart when done.
     void Recompute();
@@ -194,6 +194,11 @@ private:
     double today = 0;
     std::string& exportFolder;
     QLocale locale;
+    // How dates are written in the interface language: day and month, day, month and year, month
+    // and year.
+    QString shortDateFormat;
+    QString longDateFormat;
+    QString monthFormat;
     // The hint of the bar under the mouse; empty when there is none.
     QString hoverTip;
     bool filling = false;

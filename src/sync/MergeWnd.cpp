@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MergeWnd.h"
 
+#include "InterfaceLanguage.h"
 #include "QtText.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ TMergeWnd::TMergeWnd(QWidget* owner, const TAppLangHandler* texts, const std::st
     setWindowTitle(text(SyncTexts::kMergeTitle));
     labelIntro.setObjectName("labelIntro");
     labelIntro.setWordWrap(true);
-    labelIntro.setText(text(SyncTexts::kMergeIntro).arg(toQ(copyName)));
+    labelIntro.setText(text(SyncTexts::kMergeIntro).arg(Isolated(toQ(copyName))));
 
     tvDifferences.setObjectName("tvDifferences");
     tvDifferences.setRootIsDecorated(false);

@@ -4,6 +4,7 @@
 #include "ConflictCopies.h"
 #include "Errors.h"
 #include "GeneralUtil.h"
+#include "InterfaceLanguage.h"
 #include "LangMerge.h"
 #include "LogFold.h"
 #include "MergeWnd.h"
@@ -36,20 +37,21 @@ bool FoldLog(QWidget* owner, const TAppLangHandler* texts, const std::string& la
         folded = LogFold::FoldCopies(langFilePath);
     } catch (const std::exception& e) {
         Tell(owner, texts,
-             toQ(texts->GetText(SyncTexts::kLogCopiesNotWritten)).arg(Native(log)) + "\n" + toQ(e.what()),
+             toQ(texts->GetText(SyncTexts::kLogCopiesNotWritten)).arg(Isolated(Native(log))) + "\n" +
+                 toQ(e.what()),
              MB_ICONWARNING);
         return false;
     }
     if (folded.copies == 0)
         return false;
     if (!folded.written) {
-        Tell(owner, texts, toQ(texts->GetText(SyncTexts::kLogCopiesNotWritten)).arg(Native(log)),
+        Tell(owner, texts, toQ(texts->GetText(SyncTexts::kLogCopiesNotWritten)).arg(Isolated(Native(log))),
              MB_ICONWARNING);
         return false;
     }
     Tell(owner, texts,
          toQ(texts->GetCountText(SyncTexts::kLogCopiesFolded, int64_t(folded.copies)))
-             .arg(MergedFolderOf(log)),
+             .arg(Isolated(MergedFolderOf(log))),
          MB_ICONINFORMATION);
     return true;
 }
@@ -63,13 +65,14 @@ bool MergeCopy(QWidget* owner, const TAppLangHandler* texts, const std::string& 
         if (!here.load(langFilePath))
             return false;
         if (!there.load(copy)) {
-            Tell(owner, texts, toQ(texts->GetText(SyncTexts::kCopyUnreadable)).arg(Native(copy)),
+            Tell(owner, texts, toQ(texts->GetText(SyncTexts::kCopyUnreadable)).arg(Isolated(Native(copy))),
                  MB_ICONWARNING);
             return false;
         }
     } catch (const std::exception& e) {
         Tell(owner, texts,
-             toQ(texts->GetText(SyncTexts::kCopyUnreadable)).arg(Native(copy)) + "\n" + toQ(e.what()),
+             toQ(texts->GetText(SyncTexts::kCopyUnreadable)).arg(Isolated(Native(copy))) + "\n" +
+                 toQ(e.what()),
              MB_ICONWARNING);
         return false;
     }
@@ -86,7 +89,7 @@ bool MergeCopy(QWidget* owner, const TAppLangHandler* texts, const std::string& 
         Tell(owner, texts, toQ(texts->GetText(SyncTexts::kMergeNotSaved)), MB_ICONWARNING);
         return false;
     }
-    Tell(owner, texts, toQ(texts->GetText(SyncTexts::kCopyMerged)).arg(MergedFolderOf(copy)),
+    Tell(owner, texts, toQ(texts->GetText(SyncTexts::kCopyMerged)).arg(Isolated(MergedFolderOf(copy))),
          MB_ICONINFORMATION);
     return true;
 }

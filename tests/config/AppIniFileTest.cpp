@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Beside rWordData in the global namespace, where the comparisons of the lists look for them.
@@ -50,6 +51,23 @@ TEST_F(AppIni, MissingFileIsReportedAndNothingIsOpened) {
     EXPECT_EQ(ini.iniFile, nullptr);
     EXPECT_EQ(ini.language, "EN");
     EXPECT_EQ(shown, (std::vector<std::string>{"Lexarium V1.02|" + iniPath() + " - Dosn't exists  |owner"}));
+}
+
+// Only a stored language is a choice; without one (or with an empty one) the program may take the
+// desktop's, and English stands in until it does.
+TEST_F(AppIni, TheLanguageIsChosenOnlyWhenTheSettingsHoldOne) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"[Application]\r\nLanguage=fr\r\n", "FR", true},
+        {"[Application]\r\nLanguage=EN\r\n", "EN", true},
+        {"[Application]\r\nLanguage=\r\n", "EN", false},
+        {"[Application]\r\nOther=1\r\n", "EN", false},
+        {"[Other]\r\n", "EN", false},
+    };
+    for (const auto& [text, language, chosen] : cases) {
+        const auto ini = open(text);
+        EXPECT_EQ(ini->language, language) << text;
+        EXPECT_EQ(ini->languageChosen, chosen) << text;
+    }
 }
 
 TEST_F(AppIni, CreationReadsTheLanguageInUpperCase) {
@@ -331,6 +349,8 @@ TEST_F(AppIni, ShippedSettingsFile) {
     EXPECT_EQ(ini.delayAnswer, 4);
     EXPECT_EQ(ini.voicePresent, 2);
     EXPECT_EQ(ini.language, "EN");
+    // The shipped settings choose no interface language: a first start speaks the desktop's.
+    EXPECT_FALSE(ini.languageChosen);
 }
 
 TEST_F(AppIni, InstalledProgramStartsWithTheShippedSettingsInTheUsersFolders) {

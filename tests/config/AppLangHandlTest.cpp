@@ -2,6 +2,7 @@
 #include "AppLangHandl.h"
 #include "CodeDecode.h"
 #include "ConfigTestFiles.h"
+#include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const int kOwner = 0;
-constexpr int kLastText = 331;
+constexpr int kLastText = 352;
 
 TStrVector vectorOf(const Lines& lines) {
     TStrVector v;
@@ -120,6 +121,51 @@ TEST_F(TextDb, TextsOfTheSelectedSection) {
     EXPECT_EQ(texts.GetText(0), "Null");
     EXPECT_EQ(texts.GetText(1), "Eins");
     EXPECT_EQ(texts.GetText(12), "????");
+}
+
+TEST_F(TextDb, TheLanguagesAreTheSectionsInTheirOrder) {
+    TAppLangHandler texts;
+    EXPECT_TRUE(texts.Languages().empty());
+    // A tag inside a text is no section; only a line of its own is.
+    ASSERT_TRUE(load(texts, Lines{"[EN]", "0=Zero [RU]", "[##]", "[AR]", "0=\xD8\xB5\xD9\x81\xD8\xB1", "[##]",
+                                  "[DE]", "0=Null", "[##]"}));
+    EXPECT_EQ(texts.Languages(), (Lines{"EN", "AR", "DE"}));
+    ASSERT_TRUE(texts.SetLanguage("AR"));
+    EXPECT_EQ(texts.LanguageCode(), "ar");
+}
+
+// The desktop's language, looked for as QLocale::system() looks: LC_ALL, LC_MESSAGES, LANG, the
+// first that is set and not empty deciding.
+TEST(DesktopLanguage, TheFirstLocaleVariableSetDecidesWhenTheDatabaseHoldsIt) {
+    using Env = std::optional<std::string>;
+    struct Case {
+        Env lcAll, lcMessages, lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "fr_FR.UTF-8", "FR"},
+        {std::nullopt, std::nullopt, "pt_BR.UTF-8", "PT"},
+        {std::nullopt, std::nullopt, "uk_UA", "UK"},
+        {std::nullopt, std::nullopt, "ar_EG.UTF-8@latn", "AR"},
+        {std::nullopt, std::nullopt, "de", "DE"},
+        {std::nullopt, "ru_RU.UTF-8", "fr_FR.UTF-8", "RU"},
+        {"de_AT.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8", "DE"},
+        {"", "", "fr_FR.UTF-8", "FR"},
+        // A language the database does not hold, or none: English stands in.
+        {std::nullopt, std::nullopt, "ja_JP.UTF-8", ""},
+        {"C", std::nullopt, "fr_FR.UTF-8", ""},
+        {std::nullopt, "POSIX", "fr_FR.UTF-8", ""},
+        {std::nullopt, std::nullopt, std::nullopt, ""},
+        {std::nullopt, std::nullopt, "", ""},
+    };
+    const Lines held = {"EN", "DE", "FR", "PT", "RU", "UK", "AR"};
+    for (const Case& c : cases) {
+        EnvironmentVariable lcAll("LC_ALL", c.lcAll);
+        EnvironmentVariable lcMessages("LC_MESSAGES", c.lcMessages);
+        EnvironmentVariable lang("LANG", c.lang);
+        EXPECT_EQ(DesktopLanguage(held), c.expected)
+            << c.lcAll.value_or("-") << " " << c.lcMessages.value_or("-") << " " << c.lang.value_or("-");
+    }
 }
 
 TEST_F(TextDb, UnknownCodeKeepsTheTexts) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
 #include <QTextLayout>
@@ -524,6 +525,25 @@ TEST_F(GraphicOutputTest, ArabicWordReadsRightToLeftAndGrowsFromItsStart) {
         EXPECT_GT(first.first, whole.first + (whole.second - whole.first) / 3);
         // The complete word is the word drawn as one run, in its reading order.
         EXPECT_EQ(card(), drawnByHand(*output, testCard(ppi), word, 2));
+    }
+}
+
+// A presented word runs in the direction of its own script whatever the interface's: the full
+// stop of an English word stays at its end under an Arabic interface, and that of an Arabic word
+// under an English one.
+TEST_F(GraphicOutputTest, AWordRunsInItsOwnDirectionWhateverTheInterfaces) {
+    init(96);
+    for (const std::string word : {"house.", "\u0633\u0644\u0627\u0645."}) {
+        SCOPED_TRACE(word);
+        std::vector<QImage> cards;
+        for (const Qt::LayoutDirection interface : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QGuiApplication::setLayoutDirection(interface);
+            output->ClearCardLine(1);
+            EXPECT_TRUE(output->WriteCardText(word, 1, true));
+            cards.push_back(card());
+        }
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        EXPECT_EQ(cards[0], cards[1]);
     }
 }
 
