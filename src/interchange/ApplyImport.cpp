@@ -45,7 +45,8 @@ struct PairView {
 // A copy made is added to `made`.
 std::string storedPicture(std::string_view source, const std::string& langFile,
                           std::vector<std::string>& made) {
-    if (source.empty())
+    // A file that is no picture is neither copied nor referred to, whatever the list calls it.
+    if (source.empty() || !PairPictures::IsPictureFile(std::string(source)))
         return {};
     if (!langFile.empty())
         if (const std::optional<std::string> copy = PairPictures::StoreCopy(std::string(source), langFile)) {

@@ -2,6 +2,7 @@
 #include "DelimitedText.h"
 
 #include "LangFHandler.h"
+#include "PairPictures.h"
 #include "StrUtil.h"
 
 #include <algorithm>
@@ -124,12 +125,13 @@ int lessonColumnOf(const std::vector<std::string>& header) {
 }
 
 // The path of the picture file a cell names, relative to the list's folder or in full; empty when
-// no such file is there. A name holding a zero byte names no file (the system would read it
-// cut short at that byte).
+// no such file is there or it is no picture. A name holding a zero byte names no file (the
+// system would read it cut short at that byte).
 std::string existingPictureFile(const std::string& folder, std::string_view named) {
     if (named.find('\0') != std::string_view::npos)
         return {};
-    return existingSoundFile(folder, std::string(named));
+    std::string file = existingSoundFile(folder, std::string(named));
+    return file.empty() || PairPictures::IsPictureFile(file) ? file : std::string();
 }
 
 // A lesson column holds numbers where the lists of this program and many others number their
@@ -287,7 +289,7 @@ ImportedList readDelimited(const std::string& path, std::string_view text, const
             picture = existingPictureFile(folder, named);
             if (picture.empty())
                 list.notes.push_back(where() + "the picture \"" + std::string(named) + "\" of language " +
-                                     std::to_string(side + 1) + " is not there; the pair is read without it");
+                                     std::to_string(side + 1) + " is not there or is no picture; the pair is read without it");
         }
         pair.word1 = std::move(fields[0]);
         pair.word2 = std::move(fields[1]);

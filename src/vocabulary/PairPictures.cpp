@@ -147,6 +147,30 @@ std::string ResolvedPath(std::string_view reference, const std::string& langFile
     return (parentOf(langFile) / path).lexically_normal().string();
 }
 
+bool IsPictureData(std::string_view bytes) {
+    const auto starts = [bytes](std::string_view magic, size_t at = 0) {
+        return bytes.size() >= at + magic.size() && bytes.substr(at, magic.size()) == magic;
+    };
+    if (starts("\x89PNG\r\n\x1a\n") || starts("\xff\xd8\xff") || starts("GIF87a") || starts("GIF89a") ||
+        (starts("RIFF") && starts("WEBP", 8)) || starts("BM") || starts(std::string_view("II*\0", 4)) ||
+        starts(std::string_view("MM\0*", 4)))
+        return true;
+    // SVG is XML text: an optional byte order mark and blanks, then markup naming an <svg> root.
+    std::string_view text = bytes.substr(0, 4096);
+    if (text.substr(0, 3) == "\xef\xbb\xbf")
+        text.remove_prefix(3);
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '<' && text.find("<svg") != std::string_view::npos;
+}
+
+bool IsPictureFile(const std::string& path) {
+    std::ifstream in(pathOf(path), std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    return IsPictureData(head);
+}
+
 std::optional<std::string> StoreCopy(const std::string& sourcePath, const std::string& langFile) {
     const fs::path source = fs::absolute(pathOf(sourcePath)).lexically_normal();
     std::error_code error;
@@ -156,7 +180,7 @@ std::optional<std::string> StoreCopy(const std::string& sourcePath, const std::s
     if (!in)
         return std::nullopt;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    if (in.bad() || !IsPictureData(bytes))
         return std::nullopt;
     return storeNew(bytes, SafeStem(source.stem().string(), "picture"), safeExtension(source), langFile);
 }

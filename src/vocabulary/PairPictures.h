@@ -32,10 +32,18 @@ std::string ReferenceTo(const std::string& picturePath, const std::string& langF
 // with "\" lies below the program folder, as wave references do; "\" and "/" both part folders.
 std::string ResolvedPath(std::string_view reference, const std::string& langFile, const std::string& appDir);
 
+// Whether the bytes begin as a picture of a kind the card shows (PNG, JPEG, GIF, WebP, BMP, TIFF,
+// SVG). A list from elsewhere names the pictures the import copies; it must not be able to have
+// any other file of the learner's copied beside a language file that may be shared.
+bool IsPictureData(std::string_view bytes);
+// The same for the beginning of a file; false when it cannot be read.
+bool IsPictureFile(const std::string& path);
+
 // Copies a picture file into the language file's picture folder (made when missing) under a
 // safe form of its own name that names no file yet, and returns the reference to the copy.
 // A picture already inside that folder is referred to where it is. None when the source cannot
-// be read or the copy cannot be written; nothing is overwritten either way.
+// be read, is no picture (IsPictureData) or the copy cannot be written; nothing is overwritten
+// either way.
 std::optional<std::string> StoreCopy(const std::string& sourcePath, const std::string& langFile);
 
 // Writes the bytes as a new file of the stem and extension into the language file's picture

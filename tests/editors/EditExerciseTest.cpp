@@ -1785,7 +1785,7 @@ TEST_F(EditExerciseTest, APackagesReviewsGoIntoTheLogWhenTheFileIsSaved) {
 // the list's own picture stays. Saved, the copies stay with the pairs that refer to them.
 TEST_F(EditExerciseTest, FilesAnImportMadeGoWhenItsPairsAreLetGoUnsaved) {
     useSettingsFile({1}, {1});
-    editortest::writeFile(path("bird.png"), "bird picture");
+    editortest::writeFile(path("bird.png"), "GIF89a bird");
     editortest::writeFile(path("birds.csv"), "English,German,Picture 1\nbird,Vogel,bird.png\n");
     const QString picture = QString::fromStdString(langDir + "/words.pictures/bird.png");
     const QString sound = QString::fromStdString(langDir + "/gato.wav");

@@ -44,7 +44,7 @@ ankitest::Package samplePackage(int form) {
                {5, kBasic, {"<div><br></div>", "nothing on the front"}}};
     p.cards = {{11, 1, 10, 0}, {21, 2, 10, 0}, {22, 2, 10, 1},
                {31, 3, 11, 0}, {41, 4, 11, 0}, {51, 5, 11, 0}};
-    p.media = {{"gato.mp3", "RIFF-gato"}, {"cat.jpg", "JPEG-cat"}};
+    p.media = {{"gato.mp3", "RIFF-gato"}, {"cat.jpg", "\xff\xd8\xff-cat"}};
     p.reviews = {
         // learning, review and relearning rows of the reversed note's two cards
         {kMarch1, 21, 3, 0, 8000, 0},
@@ -125,7 +125,7 @@ TEST_P(AnkiForms, SoundsAndPicturesAreCopiedBesideTheFile) {
     EXPECT_EQ(cat.picture1, "");
     EXPECT_EQ(cat.picture2, folder + "/cat.jpg");
     EXPECT_EQ(ankitest::readFile(folder + "/gato.mp3"), "RIFF-gato");
-    EXPECT_EQ(ankitest::readFile(folder + "/cat.jpg"), "JPEG-cat");
+    EXPECT_EQ(ankitest::readFile(folder + "/cat.jpg"), "\xff\xd8\xff-cat");
 }
 
 INSTANTIATE_TEST_SUITE_P(LegacyAndCurrent, AnkiForms, testing::Values(1, 2, 3));
@@ -249,7 +249,7 @@ TEST(AnkiPackage, RefusesAPackageThatUnpacksBeyondItsLimit) {
 TEST(AnkiPackage, AMediaNameThatLeadsOutOfItsFolderIsRefused) {
     ScratchDir scratch;
     ankitest::Package package = samplePackage(2);
-    package.media = {{"../evil.mp3", "EVIL"}, {"cat.jpg", "JPEG-cat"}};
+    package.media = {{"../evil.mp3", "EVIL"}, {"cat.jpg", "\xff\xd8\xff-cat"}};
     package.notes[0].fields[0] = "el gato [sound:../evil.mp3]";
     AnkiPackage reader = opened(package, scratch);
     AnkiImport imported = reader.read({});

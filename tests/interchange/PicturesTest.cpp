@@ -30,8 +30,8 @@ std::string contentOf(const fs::path& path) {
 // name, and the file there stays as it was. The export writes them back relative to itself.
 TEST(ImportedPictures, KvtmlPicturesAreCopiedBesideTheLanguageFileAndExportedAgain) {
     ScratchDir scratch;
-    writeText(scratch.dir / "list" / "img" / "house.png", "house picture");
-    writeText(scratch.dir / "list" / "img" / "tree.png", "tree picture");
+    writeText(scratch.dir / "list" / "img" / "house.png", "GIF89a house");
+    writeText(scratch.dir / "list" / "img" / "tree.png", "GIF89a tree");
     writeText(scratch.dir / "list" / "words.kvtml",
               "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>"
               "<identifier id=\"0\"><name>English</name></identifier>"
@@ -44,7 +44,7 @@ TEST(ImportedPictures, KvtmlPicturesAreCopiedBesideTheLanguageFileAndExportedAga
               "<translation id=\"1\"><text>Katze</text></translation></entry>"
               "</entries></kvtml>");
     const std::string langFile = (scratch.dir / "lang" / "Eng_Ger.lang").string();
-    writeText(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png", "a picture of the learner's own");
+    writeText(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png", "GIF89a the learner's own");
 
     const ImportedList list = interchangetest::readGuessed((scratch.dir / "list" / "words.kvtml").string());
     ASSERT_TRUE(list.ok()) << list.error;
@@ -62,8 +62,8 @@ TEST(ImportedPictures, KvtmlPicturesAreCopiedBesideTheLanguageFileAndExportedAga
     EXPECT_EQ(lesson->getPair(1)->picture1, "");
     EXPECT_EQ(lesson->getPair(1)->picture2, "Eng_Ger.pictures/tree.png");
     EXPECT_EQ(lesson->getPair(2)->picture1, ""); // a picture that is not there is no picture
-    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png"), "a picture of the learner's own");
-    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_2.png"), "house picture");
+    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png"), "GIF89a the learner's own");
+    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_2.png"), "GIF89a house");
     ASSERT_TRUE(handler.save(langFile)) << handler.saveRefusal().describe();
 
     const std::string out = (scratch.dir / "lang" / "out.kvtml").string();
@@ -84,7 +84,7 @@ TEST(ImportedPictures, KvtmlPicturesAreCopiedBesideTheLanguageFileAndExportedAga
 // where they are: nothing of the list is lost.
 TEST(ImportedPictures, FlashcardImagesAreReadAndKeptWhereTheyAreWithoutAFile) {
     ScratchDir scratch;
-    writeText(scratch.dir / "media" / "cat.jpg", "cat");
+    writeText(scratch.dir / "media" / "cat.jpg", "GIF89a cat");
     writeText(scratch.dir / "deck.txt", "#separator:tab\n#html:true\n"
                                         "<img src=\"media/cat.jpg\"> cat\tKatze <IMG SRC='media/cat.jpg'>\n"
                                         "dog<img src=\"media/none.jpg\">\tHund\n");
@@ -107,20 +107,20 @@ TEST(ImportedPictures, FlashcardImagesAreReadAndKeptWhereTheyAreWithoutAFile) {
 // named relative to the export, and read back to the same files.
 TEST(ImportedPictures, DelimitedPictureColumnsGoBothWays) {
     ScratchDir scratch;
-    writeText(scratch.dir / "list" / "img" / "house.png", "house picture");
-    writeText(scratch.dir / "list" / "img" / "tree.png", "tree picture");
+    writeText(scratch.dir / "list" / "img" / "house.png", "GIF89a house");
+    writeText(scratch.dir / "list" / "img" / "tree.png", "GIF89a tree");
     writeText(scratch.dir / "list" / "words.csv", "English;German;Picture 2;Lesson;Picture 1\r\n"
                                                   "house;Haus;img/house.png;1;img/house.png\r\n"
                                                   "tree;Baum;img/tree.png;1;\r\n"
                                                   "cat;Katze;;1;img/missing.png\r\n");
     const std::string langFile = (scratch.dir / "lang" / "Eng_Ger.lang").string();
-    writeText(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png", "a picture of the learner's own");
+    writeText(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png", "GIF89a the learner's own");
 
     const ImportedList list = interchangetest::readGuessed((scratch.dir / "list" / "words.csv").string());
     ASSERT_TRUE(list.ok()) << list.error;
     EXPECT_TRUE(list.refused.empty());
     EXPECT_EQ(list.notes, (std::vector<std::string>{"words.csv, row 4: the picture \"img/missing.png\" of "
-                                                    "language 1 is not there; the pair is read without it"}));
+                                                    "language 1 is not there or is no picture; the pair is read without it"}));
     TLangFHandler handler;
     handler.setLanguages("English", "German");
     ApplyOptions options;
@@ -135,8 +135,8 @@ TEST(ImportedPictures, DelimitedPictureColumnsGoBothWays) {
     EXPECT_EQ(lesson->getPair(1)->picture1, "");
     EXPECT_EQ(lesson->getPair(1)->picture2, "Eng_Ger.pictures/tree.png");
     EXPECT_EQ(lesson->getPair(2)->picture1, "");
-    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png"), "a picture of the learner's own");
-    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_2.png"), "house picture");
+    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house.png"), "GIF89a the learner's own");
+    EXPECT_EQ(contentOf(scratch.dir / "lang" / "Eng_Ger.pictures" / "house_2.png"), "GIF89a house");
     EXPECT_EQ(summary.madeFiles.size(), 2u);
     ASSERT_TRUE(handler.save(langFile)) << handler.saveRefusal().describe();
 
@@ -166,6 +166,26 @@ TEST(ImportedPictures, DelimitedPictureColumnsGoBothWays) {
                   (scratch.dir / "lang" / "Eng_Ger.pictures" / "tree.png").lexically_normal().string());
         EXPECT_EQ(back.lessons[0].pairs[2].picture1, "");
     }
+}
+
+// A list may name any file of the learner's as a picture; only a picture is copied beside the
+// language file, where a sync tool or an export may carry it further.
+TEST(ImportedPictures, AFileThatIsNoPictureIsNeitherCopiedNorReferredTo) {
+    ScratchDir scratch;
+    writeText(scratch.dir / "secret" / "key.png", "-----BEGIN PRIVATE KEY-----");
+    writeText(scratch.dir / "list" / "words.csv",
+              "English;German;Picture 1\r\nkey;Schlüssel;" + (scratch.dir / "secret" / "key.png").string() + "\r\n");
+    const ImportedList list = interchangetest::readGuessed((scratch.dir / "list" / "words.csv").string());
+    ASSERT_TRUE(list.ok()) << list.error;
+    ASSERT_EQ(list.notes.size(), 1u);
+    EXPECT_NE(list.notes[0].find("is not there or is no picture"), std::string::npos) << list.notes[0];
+    TLangFHandler handler;
+    handler.setLanguages("English", "German");
+    ApplyOptions options;
+    options.langFile = (scratch.dir / "lang" / "Eng_Ger.lang").string();
+    EXPECT_EQ(applyImport(handler, list, options).added, 1);
+    EXPECT_EQ(handler.getLesson(1)->getPair(0)->picture1, "");
+    EXPECT_FALSE(fs::exists(scratch.dir / "lang" / "Eng_Ger.pictures"));
 }
 
 // A list without pictures is written as before: no picture columns.

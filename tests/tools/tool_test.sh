@@ -565,8 +565,8 @@ case_import() {
   # file under names that take no file's place; one that is not there is named on standard
   # error, and its pair comes without it. Exported, they are named relative to the export.
   mkdir -p pics/img pic.pictures
-  printf 'house picture' >pics/img/house.png
-  printf 'my own' >pic.pictures/house.png
+  printf 'GIF89a house' >pics/img/house.png
+  printf 'GIF89a my own' >pic.pictures/house.png
   printf 'English,German,Picture 1,Picture 2\r\nhouse,Haus,img/house.png,img/house.png\r\ncat,Katze,img/none.png,\r\n' >pics/list.csv
   run 0 import pics/list.csv --into pic.lang
   grep -q 'added 2, duplicates skipped 0, empty skipped 0, refused 0' out.txt || fail "import with pictures: $(cat out.txt)"
@@ -576,7 +576,7 @@ case_import() {
   grep -q '"picture1": "pic.pictures/house_2.png", "picture2": "pic.pictures/house_2.png"' shown.json ||
     fail "pictures not copied beside the language file: $(cat shown.json)"
   grep '"word1": "cat"' shown.json | grep -q picture && fail "the missing picture is named by its pair: $(cat shown.json)"
-  [ "$(cat pic.pictures/house.png)" = "my own" ] && [ "$(cat pic.pictures/house_2.png)" = "house picture" ] ||
+  [ "$(cat pic.pictures/house.png)" = "GIF89a my own" ] && [ "$(cat pic.pictures/house_2.png)" = "GIF89a house" ] ||
     fail "a picture file was written over"
   run 0 export pic.lang pic-out.csv
   grep -q '^house,Haus,1,list.csv,pic.pictures/house_2.png,pic.pictures/house_2.png' pic-out.csv &&

@@ -193,11 +193,11 @@ TEST_F(PictureFiles, ThePartsOfAFileCarryThePictures) {
 TEST_F(PictureFiles, AStoredPictureNeverOverwritesOne) {
     const std::string langFile = path("Eng_Ger.lang");
     const std::string source = path("Haus Foto.PNG");
-    std::ofstream(source, std::ios::binary) << "first";
+    std::ofstream(source, std::ios::binary) << "GIF89a first";
     const std::optional<std::string> first = PairPictures::StoreCopy(source, langFile);
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, "Eng_Ger.pictures/Haus_Foto.png");
-    std::ofstream(source, std::ios::binary | std::ios::trunc) << "second";
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << "GIF89a second";
     const std::optional<std::string> second = PairPictures::StoreCopy(source, langFile);
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, "Eng_Ger.pictures/Haus_Foto_2.png");
@@ -205,8 +205,8 @@ TEST_F(PictureFiles, AStoredPictureNeverOverwritesOne) {
         const byteArray bytes = vocabularytest::readRaw(PairPictures::ResolvedPath(reference, langFile, "/app"));
         return std::string(bytes.begin(), bytes.end());
     };
-    EXPECT_EQ(contentOf(*first), "first");
-    EXPECT_EQ(contentOf(*second), "second");
+    EXPECT_EQ(contentOf(*first), "GIF89a first");
+    EXPECT_EQ(contentOf(*second), "GIF89a second");
 
     // A name taken by a link (even one to nowhere) is passed over as well.
     fs::create_symlink(path("nowhere"), path("Eng_Ger.pictures/Дом.png"));
@@ -219,6 +219,39 @@ TEST_F(PictureFiles, AStoredPictureNeverOverwritesOne) {
     // A picture in the folder already is referred to where it is.
     EXPECT_EQ(PairPictures::StoreCopy(PairPictures::ResolvedPath(*first, langFile, "/app"), langFile), *first);
     EXPECT_FALSE(PairPictures::StoreCopy(path("missing.png"), langFile));
+
+    // A file that is no picture is not copied, whatever its name says.
+    std::ofstream(path("id_key.png"), std::ios::binary) << "-----BEGIN PRIVATE KEY-----";
+    EXPECT_FALSE(PairPictures::StoreCopy(path("id_key.png"), langFile));
+    EXPECT_FALSE(fs::exists(path("Eng_Ger.pictures/id_key.png")));
+}
+
+// The kinds of picture the card shows are told by their first bytes, never by the file's name.
+TEST(PairPictureData, PicturesAreToldByTheirFirstBytes) {
+    const struct {
+        std::string bytes;
+        bool picture;
+    } cases[] = {
+        {"\x89PNG\r\n\x1a\n....", true},
+        {"\xff\xd8\xff\xe0", true},
+        {"GIF87a", true},
+        {"GIF89a...", true},
+        {"RIFF\x10\0\0\0WEBPVP8 ", true},
+        {"BM6\0\0\0", true},
+        {std::string("II*\0", 4), true},
+        {std::string("MM\0*", 4), true},
+        {"\xef\xbb\xbf <?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", true},
+        {"<svg width=\"10\"/>", true},
+        {"", false},
+        {"\x89PN", false},
+        {"RIFF\x10\0\0\0WAVEfmt ", false},
+        {"<?xml version=\"1.0\"?><kvtml/>", false},
+        {"Some text mentioning <svg> later", false},
+        {"-----BEGIN PRIVATE KEY-----", false},
+        {"root:x:0:0:root:/root:/bin/bash", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PairPictures::IsPictureData(c.bytes), c.picture) << c.bytes;
 }
 
 TEST(PairPictureReferences, ResolveAgainstTheLanguageFileOrTheProgramFolder) {
