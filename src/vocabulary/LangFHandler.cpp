@@ -396,6 +396,30 @@ bool holdsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Whether the bytes hold any of the characters, looked at eight bytes at a time: a save looks at
+// every line it writes. A byte equal to a character is a zero byte once the character is XORed
+// out; the test of a word may mark the byte above a zero byte as well, which never changes
+// whether the word holds one. The last word overlaps the one before it, where a tail of single
+// bytes would cost more than it saves.
+template <char... Chars> bool holdsAnyByte(std::string_view bytes) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    const auto found = [&](uint64_t word) {
+        return (zeroBytes(word ^ (kOnes * static_cast<unsigned char>(Chars))) | ...);
+    };
+    if (bytes.size() < 8)
+        return ((bytes.find(Chars) != std::string_view::npos) || ...);
+    uint64_t any = 0;
+    uint64_t word = 0;
+    for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= found(word);
+    }
+    std::memcpy(&word, bytes.data() + bytes.size() - 8, 8);
+    return (any | found(word)) != 0;
+}
+
 // A pair's texts are read from the middle of a line, which never holds a CR, nor an LF but at
 // its very start: a text holding a line break never equals the text read back, so the
 // comparison refuses it without a search of its own.
@@ -458,15 +482,10 @@ public:
         lastPairCameBack = false;
         if (unreadable || splitElsewhere)
             return;
-        // One pass for what would split the lines elsewhere and for what cuts a line's text (a
-        // zero byte, a double quote): a line without either, as nearly all are, is its own text.
-        unsigned breaks = 0;
-        unsigned cuts = 0;
-        for (const char c : bytes) {
-            breaks |= unsigned(c == '\r') | unsigned(c == '\n');
-            cuts |= unsigned(c == '\0') | unsigned(c == '"');
-        }
-        if (breaks != 0) {
+        // What would split the lines elsewhere, and what cuts a line's text (a zero byte, a
+        // double quote): a line without either, as nearly all are, is its own text.
+        const bool cuts = holdsAnyByte<'\0', '"'>(bytes);
+        if (holdsAnyByte<'\r', '\n'>(bytes)) {
             splitElsewhere = true;
             return;
         }
@@ -476,7 +495,7 @@ public:
             unreadable = true;
             return;
         }
-        line(cuts == 0 && bytes.size() <= kMaxLineTextBytes
+        line(!cuts && bytes.size() <= kMaxLineTextBytes
                  ? bytes
                  : lineTextOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
