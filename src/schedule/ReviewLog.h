@@ -113,6 +113,9 @@ public:
     static uint64_t hashOf(const TPairKeyView& key);
     // Asks for the place of the key with the hash to be fetched from memory ahead of its lookup.
     void prefetch(uint64_t hash) const;
+    // Asks for the history that the place of the hash, fetched before, names to be fetched too:
+    // the words and the state a lookup reads, which lie wherever the map put them.
+    void prefetchEntry(uint64_t hash) const;
     // The key's history, none when it has none.
     const TPairHistory* find(const TPairKeyView& key, uint64_t hash) const;
     const TPairHistory* find(const TPairKeyView& key) const { return find(key, hashOf(key)); }
