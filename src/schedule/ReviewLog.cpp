@@ -846,10 +846,10 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
     return replayer.Finish();
 }
 
-TReplayed ReplayFile(const std::string& path, double now) {
+TReplayed ReplayFile(const std::string& path, double now, const std::stop_token& stop) {
     // Copies a sync tool left beside the log hold reviews of another machine: read with it.
     if (const std::vector<std::string> copies = ConflictCopies::Of(path); !copies.empty())
-        return ReplayContent(ReadWithCopies(path, copies), now, kReplayBlock);
+        return stop.stop_requested() ? TReplayed() : ReplayContent(ReadWithCopies(path, copies), now, kReplayBlock);
     if (!FileExistsMsg(path))
         return {};
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -865,10 +865,13 @@ TReplayed ReplayFile(const std::string& path, double now) {
                              : kReplayBlock;
     const std::string latest = LatestTime(now);
     OnePass pass = ReplayInOrder(
-        [&file](char* room, size_t size) { return std::fread(room, 1, size, file.get()); }, block, latest);
+        [&file, &stop](char* room, size_t size) {
+            return stop.stop_requested() ? size_t(0) : std::fread(room, 1, size, file.get());
+        },
+        block, latest);
     if (std::ferror(file.get()) != 0)
         throw EInOutError("Cannot read " + path + ": " + std::strerror(errno));
-    if (!pass.inOrder)
+    if (!pass.inOrder && !stop.stop_requested())
         pass.replayed.histories = ReplayUntil(Read(path), latest);
     return std::move(pass.replayed);
 }
