@@ -849,7 +849,8 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
 TReplayed ReplayFile(const std::string& path, double now, const std::stop_token& stop) {
     // Copies a sync tool left beside the log hold reviews of another machine: read with it.
     if (const std::vector<std::string> copies = ConflictCopies::Of(path); !copies.empty())
-        return stop.stop_requested() ? TReplayed() : ReplayContent(ReadWithCopies(path, copies), now, kReplayBlock);
+        return stop.stop_requested() ? TReplayed()
+                                     : ReplayContent(ReadWithCopies(path, copies), now, kReplayBlock);
     if (!FileExistsMsg(path))
         return {};
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);

@@ -745,7 +745,8 @@ bool TLangFHandler::save(const std::string& fileName) {
                 header.setValue(std::string(kLessonNameKey) + std::to_string(lesson->number),
                                 escapedLessonName(lesson->name));
         for (const Picture& picture : pictures)
-            header.appendValue(pictureKey(picture.side, picture.lesson, picture.pair), escapedLessonName(*picture.path));
+            header.appendValue(pictureKey(picture.side, picture.lesson, picture.pair),
+                               escapedLessonName(*picture.path));
         if (!out.header(std::move(header)))
             return Written::NotInCodePage;
         back->begin(image);

@@ -188,8 +188,8 @@ void TWordPear::appendLine(std::string& line, bool escaped) const {
     if (!escaped) {
         // Sized once and filled through a pointer: a save writes every pair's line.
         const size_t start = line.size();
-        line.resize(start + size_t(nrEnd - nr) + word1.size() + word2.size() + wave1.size() + wave2.size() + 4 +
-                    mark.size());
+        line.resize(start + size_t(nrEnd - nr) + word1.size() + word2.size() + wave1.size() + wave2.size() +
+                    4 + mark.size());
         char* p = line.data() + start;
         const auto put = [&p](std::string_view text) {
             std::memcpy(p, text.data(), text.size());
