@@ -3,6 +3,7 @@
 
 #include "StrUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -191,10 +192,7 @@ void TWordPear::appendLine(std::string& line, bool escaped) const {
         line.resize(start + size_t(nrEnd - nr) + word1.size() + word2.size() + wave1.size() + wave2.size() +
                     4 + mark.size());
         char* p = line.data() + start;
-        const auto put = [&p](std::string_view text) {
-            std::memcpy(p, text.data(), text.size());
-            p += text.size();
-        };
+        const auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
         put({nr, size_t(nrEnd - nr)});
         *p++ = '=';
         put(word1);
