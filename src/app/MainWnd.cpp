@@ -97,7 +97,7 @@ TFileCount countFile(const TFileCountRequest& request, const std::stop_token& st
         if (stop.stop_requested())
             return result;
         result.counts = DaySchedule::Prepare(langFile, request.langFilePath, request.units, request.direction,
-                                             request.now, request.options)
+                                             request.now, request.options, stop)
                             .counts;
     } catch (const std::exception&) {
     }

@@ -2,6 +2,7 @@
 #include "FileUtil.h"
 
 #include "Errors.h"
+#include "HeapPolicy.h"
 #include "StrUtil.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,15 +126,9 @@ bool rewriteInPlace(const std::string& path, const byteArray& bytes) {
 } // namespace
 
 byteArray RoomForFileBytes(size_t size) {
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
     byteArray bytes;
     bytes.reserve(size);
-    if (size >= 4 * kHugePage) {
-        const uintptr_t from = (reinterpret_cast<uintptr_t>(bytes.data()) + kHugePage - 1) & ~(kHugePage - 1);
-        const uintptr_t to = (reinterpret_cast<uintptr_t>(bytes.data()) + size) & ~(kHugePage - 1);
-        if (to > from)
-            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-    }
+    PreferHugePages(bytes.data(), size);
     return bytes;
 }
 

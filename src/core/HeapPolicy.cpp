@@ -8,6 +8,9 @@
 #include <malloc.h>
 #endif
 
+#include <cstdint>
+#include <sys/mman.h>
+
 bool KeepFreedHeapForReuse() {
 #if defined(__GLIBC__)
     // Fixed thresholds also switch off the allocator's own sliding of them, which is what moved
@@ -21,4 +24,14 @@ bool KeepFreedHeapForReuse() {
 #else
     return false;
 #endif
+}
+
+void PreferHugePages(const void* data, size_t size) {
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    if (size < 4 * kHugePage)
+        return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }

@@ -8,3 +8,12 @@
 // than the work done in them. Call once at the start of the process. True when the heap took
 // the settings; false on a C library that has no such settings.
 bool KeepFreedHeapForReuse();
+
+#include <cstddef>
+
+// Asks the system to back the whole huge pages (2 MB) that lie within the memory with huge pages
+// when it first touches them; does nothing for memory smaller than a few of them. For tables of
+// tens of megabytes read or written all over: in small pages, every access to another page
+// costs a walk of the page tables (and far more on a virtual machine, where each page is a
+// trip to the host).
+void PreferHugePages(const void* data, size_t size);

@@ -200,10 +200,13 @@ TFigures Compute(const TLangFHandler& langFile, const TPairHistories& histories,
     for (const rWordData& entry : request.priorities)
         priorities[int64_t(entry.unitNbr) << 32 | uint32_t(entry.wordNbr)] = entry.prio;
 
-    // Both directions of every pair are looked up; their places are fetched some pairs ahead, so
-    // that a large file's lookups wait for memory together instead of one after the other.
+    // Both directions of every pair are looked up; their places are fetched some pairs ahead,
+    // and the histories those places name half as many pairs ahead, once the places are at
+    // hand, so that a large file's lookups wait for memory together instead of one after the
+    // other.
     const THistoryIndex index(histories);
-    constexpr uint32_t kAhead = 8;
+    constexpr uint32_t kAhead = 16;
+    constexpr uint32_t kEntriesAhead = kAhead / 2;
     std::array<std::array<uint64_t, 2>, kAhead> hashes{};
     const auto keyOf = [](const TWordPear& pair, int direction) {
         return TPairKeyView{pair.word1, pair.word2, direction};
@@ -223,6 +226,9 @@ TFigures Compute(const TLangFHandler& langFile, const TPairHistories& histories,
                     hashes[slot % kAhead][size_t(direction - 1)] = aheadHash;
                     index.prefetch(aheadHash);
                 }
+            if (slot >= kEntriesAhead && lesson->getPair(slot - kEntriesAhead) != nullptr)
+                for (const uint64_t entryHash : hashes[(slot - kEntriesAhead) % kAhead])
+                    index.prefetchEntry(entryHash);
             if (pair == nullptr)
                 continue;
             ++counts.pairs;

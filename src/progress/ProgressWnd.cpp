@@ -198,7 +198,7 @@ std::shared_ptr<const TProgressData> readProgress(const std::string& langFilePat
     if (stop.stop_requested())
         return data;
     try {
-        data->histories = ReviewLog::ReplayFile(ReviewLog::PathFor(langFilePath), now).histories;
+        data->histories = ReviewLog::ReplayFile(ReviewLog::PathFor(langFilePath), now, stop).histories;
     } catch (const EInOutError& e) {
         data->logProblem = e.what();
     }

@@ -91,10 +91,12 @@ TDayList Compose(const TLangFHandler& langFile, const intArray& units, int direc
 }
 
 TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFilePath, const intArray& units,
-                     int direction, double now, const TOptions& options) {
+                     int direction, double now, const TOptions& options, const std::stop_token& stop) {
     TDayPractice practice;
     practice.logPath = ReviewLog::PathFor(langFilePath);
-    ReviewLog::TReplayed replayed = ReviewLog::ReplayFile(practice.logPath, now);
+    ReviewLog::TReplayed replayed = ReviewLog::ReplayFile(practice.logPath, now, stop);
+    if (stop.stop_requested())
+        return practice;
     practice.histories = std::move(replayed.histories);
     practice.laterLines = replayed.laterLines;
     practice.firstLaterLine = replayed.firstLaterLine;

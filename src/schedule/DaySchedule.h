@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,10 @@ struct TDayPractice {
 };
 
 // The day's practice of the loaded language file at the path, from the reviews in its log (a log
-// that exists but cannot be read raises EInOutError).
+// that exists but cannot be read raises EInOutError). A stop asked for through the token ends
+// the replay of the log early (ReviewLog::ReplayFile) and leaves the day's list empty.
 TDayPractice Prepare(const TLangFHandler& langFile, const std::string& langFilePath, const intArray& units,
-                     int direction, double now, const TOptions& options);
+                     int direction, double now, const TOptions& options, const std::stop_token& stop = {});
 
 // The whole days until the next review that grades Again, Hard, Good and Easy would give a pair
 // in this memory state (none for a new pair) when graded on the day.

@@ -4,6 +4,7 @@
 #include "ConflictCopies.h"
 #include "Errors.h"
 #include "FileUtil.h"
+#include "HeapPolicy.h"
 
 #include <algorithm>
 #include <array>
@@ -27,15 +28,38 @@ uint64_t THistoryIndex::hashOf(const TPairKeyView& key) {
     return (uint64_t(text(key.word1)) * 31 + uint64_t(text(key.word2))) * 7 + uint64_t(key.direction);
 }
 
-THistoryIndex::THistoryIndex(const TPairHistories& histories) : places(histories.size() * 3 / 2 + 16) {
+THistoryIndex::THistoryIndex(const TPairHistories& histories) {
     // About two thirds full, so that a lookup seldom looks at more than one place, and small
-    // enough for the heap to keep for the next count.
-    for (const Entry& entry : histories) {
-        const uint64_t hash = hashOf({entry.first.word1, entry.first.word2, entry.first.direction});
+    // enough for the heap to keep for the next count. The places of a million histories take
+    // tens of megabytes, looked at all over: in huge pages where the system has them.
+    const size_t count = histories.size() * 3 / 2 + 16;
+    places.reserve(count);
+    PreferHugePages(places.data(), count * sizeof(Place));
+    places.resize(count);
+    const auto put = [this](const Entry* entry, uint64_t hash) {
         size_t at = placeOf(hash);
         while (places[at].entry != nullptr)
             at = at + 1 == places.size() ? 0 : at + 1;
-        places[at] = {&entry, uint32_t(hash)};
+        places[at] = {entry, uint32_t(hash)};
+    };
+    // The entries come in the order of their keys, which is no order of their places: each place
+    // is fetched from memory some entries before it is written, so that a large index waits for
+    // its places together instead of one after the other.
+    constexpr size_t kAhead = 8;
+    std::array<std::pair<const Entry*, uint64_t>, kAhead> coming{};
+    size_t taken = 0;
+    for (const Entry& entry : histories) {
+        const uint64_t hash = hashOf({entry.first.word1, entry.first.word2, entry.first.direction});
+        prefetch(hash);
+        auto& slot = coming[taken++ % kAhead];
+        if (slot.first != nullptr)
+            put(slot.first, slot.second);
+        slot = {&entry, hash};
+    }
+    const size_t left = std::min(taken, kAhead);
+    for (size_t k = 0; k < left; ++k) {
+        const auto& [entry, hash] = coming[(taken - left + k) % kAhead];
+        put(entry, hash);
     }
 }
 
@@ -46,6 +70,16 @@ size_t THistoryIndex::placeOf(uint64_t hash) const {
 
 void THistoryIndex::prefetch(uint64_t hash) const {
     __builtin_prefetch(&places[placeOf(hash)]);
+}
+
+void THistoryIndex::prefetchEntry(uint64_t hash) const {
+    for (size_t at = placeOf(hash); places[at].entry != nullptr; at = at + 1 == places.size() ? 0 : at + 1)
+        if (places[at].hash == uint32_t(hash)) {
+            const char* entry = reinterpret_cast<const char*>(places[at].entry);
+            for (size_t offset = 0; offset < sizeof(Entry); offset += 64)
+                __builtin_prefetch(entry + offset);
+            return;
+        }
 }
 
 const TPairHistory* THistoryIndex::find(const TPairKeyView& key, uint64_t hash) const {
@@ -812,10 +846,11 @@ TPairHistories Replay(const std::vector<TLogLine>& lines) {
     return replayer.Finish();
 }
 
-TReplayed ReplayFile(const std::string& path, double now) {
+TReplayed ReplayFile(const std::string& path, double now, const std::stop_token& stop) {
     // Copies a sync tool left beside the log hold reviews of another machine: read with it.
     if (const std::vector<std::string> copies = ConflictCopies::Of(path); !copies.empty())
-        return ReplayContent(ReadWithCopies(path, copies), now, kReplayBlock);
+        return stop.stop_requested() ? TReplayed()
+                                     : ReplayContent(ReadWithCopies(path, copies), now, kReplayBlock);
     if (!FileExistsMsg(path))
         return {};
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -831,10 +866,13 @@ TReplayed ReplayFile(const std::string& path, double now) {
                              : kReplayBlock;
     const std::string latest = LatestTime(now);
     OnePass pass = ReplayInOrder(
-        [&file](char* room, size_t size) { return std::fread(room, 1, size, file.get()); }, block, latest);
+        [&file, &stop](char* room, size_t size) {
+            return stop.stop_requested() ? size_t(0) : std::fread(room, 1, size, file.get());
+        },
+        block, latest);
     if (std::ferror(file.get()) != 0)
         throw EInOutError("Cannot read " + path + ": " + std::strerror(errno));
-    if (!pass.inOrder)
+    if (!pass.inOrder && !stop.stop_requested())
         pass.replayed.histories = ReplayUntil(Read(path), latest);
     return std::move(pass.replayed);
 }

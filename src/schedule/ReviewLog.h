@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,9 @@ public:
     static uint64_t hashOf(const TPairKeyView& key);
     // Asks for the place of the key with the hash to be fetched from memory ahead of its lookup.
     void prefetch(uint64_t hash) const;
+    // Asks for the history that the place of the hash, fetched before, names to be fetched too:
+    // the words and the state a lookup reads, which lie wherever the map put them.
+    void prefetchEntry(uint64_t hash) const;
     // The key's history, none when it has none.
     const TPairHistory* find(const TPairKeyView& key, uint64_t hash) const;
     const TPairHistory* find(const TPairKeyView& key) const { return find(key, hashOf(key)); }
@@ -180,8 +184,10 @@ struct TReplayed {
 };
 // Replay(Read(path)) with the later lines left out, without keeping the lines: a long log
 // replays in one pass. Its conflict copies are read with it, as Read does. now is in seconds
-// since 1970-01-01.
-TReplayed ReplayFile(const std::string& path, double now);
+// since 1970-01-01. A stop asked for through the token ends the reading before its next block,
+// so that a count nobody waits for any more does not hold up the end of the program; what is
+// returned then is incomplete, for a caller that drops it.
+TReplayed ReplayFile(const std::string& path, double now, const std::stop_token& stop = {});
 // The same for a log's content, read in blocks of the given size as a file is (a small block puts
 // line ends at block ends).
 TReplayed ReplayContent(std::string_view content, double now, size_t block);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -399,6 +400,30 @@ bool holdsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Whether the bytes hold any of the characters, looked at eight bytes at a time: a save looks at
+// every line it writes. A byte equal to a character is a zero byte once the character is XORed
+// out; the test of a word may mark the byte above a zero byte as well, which never changes
+// whether the word holds one. The last word overlaps the one before it, where a tail of single
+// bytes would cost more than it saves.
+template <char... Chars> bool holdsAnyByte(std::string_view bytes) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    const auto found = [&](uint64_t word) {
+        return (zeroBytes(word ^ (kOnes * static_cast<unsigned char>(Chars))) | ...);
+    };
+    if (bytes.size() < 8)
+        return ((bytes.find(Chars) != std::string_view::npos) || ...);
+    uint64_t any = 0;
+    uint64_t word = 0;
+    for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= found(word);
+    }
+    std::memcpy(&word, bytes.data() + bytes.size() - 8, 8);
+    return (any | found(word)) != 0;
+}
+
 // A pair's texts are read from the middle of a line, which never holds a CR, nor an LF but at
 // its very start: a text holding a line break never equals the text read back, so the
 // comparison refuses it without a search of its own.
@@ -461,15 +486,10 @@ public:
         lastPairCameBack = false;
         if (unreadable || splitElsewhere)
             return;
-        // One pass for what would split the lines elsewhere and for what cuts a line's text (a
-        // zero byte, a double quote): a line without either, as nearly all are, is its own text.
-        unsigned breaks = 0;
-        unsigned cuts = 0;
-        for (const char c : bytes) {
-            breaks |= unsigned(c == '\r') | unsigned(c == '\n');
-            cuts |= unsigned(c == '\0') | unsigned(c == '"');
-        }
-        if (breaks != 0) {
+        // What would split the lines elsewhere, and what cuts a line's text (a zero byte, a
+        // double quote): a line without either, as nearly all are, is its own text.
+        const bool cuts = holdsAnyByte<'\0', '"'>(bytes);
+        if (holdsAnyByte<'\r', '\n'>(bytes)) {
             splitElsewhere = true;
             return;
         }
@@ -479,7 +499,7 @@ public:
             unreadable = true;
             return;
         }
-        line(cuts == 0 && bytes.size() <= kMaxLineTextBytes
+        line(!cuts && bytes.size() <= kMaxLineTextBytes
                  ? bytes
                  : lineTextOf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
@@ -633,6 +653,10 @@ private:
     std::optional<TSaveRefusal> firstDifference;
 };
 
+// How many pairs ahead a pass over a lesson's pairs asks for a pair to be fetched from memory:
+// the pairs of a large file lie all over the heap, and each pass meets them cold.
+constexpr uint32_t kPairsAhead = 8;
+
 // How far one writing of a save's image came.
 enum class Written { Whole, NotInCodePage, NeedsEscape };
 
@@ -657,13 +681,34 @@ bool TLangFHandler::save(const std::string& fileName) {
             refusal.lesson = lesson->number;
             return false;
         }
-    // A line break in a picture's reference would end the block's line inside it.
-    for (uint32_t n = 0; n < lessonSlotCount(); ++n)
-        if (const TLesson* lesson = getLesson(n))
-            for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
-                if (const TWordPear* pair = lesson->getPair(slot);
-                    pair != nullptr && (firstUnstorableChar(pair->picture1) != std::string::npos ||
-                                        firstUnstorableChar(pair->picture2) != std::string::npos)) {
+    // Each picture goes into the block under the number its pair is given below, so that it
+    // follows the pair through every renumbering and move. They are gathered in one pass, before
+    // any writing of the image (which may start afresh): the pairs of a large file do not stay
+    // in the caches from one pass over them to the next. A line break in a picture's reference
+    // would end the block's line inside it.
+    struct Picture {
+        int32_t lesson = 0;
+        int32_t pair = 0;
+        int side = 0;
+        const std::string* path = nullptr;
+    };
+    std::vector<Picture> pictures;
+    for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
+        const TLesson* lesson = getLesson(n);
+        if (lesson == nullptr)
+            continue;
+        int32_t k = 0;
+        for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
+            if (const TWordPear* ahead = lesson->getPair(slot + kPairsAhead))
+                __builtin_prefetch(&ahead->picture1);
+            const TWordPear* pair = lesson->getPair(slot);
+            if (pair == nullptr)
+                continue;
+            const std::string* sides[2] = {&pair->picture1, &pair->picture2};
+            for (int side = 0; side < 2; ++side) {
+                if (sides[side]->empty())
+                    continue;
+                if (firstUnstorableChar(*sides[side]) != std::string::npos) {
                     refusal.kind = TSaveRefusal::Pair;
                     refusal.lesson = lesson->number;
                     refusal.pair = pair->number;
@@ -671,6 +716,11 @@ bool TLangFHandler::save(const std::string& fileName) {
                     refusal.word2 = pair->word2;
                     return false;
                 }
+                pictures.push_back({lesson->number, k, side, sides[side]});
+            }
+            ++k;
+        }
+    }
     // The image is made in one piece of about the size of the file last read or written.
     byteArray image = RoomForFileBytes(knownFile.size + knownFile.size / 8 + 4096);
     // The old form without escapes while the text allows it: a character the code page lacks
@@ -697,22 +747,9 @@ bool TLangFHandler::save(const std::string& fileName) {
             if (const TLesson* lesson = getLesson(n); lesson != nullptr && !lesson->name.empty())
                 header.setValue(std::string(kLessonNameKey) + std::to_string(lesson->number),
                                 escapedLessonName(lesson->name));
-        // Each picture under the number its pair is given below, so that it follows the pair
-        // through every renumbering and move.
-        for (uint32_t n = 0; n < lessonSlotCount(); ++n) {
-            const TLesson* lesson = getLesson(n);
-            if (lesson == nullptr)
-                continue;
-            int32_t k = 0;
-            for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
-                if (const TWordPear* pair = lesson->getPair(slot)) {
-                    const std::string* sides[2] = {&pair->picture1, &pair->picture2};
-                    for (int side = 0; side < 2; ++side)
-                        if (!sides[side]->empty())
-                            header.appendValue(pictureKey(side, lesson->number, k), escapedLessonName(*sides[side]));
-                    ++k;
-                }
-        }
+        for (const Picture& picture : pictures)
+            header.appendValue(pictureKey(picture.side, picture.lesson, picture.pair),
+                               escapedLessonName(*picture.path));
         if (!out.header(std::move(header)))
             return Written::NotInCodePage;
         back->begin(image);
@@ -737,20 +774,24 @@ bool TLangFHandler::save(const std::string& fileName) {
             if (!put(text))
                 return Written::NotInCodePage;
             int32_t k = 0;
-            for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot)
-                if (TWordPear* pair = lesson->getPair(slot)) {
-                    pair->number = k++;
-                    text.clear();
-                    pair->appendLine(text, escaped);
-                    if (!put(text))
-                        return Written::NotInCodePage;
-                    // Every character that makes a pair need the escape has its line read back
-                    // as another pair, but for a double quote, which may cost the line only a
-                    // last character that nothing misses: the pair is asked only then.
-                    if (!escaped && (!back->lastPairReadBack() || text.find('"') != std::string::npos) &&
-                        pair->needsEscape())
-                        return Written::NeedsEscape;
-                }
+            for (uint32_t slot = 0; slot < lesson->slotCount(); ++slot) {
+                if (const TWordPear* ahead = lesson->getPair(slot + kPairsAhead))
+                    __builtin_prefetch(ahead);
+                TWordPear* pair = lesson->getPair(slot);
+                if (pair == nullptr)
+                    continue;
+                pair->number = k++;
+                text.clear();
+                pair->appendLine(text, escaped);
+                if (!put(text))
+                    return Written::NotInCodePage;
+                // Every character that makes a pair need the escape has its line read back as
+                // another pair, but for a double quote, which may cost the line only a last
+                // character that nothing misses: the pair is asked only then.
+                if (!escaped && (!back->lastPairReadBack() || text.find('"') != std::string::npos) &&
+                    pair->needsEscape())
+                    return Written::NeedsEscape;
+            }
         }
         return Written::Whole;
     };

@@ -3,6 +3,7 @@
 
 #include "StrUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -184,24 +185,37 @@ std::string TWordPear::toLine(bool escaped) const {
 void TWordPear::appendLine(std::string& line, bool escaped) const {
     char nr[16];
     char* nrEnd = std::to_chars(std::begin(nr), std::end(nr), number).ptr;
+    const std::string_view mark = !use ? std::string_view() : inExercise ? kInExerciseMark : kUseMark;
+    if (!escaped) {
+        // Sized once and filled through a pointer: a save writes every pair's line.
+        const size_t start = line.size();
+        line.resize(start + size_t(nrEnd - nr) + word1.size() + word2.size() + wave1.size() + wave2.size() +
+                    4 + mark.size());
+        char* p = line.data() + start;
+        const auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
+        put({nr, size_t(nrEnd - nr)});
+        *p++ = '=';
+        put(word1);
+        *p++ = '@';
+        put(word2);
+        *p++ = '#';
+        put(wave1);
+        *p++ = '@';
+        put(wave2);
+        put(mark);
+        return;
+    }
     line.reserve(line.size() + size_t(nrEnd - nr) + word1.size() + word2.size() + wave1.size() + wave2.size() + 5);
     line.append(nr, nrEnd);
     line += '=';
-    const auto append = [&](const std::string& text, bool last) {
-        if (escaped)
-            appendEscaped(line, text, last);
-        else
-            line += text;
-    };
-    append(word1, false);
+    appendEscaped(line, word1, false);
     line += '@';
-    append(word2, false);
+    appendEscaped(line, word2, false);
     line += '#';
-    append(wave1, false);
+    appendEscaped(line, wave1, false);
     line += '@';
-    append(wave2, true);
-    if (use)
-        line += inExercise ? kInExerciseMark : kUseMark;
+    appendEscaped(line, wave2, true);
+    line += mark;
 }
 
 namespace {

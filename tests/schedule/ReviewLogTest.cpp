@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <stop_token>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -268,6 +269,23 @@ TEST_F(ReviewLogTest, ReplayingTheFileEqualsReplayingItsLines) {
         }
     }
     EXPECT_TRUE(ReviewLog::ReplayFile(path.string() + ".missing", kNow).histories.empty());
+}
+
+// A replay asked to stop reads no further block, neither of a log in time order nor of one that
+// would be read whole again to be sorted; without the stop the same log replays whole.
+TEST_F(ReviewLogTest, AReplayAskedToStopReadsNoFurther) {
+    const std::string inOrder = Lines({ReviewLine("2026-12-01T08:00:00Z", "cat", "Katze", 1),
+                                       ReviewLine("2026-12-05T08:00:00Z", "cat", "Katze", 3)});
+    const std::string outOfOrder = Lines({ReviewLine("2026-12-05T08:00:00Z", "dog", "Hund", 3),
+                                          ReviewLine("2026-12-01T08:00:00Z", "dog", "Hund", 1)});
+    for (const std::string& content : {inOrder, outOfOrder}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        std::stop_source stop;
+        EXPECT_EQ(ReviewCounts(ReviewLog::ReplayFile(path.string(), kNow, stop.get_token()).histories),
+                  ReviewCounts(content));
+        stop.request_stop();
+        EXPECT_TRUE(ReviewLog::ReplayFile(path.string(), kNow, stop.get_token()).histories.empty());
+    }
 }
 
 } // namespace
