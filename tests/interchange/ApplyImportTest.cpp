@@ -42,7 +42,7 @@ listOf(const std::vector<std::pair<std::string, std::vector<std::pair<std::strin
     for (const auto& [name, words] : lessons) {
         ImportedLesson lesson{name, {}, {}};
         for (const auto& [w1, w2] : words)
-            lesson.pairs.push_back({w1, w2, {}, {}, row++});
+            lesson.pairs.push_back({w1, w2, {}, {}, row++, {}, {}});
         list.lessons.push_back(std::move(lesson));
     }
     return list;
@@ -294,7 +294,7 @@ TEST(ApplyImport, CancelLeavesTheHandlerUntouched) {
     list.fileName = "big.csv";
     list.lessons.push_back({"Big", {}, {}});
     for (int i = 0; i < 10000; ++i)
-        list.lessons[0].pairs.push_back({"w" + std::to_string(i), "v", {}, {}, i + 1});
+        list.lessons[0].pairs.push_back({"w" + std::to_string(i), "v", {}, {}, i + 1, {}, {}});
     for (const int32_t into : {0, 1}) {
         SCOPED_TRACE(into);
         TLangFHandler handler;

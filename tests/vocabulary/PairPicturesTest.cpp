@@ -116,7 +116,7 @@ TEST_F(PictureFiles, PicturesFollowThePairThroughMovesRenamesAndDeletions) {
 // A reference holds what a path may hold; the block's escapes bring quotes and backslashes
 // back, a character beyond Windows-1252 makes the file UTF-8, and a line break refuses the save.
 TEST_F(PictureFiles, EveryReferenceComesBackOrTheSaveIsRefused) {
-    for (const std::string reference :
+    for (const std::string& reference :
          std::vector<std::string>{"a \"quoted\" name.png", "C:\\Bilder\\", "\\LangFiles\\haus.png", "Дом.png", "x=y@z#1.webp", " spaced .gif"}) {
         TLangFHandler h = picturedFile();
         h.getLesson(2)->getPair(0)->picture2 = reference;
@@ -236,15 +236,15 @@ TEST(PairPictureData, PicturesAreToldByTheirFirstBytes) {
         {"\xff\xd8\xff\xe0", true},
         {"GIF87a", true},
         {"GIF89a...", true},
-        {"RIFF\x10\0\0\0WEBPVP8 ", true},
-        {"BM6\0\0\0", true},
+        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), true},
+        {std::string("BM6\0\0\0", 6), true},
         {std::string("II*\0", 4), true},
         {std::string("MM\0*", 4), true},
         {"\xef\xbb\xbf <?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", true},
         {"<svg width=\"10\"/>", true},
         {"", false},
         {"\x89PN", false},
-        {"RIFF\x10\0\0\0WAVEfmt ", false},
+        {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), false},
         {"<?xml version=\"1.0\"?><kvtml/>", false},
         {"Some text mentioning <svg> later", false},
         {"-----BEGIN PRIVATE KEY-----", false},
