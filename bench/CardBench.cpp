@@ -87,9 +87,10 @@ struct PhotoCard : Card {
 const char* const kAnswer = "der K\xC3\xBC"
                             "chentisch mit vier Beinen und einer Schublade";
 
-// The average step of whole fly-ins, from the card growing up to the landing.
-void BM_FlyInStep(benchmark::State& state) {
-    Card card(int(state.range(0)));
+// The average step of whole fly-ins of a card of the kind, from the card growing up to the landing.
+template <class CardKind>
+void flyInSteps(benchmark::State& state) {
+    CardKind card(int(state.range(0)));
     card.output.StartCardFlight();
     for (auto _ : state) {
         if (card.output.StepCardFlight() == kFlightLanded) {
@@ -100,11 +101,11 @@ void BM_FlyInStep(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_FlyInStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
 // The heaviest step: the last growing step stretches the whole card picture.
-void BM_FlyInLastGrowStep(benchmark::State& state) {
-    Card card(int(state.range(0)));
+template <class CardKind>
+void lastGrowSteps(benchmark::State& state) {
+    CardKind card(int(state.range(0)));
     card.output.StartCardFlight();
     int steps = 1;
     while (card.output.StepCardFlight() != kFlightLanded)
@@ -119,11 +120,11 @@ void BM_FlyInLastGrowStep(benchmark::State& state) {
         card.output.StepCardFlight();
     }
 }
-BENCHMARK(BM_FlyInLastGrowStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
-// One wipe step of 180 cells over the landed card.
-void BM_WipeStep(benchmark::State& state) {
-    Card card(int(state.range(0)));
+// One wipe step over the landed card.
+template <class CardKind>
+void wipeSteps(benchmark::State& state) {
+    CardKind card(int(state.range(0)));
     card.land();
     for (auto _ : state) {
         if (card.output.StepWipe(false)) {
@@ -133,6 +134,15 @@ void BM_WipeStep(benchmark::State& state) {
         }
     }
 }
+
+void BM_FlyInStep(benchmark::State& state) { flyInSteps<Card>(state); }
+BENCHMARK(BM_FlyInStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+void BM_FlyInLastGrowStep(benchmark::State& state) { lastGrowSteps<Card>(state); }
+BENCHMARK(BM_FlyInLastGrowStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+
+// A wipe of 180 cells.
+void BM_WipeStep(benchmark::State& state) { wipeSteps<Card>(state); }
 BENCHMARK(BM_WipeStep)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
 // One letter of the answer on the landed card, shown on the ground at once.
@@ -170,52 +180,14 @@ void BM_PhotoShowing(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoShowing)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
-// The average fly-in step of a card that carries the photo.
-void BM_FlyInStepWithPhoto(benchmark::State& state) {
-    PhotoCard card(int(state.range(0)));
-    card.output.StartCardFlight();
-    for (auto _ : state) {
-        if (card.output.StepCardFlight() == kFlightLanded) {
-            state.PauseTiming();
-            card.output.ResetCard();
-            card.output.StartCardFlight();
-            state.ResumeTiming();
-        }
-    }
-}
+// The same steps with the photo on the card.
+void BM_FlyInStepWithPhoto(benchmark::State& state) { flyInSteps<PhotoCard>(state); }
 BENCHMARK(BM_FlyInStepWithPhoto)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
-// The heaviest fly-in step (the last growing one) of a card that carries the photo.
-void BM_FlyInLastGrowStepWithPhoto(benchmark::State& state) {
-    PhotoCard card(int(state.range(0)));
-    card.output.StartCardFlight();
-    int steps = 1;
-    while (card.output.StepCardFlight() != kFlightLanded)
-        ++steps;
-    for (auto _ : state) {
-        state.PauseTiming();
-        card.output.ResetCard();
-        card.output.StartCardFlight();
-        for (int i = 0; i < steps - 2; ++i)
-            card.output.StepCardFlight();
-        state.ResumeTiming();
-        card.output.StepCardFlight();
-    }
-}
+void BM_FlyInLastGrowStepWithPhoto(benchmark::State& state) { lastGrowSteps<PhotoCard>(state); }
 BENCHMARK(BM_FlyInLastGrowStepWithPhoto)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
-// One wipe step over the landed card that carries the photo.
-void BM_WipeStepWithPhoto(benchmark::State& state) {
-    PhotoCard card(int(state.range(0)));
-    card.land();
-    for (auto _ : state) {
-        if (card.output.StepWipe(false)) {
-            state.PauseTiming();
-            card.land();
-            state.ResumeTiming();
-        }
-    }
-}
+void BM_WipeStepWithPhoto(benchmark::State& state) { wipeSteps<PhotoCard>(state); }
 BENCHMARK(BM_WipeStepWithPhoto)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
 } // namespace
