@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PracticeDiffView.h"
 
+#include "Contrast.h"
+
 #include <QTextDocument>
 
 namespace {
 
-const QString kSlip = QStringLiteral("#b00020");
-const QString kRight = QStringLiteral("#006400");
+const QColor kSlip(0xb0, 0x00, 0x20);
+const QColor kRight(0x00, 0x64, 0x00);
 
 QString escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped();
@@ -20,7 +22,9 @@ QString marked(const QString& text, const QString& colour, const char* tag) {
 
 namespace PracticeDiffView {
 
-QString Html(const TAnswerResult& result) {
+QString Html(const TAnswerResult& result, const QColor& ground) {
+    const QString slip = Contrast::Readable(kSlip, ground).name();
+    const QString right = Contrast::Readable(kRight, ground).name();
     QString typed;
     QString expected;
     for (const TDiffPiece& piece : result.diff) {
@@ -30,15 +34,15 @@ QString Html(const TAnswerResult& result) {
             expected += escaped(piece.expected);
             break;
         case TDiffPiece::Wrong:
-            typed += marked(escaped(piece.typed), kSlip, "u");
-            expected += marked(marked(escaped(piece.expected), kRight, "u"), kRight, "b");
+            typed += marked(escaped(piece.typed), slip, "u");
+            expected += marked(marked(escaped(piece.expected), right, "u"), right, "b");
             break;
         case TDiffPiece::Missing:
-            typed += marked(QStringLiteral("\u2038"), kSlip, "b");
-            expected += marked(marked(escaped(piece.expected), kRight, "u"), kRight, "b");
+            typed += marked(QStringLiteral("\u2038"), slip, "b");
+            expected += marked(marked(escaped(piece.expected), right, "u"), right, "b");
             break;
         case TDiffPiece::Extra:
-            typed += marked(escaped(piece.typed), kSlip, "s");
+            typed += marked(escaped(piece.typed), slip, "s");
             break;
         }
     }
@@ -49,7 +53,7 @@ QString Html(const TAnswerResult& result) {
 void Paint(QPainter& painter, const QRect& rect, const TAnswerResult& result, const QFont& font) {
     QTextDocument document;
     document.setDefaultFont(font);
-    document.setHtml(Html(result));
+    document.setHtml(Html(result, Qt::white));
     document.setTextWidth(rect.width());
     painter.save();
     painter.translate(rect.topLeft());

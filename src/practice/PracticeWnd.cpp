@@ -242,7 +242,7 @@ void TPracticeWnd::showStep() {
     else
         lblPresented.setText(toQ(run.current().presented));
     if (feedback) {
-        lblDiff.setText(PracticeDiffView::Html(run.result()));
+        lblDiff.setText(PracticeDiffView::Html(run.result(), lblDiff.palette().color(lblDiff.backgroundRole())));
         const AnswerCheck::TFeedbackTexts templates{texts.GetText(PracticeText::kRight),
                                                     texts.GetText(PracticeText::kAlmost),
                                                     texts.GetText(PracticeText::kWrong)};

@@ -4,13 +4,16 @@
 #include "PracticeWnd.h"
 
 #include "Announce.h"
+#include "Contrast.h"
 #include "MemoryModel.h"
+#include "PracticeDiffView.h"
 #include "PracticeFiles.h"
 #include "PracticeTexts.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -223,3 +226,19 @@ TEST_F(PracticeWnd, TheFeedbackOfALongPhraseWrapsAndTheWindowShowsAllOfIt) {
 }
 
 } // namespace
+
+// The diff's colours only repeat what its marks say, but where they show they stand out enough on
+// the ground of the desktop's palette, light or dark.
+TEST(PracticeDiffColours, ReadableOnALightAndADarkGround) {
+    const TAnswerResult result = AnswerCheck::Check("Küchentisch", "Kuchentisc", {});
+    for (const QColor ground : {QColor(Qt::white), QColor(0x2a, 0x2a, 0x2a), QColor(Qt::black)}) {
+        const QString html = PracticeDiffView::Html(result, ground);
+        const QRegularExpression colour(QStringLiteral("color:(#[0-9a-f]{6})"));
+        int seen = 0;
+        for (auto match = colour.globalMatch(html); match.hasNext(); ++seen) {
+            const QColor shown(match.next().captured(1));
+            EXPECT_GE(Contrast::Ratio(shown, ground), Contrast::kLeastForText) << html.toStdString();
+        }
+        EXPECT_GE(seen, 2) << html.toStdString();
+    }
+}
