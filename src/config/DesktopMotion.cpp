@@ -15,7 +15,14 @@ std::optional<bool> ReducedIn(const QString& gsettingsOutput) {
 }
 
 void Ask(QObject* context, std::function<void(bool reduced)> answer) {
-    auto* command = new QProcess(context);
+    // Not the context's child: a child still running when the context goes would be ended by the
+    // context's base part, and its ending would bring the answer to a context whose own parts are
+    // gone already. It is dropped unheard when the context has gone.
+    auto* command = new QProcess;
+    QObject::connect(context, &QObject::destroyed, command, [command] {
+        command->disconnect();
+        delete command;
+    });
     command->setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(command, &QProcess::finished, context,
                      [command, answer = std::move(answer)](int exitCode, QProcess::ExitStatus status) {
