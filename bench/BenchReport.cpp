@@ -224,8 +224,8 @@ int main(int argc, char** argv) {
     table.compare("ComposeNew / load + save (200,000 pairs)", "BM_ComposeNew", "BM_LoadSave", "faults");
     table.counterRatio("`lexarium-tool show`: peak memory / file size", "Tool_show", "peak_rss_bytes", "Tool_show",
                        "file_bytes", 3);
-    table.ratio("deck package import / delimited import + log (20,000 notes, 200,000 reviews)", "Import_package",
-                "Import_delimited_with_log", 3, 3);
+    table.ratio("deck package import / delimited import + log (20,000 notes, 200,000 reviews)", "Import_package/real_time",
+                "Import_delimited_with_log/real_time", 3, 3);
     table.ratio("lesson editor opened, 2,000 pairs with / without pictures", "EditLesson_open/pictures:1",
                 "EditLesson_open/pictures:0", 1.2, 1.2);
     table.print();
