@@ -7,7 +7,6 @@
 #include "CardPictures.h"
 #include "GraphicOutput.h"
 
-#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -191,13 +190,3 @@ void BM_WipeStepWithPhoto(benchmark::State& state) { wipeSteps<PhotoCard>(state)
 BENCHMARK(BM_WipeStepWithPhoto)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -36,12 +36,3 @@ void CheckAnswerAndDrawDiff(benchmark::State& state) {
 BENCHMARK(CheckAnswerAndDrawDiff)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
